@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+class QTranslator;
+
+// The steps of start-up that depend on the command line, kept out of main()
+// so that they can be exercised without starting the program.
+
+// "config.cfg", replaced by "-c" and then by "-config" when given.
+QString configFileName();
+
+// Loads and installs the Japanese catalogue unless "-e" was given. Returns
+// whether it was installed; a catalogue that does not load is ignored.
+bool installTranslation(QCoreApplication &app, QTranslator &translator);

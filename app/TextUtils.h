@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// Item splitters and small string helpers shared by the configuration file,
+// the message-server lines, the schedule file and the file-name handling.
+
+// Takes the first white-space separated (optionally double-quoted) item of
+// text into item and returns the rest of the text.
+QString getItem(const QString &text, QString &item);
+
+// Returns the text before the first "#" outside quotes; the text after it goes
+// to comment (comment is left alone when there is no such "#").
+QString splitComment(const QString &text, QString &comment);
+QString stripComment(const QString &text);
+bool isBlank(const QString &text);
+
+// Takes the first comma separated (optionally double-quoted) item of line into
+// item and returns the rest of the line.
+QString getCsvItem(const QString &line, QString &item);
+QString csvQuote(const QString &text);
+
+QString withSuffix(const QString &path, const QString &suffix, bool keepOwn, bool absolute);
+QString padLeft(const QString &text, int width, QChar fill);
