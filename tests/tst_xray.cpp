@@ -116,6 +116,10 @@ void TstXray::lookups_data()
                                         << "" << -1;
     QTest::newRow("index line") << "0"
                                 << "0" << 1;
+    QTest::newRow("header line") << "#Symbol"
+                                 << "#Symbol" << 0;
+    QTest::newRow("trailing line") << "#end of table"
+                                   << "#end of table" << 0;
 }
 
 void TstXray::lookups()
