@@ -1,4 +1,5 @@
 #include "Config.h"
+#include "MeasDefs.h"
 #include "Startup.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     installTranslation(app, translator);
 
     // Measurement definitions (and with them the X-ray database) are built here.
+    loadMeasDefs();
 
     // Main window: a placeholder until the schedule window takes its place.
     auto *body = new QWidget;

@@ -1,0 +1,57 @@
+#include "Units.h"
+
+#include <cmath>
+
+Units units;
+
+Units::Units(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QStringList Units::unitNames()
+{
+    return {QStringLiteral("eV"), QStringLiteral("keV"), QStringLiteral("A"),
+            QStringLiteral("deg")};
+}
+
+double Units::fromEV(int unit, double eV) const
+{
+    const double k = eV / 1000;
+    switch (unit) {
+    case UnitEV:
+        return k * 1000;
+    case UnitKeV:
+        return k;
+    case UnitA:
+        return hcKeV / k;
+    case UnitDeg: {
+        const double s = (hcKeV / k) / (d + d);
+        // No Bragg reflection at this energy.
+        return std::fabs(s) <= 1 ? std::asin(s) / pi * 180 : -1;
+    }
+    default:
+        return 0;
+    }
+}
+
+double Units::toKeV(int unit, double value) const
+{
+    switch (unit) {
+    case UnitEV:
+        return value / 1000;
+    case UnitKeV:
+        return value;
+    case UnitA:
+        return hcKeV / value;
+    case UnitDeg:
+        return hcKeV / (2 * std::sin(value / 180 * pi) * d);
+    default:
+        return 0;
+    }
+}
+
+void Units::setD(double d)
+{
+    this->d = d;
+}

@@ -1,0 +1,175 @@
+#include "XrayDataBase.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdlib>
+
+XrayDataBase xrayDataBase;
+
+namespace {
+
+// Fixed columns use -1, not 0, for "no value" ("=" and empty cells read as 0).
+double fixedNumber(const QString &cell)
+{
+    const double v = cell.toDouble();
+    return v == 0 ? -1 : v;
+}
+
+// A defined column counts only when the line reaches it and it holds a positive number.
+bool positiveCell(const QStringList &cells, int column, double &value)
+{
+    if (column < 0 || column >= cells.size())
+        return false;
+    value = cells.at(column).toDouble();
+    return value > 0;
+}
+
+} // namespace
+
+void XrayDataBase::load(const QString &path)
+{
+    // Starting afresh keeps the edge slots right should the table be loaded twice.
+    byZ.clear();
+    byName.clear();
+    edgeNames = QStringList {QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
+                             QStringLiteral("L3")};
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug().noquote() << QStringLiteral("Cannot open [%1]").arg(path);
+        std::exit(1);
+    }
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+
+    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
+    const QString hash = QStringLiteral("#");
+    aAtom zeroRecord;
+    zeroRecord.z = 0;
+    zeroRecord.weight = 0;
+
+    while (!in.atEnd()) {
+        const QStringList cells = in.readLine().simplified().split(separator);
+        if (cells.size() <= 2)
+            continue;
+        const QString &first = cells.at(0);
+        if (first != hash && !first.isEmpty()) {
+            const aAtom atom = readElement(cells);
+            byName.insert(atom.name, atom);
+            byZ.insert(atom.z, atom);
+        }
+        byName.insert(QString(), zeroRecord);
+        byZ.insert(0, zeroRecord);
+        if (first == hash && cells.at(1) == QLatin1String("IDLINE"))
+            readDefinitions(cells);
+    }
+    m_edgeDefs.clear();
+    m_yieldDefs.clear();
+    m_lineDefs.clear();
+}
+
+aAtom XrayDataBase::atomOf(const QString &text) const
+{
+    if (text.isEmpty())
+        return atomByZ(0);
+    const auto named = byName.constFind(text);
+    if (named != byName.constEnd())
+        return named.value();
+    bool ok = false;
+    const int z = text.toInt(&ok, 10);
+    return atomByZ(ok && z > 0 ? z : 0);
+}
+
+aAtom XrayDataBase::atomByZ(int z) const
+{
+    return byZ.value(z, aAtom());
+}
+
+aAtom XrayDataBase::readElement(const QStringList &cells) const
+{
+    aAtom atom;
+    atom.name = cells.at(0);
+    atom.z = cells.at(1).toInt(nullptr, 10);
+    atom.weight = cells.at(2).toDouble();
+
+    for (int k = 0; k < aAtom::EdgeSlots; k++) {
+        if (cells.size() <= 4 * k + 6)
+            break;
+        atom.edgeE[k] = fixedNumber(cells.at(3 + 4 * k));
+        atom.edgeC[k] = fixedNumber(cells.at(5 + 4 * k));
+        atom.edgeD[k] = fixedNumber(cells.at(6 + 4 * k));
+    }
+    for (int i = 0; i < aAtom::EmissionLines && cells.size() > 25 + i; i++)
+        atom.emission[i] = cells.at(25 + i).toDouble() / 1000;
+
+    double value = 0;
+    for (const ColumnDef &def : m_edgeDefs) {
+        const int slot = edgeNames.indexOf(def.edge);
+        if (positiveCell(cells, def.column, value) && slot >= 0)
+            atom.edges[slot] = aEdge {def.edge, value};
+    }
+    for (const ColumnDef &def : m_yieldDefs) {
+        const int slot = edgeNames.indexOf(def.edge);
+        if (positiveCell(cells, def.column, value) && slot >= 0)
+            atom.yields[slot] = aYield {def.edge, value};
+    }
+    for (const LineDef &def : m_lineDefs) {
+        const int slot = edgeNames.indexOf(def.edge);
+        double rate = 0;
+        if (slot >= 0 && positiveCell(cells, def.energyColumn, value)
+            && positiveCell(cells, def.rateColumn, rate))
+            atom.lines[slot].append(aLine {def.edge, def.line, value / 1000, rate});
+    }
+    return atom;
+}
+
+void XrayDataBase::readDefinitions(const QStringList &cells)
+{
+    for (int k = 2; k < cells.size(); k++) {
+        const QString cell = cells.at(k).simplified();
+        const QStringList parts = cell.split(QLatin1Char('-'));
+        const QString &kind = parts.at(0);
+        if (kind == QLatin1String("AE") && parts.size() == 2)
+            defineColumn(m_edgeDefs, "AE", parts.at(1), k);
+        else if (kind == QLatin1String("w") && parts.size() == 2)
+            defineColumn(m_yieldDefs, "w", parts.at(1), k);
+        else if (kind == QLatin1String("E") && parts.size() == 3)
+            defineLineColumn(parts.at(1), parts.at(2), true, k);
+        else if (kind == QLatin1String("Rate") && parts.size() == 3)
+            defineLineColumn(parts.at(1), parts.at(2), false, k);
+        else if (kind != QLatin1String("#"))
+            qDebug().noquote() << "unknow type of f-line definition" << cell;
+    }
+}
+
+void XrayDataBase::defineColumn(QList<ColumnDef> &defs, const char *what, const QString &edge,
+                                int column)
+{
+    for (const ColumnDef &def : defs) {
+        if (def.edge == edge) {
+            qDebug().noquote() << QStringLiteral("Duplicate %1-def").arg(QLatin1String(what))
+                               << edge << def.column << column;
+            return;
+        }
+    }
+    defs.append(ColumnDef {edge, column});
+}
+
+void XrayDataBase::defineLineColumn(const QString &edge, const QString &line, bool energy,
+                                    int column)
+{
+    for (LineDef &def : m_lineDefs) {
+        if (def.edge != edge || def.line != line)
+            continue;
+        int &slot = energy ? def.energyColumn : def.rateColumn;
+        if (slot < 0)
+            slot = column;
+        else
+            qDebug().noquote() << "Duplicate line-def" << edge << line << slot << column;
+        return;
+    }
+    m_lineDefs.append(LineDef {edge, line, energy ? column : -1, energy ? -1 : column});
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "aAtom.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Element table loaded once at start-up from the built-in comma-separated data
+// file; read-only afterwards.
+class XrayDataBase
+{
+public:
+    void load(const QString &path);
+
+    aAtom atomOf(const QString &text) const;
+    aAtom atomByZ(int z) const;
+
+    QMap<int, aAtom> byZ;
+    QMap<QString, aAtom> byName;
+    QStringList edgeNames; // slot order of aAtom::edges, yields and lines
+
+private:
+    struct ColumnDef
+    {
+        QString edge;
+        int column;
+    };
+    struct LineDef
+    {
+        QString edge;
+        QString line;
+        int energyColumn;
+        int rateColumn;
+    };
+
+    aAtom readElement(const QStringList &cells) const;
+    void readDefinitions(const QStringList &cells);
+    void defineColumn(QList<ColumnDef> &defs, const char *what, const QString &edge, int column);
+    void defineLineColumn(const QString &edge, const QString &line, bool energy, int column);
+
+    // Column meanings, known only while the file is read.
+    QList<ColumnDef> m_edgeDefs;
+    QList<ColumnDef> m_yieldDefs;
+    QList<LineDef> m_lineDefs;
+};
+
+extern XrayDataBase xrayDataBase;
