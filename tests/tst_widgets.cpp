@@ -1,10 +1,15 @@
+#include "FileSelectDialog.h"
+#include "LayoutFrame.h"
 #include "MChangerCtrl.h"
 #include "SetStat.h"
 #include "TargetCtrl.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -70,13 +75,22 @@ QList<int> cellOf(QGridLayout *grid, QWidget *w)
 
 } // namespace
 
-// Status indicators and the panels of the measurement program and the mode
-// changers.
+// Status indicators, the panels of the measurement program and the mode
+// changers, the file dialog and the scroll frame.
 class TstWidgets : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_work;
+    QByteArray m_oldHome;
+    QString m_oldCwd;
+
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
     void setStatColours();
     void setStatLeavesEqualSheet();
 
@@ -88,7 +102,30 @@ private slots:
     void modeSelected();
     void changerPanel();
     void changerGoneKeepsBusy();
+
+    void startDir_data();
+    void startDir();
+    void fileDialogDefaults();
+    void layoutFrame();
 };
+
+// A home and a working directory of our own, so that the start directories
+// the dialog is sent to can exist.
+void TstWidgets::initTestCase()
+{
+    QVERIFY(m_home.isValid() && m_work.isValid());
+    m_oldHome = qgetenv("HOME");
+    m_oldCwd = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QDir::setCurrent(m_work.path());
+    QCOMPARE(QDir::homePath(), m_home.path());
+}
+
+void TstWidgets::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCwd);
+    qputenv("HOME", m_oldHome);
+}
 
 void TstWidgets::setStatColours()
 {
@@ -275,6 +312,60 @@ void TstWidgets::changerGoneKeepsBusy()
     panel.setModeChangerBusy(false);
     QVERIFY(!panel.modeChangerBusy());
     QCOMPARE(panel.ModeChangerBusy_->styleSheet(), off);
+}
+
+void TstWidgets::startDir_data()
+{
+    const QString home = m_home.path();
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("expected"); // relative to the working directory
+
+    QTest::newRow("home prefix") << "~/data" << home + "/data";
+    QTest::newRow("tilde inside") << "a~b"
+                                  << "a" + home + "b";
+    QTest::newRow("every tilde") << "~/x~" << home + "/x" + home;
+    QTest::newRow("empty") << "" << home;
+    QTest::newRow("plain") << "plain/dir"
+                           << "plain/dir";
+}
+
+void TstWidgets::startDir()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, expected);
+    const QString wanted = QDir::cleanPath(QDir::current().absoluteFilePath(expected));
+    QVERIFY(QDir().mkpath(wanted));
+
+    QFileDialog dialog;
+    dialog.setDirectory(m_work.path());
+    setStartDir(&dialog, dir);
+    QCOMPARE(dialog.directory().absolutePath(), wanted);
+}
+
+void TstWidgets::fileDialogDefaults()
+{
+    FileSelectDialog dialog;
+    QCOMPARE(dialog.nameFilters(), QStringList({"any (* *.*)"}));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.directory().absolutePath(), m_home.path());
+}
+
+void TstWidgets::layoutFrame()
+{
+    LayoutFrame frame;
+    QCOMPARE(frame.objectName(), QString("LayoutFrame"));
+    QCOMPARE(frame.size(), QSize(400, 300));
+    QCOMPARE(frame.scrollArea->frameShape(), QFrame::NoFrame);
+    QVERIFY(frame.scrollArea->widgetResizable());
+    QCOMPARE(frame.scrollArea->widget(), frame.scrollAreaWidgetContents);
+    QCOMPARE(frame.gridLayout_3->contentsMargins(), QMargins());
+    QCOMPARE(frame.gridLayout_3->itemAtPosition(0, 0)->layout(), frame.Layout);
+
+    // What the owner puts into "Layout" scrolls with the frame's contents.
+    auto *line = new QLabel("line");
+    frame.Layout->addWidget(line, 0, 0);
+    QVERIFY(frame.scrollArea->widget()->isAncestorOf(line));
 }
 
 QTEST_MAIN(TstWidgets)
