@@ -1,0 +1,190 @@
+#include "LogArea.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+// The log window and its log file.
+class TstLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList shownLines(const LogArea &area);
+    static QStringList fileLines(const QString &path);
+    static QString messageOf(const QString &line);
+
+private slots:
+    void proposedFileName();
+    void lineFormatAndColours();
+    void insertsAtOperatorsCursor();
+    void verboseOnly();
+    void writingSwitchedOn();
+    void unwritableFileSkipped();
+    void oldestLinesLeave();
+};
+
+// Lines of the display without the empty block after the last line break.
+QStringList TstLog::shownLines(const LogArea &area)
+{
+    QStringList lines = area.LogDisp->toPlainText().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList TstLog::fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The message of a log line, once its time stamp has been checked.
+QString TstLog::messageOf(const QString &line)
+{
+    static const QRegularExpression stamp(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: "));
+    const QRegularExpressionMatch m = stamp.match(line);
+    return m.hasMatch() ? line.mid(m.capturedLength()) : QStringLiteral("<no stamp> ") + line;
+}
+
+void TstLog::proposedFileName()
+{
+    LogArea area;
+    const QFileInfo name(area.LogFileName->text());
+    QVERIFY(name.isAbsolute());
+    QCOMPARE(name.absolutePath(), QDir::currentPath());
+    QVERIFY2(QRegularExpression("^log-\\d{6}-\\d{6}\\.dat$").match(name.fileName()).hasMatch(),
+             qPrintable(name.fileName()));
+    QVERIFY(!area.IsWriteTo->isChecked());
+    QVERIFY(area.KeepAtEnd->isChecked());
+    QVERIFY(!area.Verbose->isChecked());
+    QCOMPARE(area.LogDisp->document()->maximumBlockCount(), 2000);
+}
+
+void TstLog::lineFormatAndColours()
+{
+    LogArea area;
+    const QList<QPair<QColor, QColor>> logged = {
+        {QColor(255, 0, 0), QColor(255, 0, 0)},
+        {QColor(), QColor(0, 0, 0)}, // invalid shows black, not the red before it
+        {QColor(0, 0, 255), QColor(0, 0, 255)},
+        {QColor(0, 0, 0), QColor(0, 0, 0)},
+    };
+    for (int i = 0; i < logged.size(); ++i)
+        area.log(QString("line %1").arg(i), logged.at(i).first);
+
+    const QStringList lines = shownLines(area);
+    QCOMPARE(lines.size(), logged.size());
+    for (int i = 0; i < logged.size(); ++i) {
+        QCOMPARE(messageOf(lines.at(i)), QString("line %1").arg(i));
+        const QTextBlock block = area.LogDisp->document()->findBlockByNumber(i);
+        QCOMPARE(block.begin().fragment().charFormat().foreground().color(), logged.at(i).second);
+    }
+}
+
+void TstLog::insertsAtOperatorsCursor()
+{
+    LogArea area;
+    for (const char *msg : {"one", "two", "three"})
+        area.log(msg, Qt::black);
+    area.KeepAtEnd->setChecked(false);
+    QTextCursor cursor(area.LogDisp->document()->findBlockByNumber(1));
+    area.LogDisp->setTextCursor(cursor);
+
+    area.log("A", Qt::black);
+    area.log("B", Qt::black);
+    QStringList messages;
+    for (const QString &line : shownLines(area))
+        messages << messageOf(line);
+    QCOMPARE(messages, QStringList({"one", "A", "B", "two", "three"}));
+
+    area.KeepAtEnd->setChecked(true);
+    area.log("C", Qt::black);
+    area.log("D", Qt::black);
+    QCOMPARE(messageOf(shownLines(area).last()), QString("D"));
+}
+
+void TstLog::verboseOnly()
+{
+    LogArea area;
+    area.vlog("hidden", Qt::black);
+    QVERIFY(area.LogDisp->toPlainText().isEmpty());
+    area.Verbose->setChecked(true);
+    area.vlog("detail", Qt::blue);
+    QCOMPARE(shownLines(area).size(), 1);
+    QCOMPARE(messageOf(shownLines(area).at(0)), QString("detail"));
+}
+
+void TstLog::writingSwitchedOn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LogArea area;
+    const QString first = dir.filePath("first.dat");
+    area.LogFileName->setText(first);
+    for (int i = 1; i <= 10; ++i)
+        area.log(QString("early %1").arg(i), Qt::black);
+    QVERIFY(!QFile::exists(first));
+
+    area.IsWriteTo->setChecked(true);
+    area.log("eleven", Qt::red);
+    area.log("twelve", Qt::black);
+    QStringList lines = fileLines(first);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(messageOf(lines.at(0)), QString("eleven"));
+    QCOMPARE(messageOf(lines.at(1)), QString("twelve"));
+    // The file carries exactly the line that is shown.
+    QCOMPARE(lines.at(1), shownLines(area).last());
+
+    // Each line goes to the name in the field at that moment.
+    const QString second = dir.filePath("second.dat");
+    area.LogFileName->setText(second);
+    area.log("thirteen", Qt::black);
+    QCOMPARE(fileLines(first).size(), 2);
+    lines = fileLines(second);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(messageOf(lines.at(0)), QString("thirteen"));
+
+    // Appending, never truncating.
+    area.LogFileName->setText(first);
+    area.log("fourteen", Qt::black);
+    QCOMPARE(fileLines(first).size(), 3);
+    QCOMPARE(shownLines(area).size(), 14);
+}
+
+void TstLog::unwritableFileSkipped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QTest::failOnWarning(QRegularExpression(".*"));
+    LogArea area;
+    const QString path = dir.filePath("no/such/dir/log.dat");
+    area.LogFileName->setText(path);
+    area.IsWriteTo->setChecked(true);
+    area.log("still shown", Qt::black);
+    area.log("and this", Qt::black);
+    QCOMPARE(shownLines(area).size(), 2);
+    QCOMPARE(messageOf(shownLines(area).at(1)), QString("and this"));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TstLog::oldestLinesLeave()
+{
+    LogArea area(nullptr, 2000);
+    for (int i = 1; i <= 2001; ++i)
+        area.log(QString("line %1").arg(i), Qt::black);
+    const QStringList lines = shownLines(area);
+    QVERIFY(area.LogDisp->document()->blockCount() <= 2000);
+    QCOMPARE(messageOf(lines.last()), QString("line 2001"));
+    QVERIFY(!area.LogDisp->toPlainText().contains(QRegularExpression(": line 1\\n")));
+    QVERIFY(lines.size() >= 1998);
+}
+
+QTEST_MAIN(TstLog)
+#include "tst_log.moc"

@@ -1,0 +1,140 @@
+#include "Prompt.h"
+#include "Prompter.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+// The window of operator prompts and what it reports to the execution engine.
+class TstPrompts : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList messages(const Prompter &prompter);
+
+private slots:
+    void promptForm();
+    void confirmedOutOfOrder();
+    void identicalMessagesKept();
+    void closingKeepsPrompts();
+    void foreignSenderIgnored();
+};
+
+QStringList TstPrompts::messages(const Prompter &prompter)
+{
+    QStringList texts;
+    for (const Prompt *prompt : prompter.prompts())
+        texts << prompt->PromptMsg->text();
+    return texts;
+}
+
+void TstPrompts::promptForm()
+{
+    Prompt prompt("Optics Mode Should be Mode M1.", OpticsModePrompt);
+    QSignalSpy ok(&prompt, &Prompt::ok);
+    QCOMPARE(prompt.PromptMsg->text(), QString("Optics Mode Should be Mode M1."));
+    QCOMPARE(prompt.PromptOk->text(), QString("OK"));
+    QCOMPARE(prompt.pType(), OpticsModePrompt);
+    QTest::mouseClick(prompt.PromptOk, Qt::LeftButton);
+    QCOMPARE(ok.count(), 1);
+}
+
+void TstPrompts::confirmedOutOfOrder()
+{
+    Prompter prompter;
+    QSignalSpy ok(&prompter, &Prompter::ok);
+    QSignalSpy stat(&prompter, &Prompter::stat);
+    QVERIFY(!prompter.isVisible());
+
+    prompter.addPrompt("gas first", GasModePrompt);
+    prompter.addPrompt("optics second", OpticsModePrompt);
+    QVERIFY(prompter.isVisible());
+    QCOMPARE(messages(prompter), QStringList({"gas first", "optics second"}));
+    QCOMPARE(stat.count(), 2);
+    QCOMPARE(stat.last().at(0).toInt(), 2);
+    QTRY_VERIFY(prompter.prompts().at(1)->y() > prompter.prompts().at(0)->y());
+    const int twoRows = prompter.height();
+
+    QPointer<Prompt> second = prompter.prompts().at(1);
+    QTest::mouseClick(second->PromptOk, Qt::LeftButton);
+    QCOMPARE(ok.count(), 1);
+    QCOMPARE(ok.at(0).at(0).value<PromptType>(), OpticsModePrompt);
+    QCOMPARE(messages(prompter), QStringList({"gas first"}));
+    QCOMPARE(stat.last().at(0).toInt(), 1);
+    QVERIFY(prompter.isVisible());
+    QVERIFY(prompter.height() < twoRows);
+    QTRY_VERIFY(second.isNull());
+
+    QPointer<Prompt> first = prompter.prompts().at(0);
+    QTest::mouseClick(first->PromptOk, Qt::LeftButton);
+    QCOMPARE(ok.count(), 2);
+    QCOMPARE(ok.at(1).at(0).value<PromptType>(), GasModePrompt);
+    QVERIFY(prompter.prompts().isEmpty());
+    QVERIFY(!prompter.isVisible());
+    QCOMPARE(stat.last().at(0).toInt(), 0);
+    QTRY_VERIFY(first.isNull());
+
+    prompter.askStat();
+    QCOMPARE(stat.last().at(0).toInt(), 0);
+}
+
+void TstPrompts::identicalMessagesKept()
+{
+    Prompter prompter;
+    QSignalSpy ok(&prompter, &Prompter::ok);
+    // Kinds the engine does not know pass through as they are.
+    prompter.addPrompt("Same", 7);
+    prompter.addPrompt("Same", 7);
+    QCOMPARE(messages(prompter), QStringList({"Same", "Same"}));
+
+    QTest::mouseClick(prompter.prompts().at(0)->PromptOk, Qt::LeftButton);
+    QCOMPARE(messages(prompter), QStringList({"Same"}));
+    QVERIFY(prompter.isVisible());
+    QTest::mouseClick(prompter.prompts().at(0)->PromptOk, Qt::LeftButton);
+    QVERIFY(!prompter.isVisible());
+    QCOMPARE(ok.count(), 2);
+    QCOMPARE(ok.at(0).at(0).value<PromptType>(), 7);
+    QCOMPARE(ok.at(1).at(0).value<PromptType>(), 7);
+}
+
+void TstPrompts::closingKeepsPrompts()
+{
+    Prompter prompter;
+    QSignalSpy stat(&prompter, &Prompter::stat);
+    prompter.addPrompt("Do it.", GasModePrompt);
+    QPointer<Prompt> prompt = prompter.prompts().at(0);
+    prompter.close();
+    QVERIFY(!prompter.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!prompt.isNull());
+    QCOMPARE(prompter.prompts().count(), 1);
+    prompter.askStat();
+    QCOMPARE(stat.last().at(0).toInt(), 1);
+
+    prompter.addPrompt("Again.", GasModePrompt);
+    QVERIFY(prompter.isVisible());
+    QCOMPARE(messages(prompter), QStringList({"Do it.", "Again."}));
+}
+
+void TstPrompts::foreignSenderIgnored()
+{
+    Prompter prompter;
+    QSignalSpy ok(&prompter, &Prompter::ok);
+    QSignalSpy stat(&prompter, &Prompter::stat);
+    prompter.addPrompt("Pending", OpticsModePrompt);
+
+    // A prompt that is not in the list (or no sender at all) removes nothing.
+    Prompt stray("Stray", GasModePrompt);
+    connect(&stray, &Prompt::ok, &prompter, &Prompter::noticedOk);
+    QTest::mouseClick(stray.PromptOk, Qt::LeftButton);
+    prompter.noticedOk();
+    QCOMPARE(ok.count(), 0);
+    QCOMPARE(messages(prompter), QStringList({"Pending"}));
+    QVERIFY(prompter.isVisible());
+    QCOMPARE(stat.count(), 3);
+    QCOMPARE(stat.last().at(0).toInt(), 1);
+}
+
+QTEST_MAIN(TstPrompts)
+#include "tst_prompts.moc"

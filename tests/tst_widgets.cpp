@@ -1,0 +1,372 @@
+#include "FileSelectDialog.h"
+#include "LayoutFrame.h"
+#include "MChangerCtrl.h"
+#include "SetStat.h"
+#include "TargetCtrl.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString on = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString off = QStringLiteral("background-color: rgb(176, 192, 192);");
+
+// Counts the repolishes a style sheet assignment causes.
+class StyleChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+struct TargetFlag
+{
+    const char *indicator;
+    const char *text;
+    int row;
+    int column;
+    void (TargetCtrl::*set)(bool);
+    bool (TargetCtrl::*get)() const;
+};
+
+const TargetFlag targetFlags[] = {
+    {"TargetReady_", "Target is Ready", 0, 0, &TargetCtrl::setTargetReady,
+     &TargetCtrl::targetReady},
+    {"InXAFSMeas_", "In XAFS Meas", 0, 1, &TargetCtrl::setInXafsMeas, &TargetCtrl::inXafsMeas},
+    {"ICGasesChanging_", "IC Gases Changing", 0, 2, &TargetCtrl::setIcGasesChanging,
+     &TargetCtrl::icGasesChanging},
+    {"SHolderMoving_", "Sample Holder is Moving", 0, 3, &TargetCtrl::setSHolderMoving,
+     &TargetCtrl::sHolderMoving},
+    {"DarkMeasuring_", "Dark is in Meas", 0, 4, &TargetCtrl::setDarkMeasuring,
+     &TargetCtrl::darkMeasuring},
+    {"BusyAskingBlockNum_", "Busy Asking Block Num", 0, 5, &TargetCtrl::setBusyAskingBlockNum,
+     &TargetCtrl::busyAskingBlockNum},
+    {"ErrRemote_", "Err Remote", 0, 6, &TargetCtrl::setErrRemote, &TargetCtrl::errRemote},
+    {"MainThMoving_", "Main Th is Moving", 2, 0, &TargetCtrl::setMainThMoving,
+     &TargetCtrl::mainThMoving},
+    {"ErrStartingXafsMeas_", "Err In Starting XAFS Meas", 2, 1, &TargetCtrl::setErrStartingXafsMeas,
+     &TargetCtrl::errStartingXafsMeas},
+    {"ErrSHolderMove_", "Err Sample Holder Move", 2, 3, &TargetCtrl::setErrSHolderMove,
+     &TargetCtrl::errSHolderMove},
+};
+
+// Row, column and column span of a widget in its grid.
+QList<int> cellOf(QGridLayout *grid, QWidget *w)
+{
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    const int index = grid->indexOf(w);
+    if (index >= 0)
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return {row, column, columnSpan};
+}
+
+} // namespace
+
+// Status indicators, the panels of the measurement program and the mode
+// changers, the file dialog and the scroll frame.
+class TstWidgets : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_work;
+    QByteArray m_oldHome;
+    QString m_oldCwd;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void setStatColours();
+    void setStatLeavesEqualSheet();
+
+    void targetFlags_data();
+    void targetFlags();
+    void targetMessages();
+
+    void modeSelected_data();
+    void modeSelected();
+    void changerPanel();
+    void changerGoneKeepsBusy();
+
+    void startDir_data();
+    void startDir();
+    void fileDialogDefaults();
+    void layoutFrame();
+};
+
+// A home and a working directory of our own, so that the start directories
+// the dialog is sent to can exist.
+void TstWidgets::initTestCase()
+{
+    QVERIFY(m_home.isValid() && m_work.isValid());
+    m_oldHome = qgetenv("HOME");
+    m_oldCwd = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QDir::setCurrent(m_work.path());
+    QCOMPARE(QDir::homePath(), m_home.path());
+}
+
+void TstWidgets::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCwd);
+    qputenv("HOME", m_oldHome);
+}
+
+void TstWidgets::setStatColours()
+{
+    SetStat stat;
+    QLabel label;
+    stat.setStat(&label, true);
+    QCOMPARE(label.styleSheet(), on);
+    stat.setStat(&label, false);
+    QCOMPARE(label.styleSheet(), off);
+}
+
+void TstWidgets::setStatLeavesEqualSheet()
+{
+    SetStat stat;
+    QLabel label;
+    StyleChanges changes;
+    label.ensurePolished();
+    label.installEventFilter(&changes);
+    for (const bool f : {true, false}) {
+        stat.setStat(&label, f);
+        const int afterFirst = changes.count;
+        QVERIFY(afterFirst > 0);
+        stat.setStat(&label, f);
+        QCOMPARE(changes.count, afterFirst);
+        changes.count = 0;
+    }
+}
+
+void TstWidgets::targetFlags_data()
+{
+    QTest::addColumn<int>("flag");
+    for (int i = 0; i < int(std::size(::targetFlags)); ++i)
+        QTest::newRow(::targetFlags[i].indicator) << i;
+}
+
+void TstWidgets::targetFlags()
+{
+    QFETCH(int, flag);
+    const TargetFlag &t = ::targetFlags[flag];
+    TargetCtrl panel;
+    auto *indicator = panel.findChild<QLabel *>(t.indicator);
+    QVERIFY(indicator);
+    QCOMPARE(indicator->text(), QString(t.text));
+    QCOMPARE(indicator->frameShape(), QFrame::StyledPanel);
+    QCOMPARE(cellOf(panel.gridLayout, indicator), QList<int>({t.row, t.column, 1}));
+
+    QVERIFY(!(panel.*t.get)());
+    QCOMPARE(indicator->styleSheet(), off);
+
+    (panel.*t.set)(true);
+    QVERIFY((panel.*t.get)());
+    QCOMPARE(indicator->styleSheet(), on);
+    // Only the flag written changes.
+    for (const TargetFlag &other : ::targetFlags) {
+        if (&other == &t)
+            continue;
+        QVERIFY2(!(panel.*other.get)(), other.indicator);
+        QCOMPARE(panel.findChild<QLabel *>(other.indicator)->styleSheet(), off);
+    }
+
+    (panel.*t.set)(false);
+    QVERIFY(!(panel.*t.get)());
+    QCOMPARE(indicator->styleSheet(), off);
+}
+
+void TstWidgets::targetMessages()
+{
+    TargetCtrl panel;
+    QCOMPARE(panel.objectName(), QString("TargetCtrl"));
+    QCOMPARE(panel.ErrMsg_->text(), QString());
+    QCOMPARE(panel.ErrRemoteMsg_->text(), QString());
+    QCOMPARE(cellOf(panel.gridLayout, panel.ErrMsg_), QList<int>({12, 0, 7}));
+    QCOMPARE(cellOf(panel.gridLayout, panel.ErrRemoteMsg_), QList<int>({14, 0, 7}));
+
+    // Remote texts are shown as they come, never as markup.
+    panel.setErrRemoteMsg("Er: <b>No Such Axis</b>");
+    panel.setErrMsg("Er: a < b");
+    QCOMPARE(panel.ErrRemoteMsg_->text(), QString("Er: <b>No Such Axis</b>"));
+    QCOMPARE(panel.ErrRemoteMsg_->textFormat(), Qt::PlainText);
+    QCOMPARE(panel.ErrMsg_->textFormat(), Qt::PlainText);
+    QVERIFY(!panel.errRemote());
+}
+
+void TstWidgets::modeSelected_data()
+{
+    QTest::addColumn<QString>("modeNo");
+    QTest::addColumn<QString>("modeId");
+    QTest::addColumn<QString>("modeName");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("number") << "2"
+                            << "M2"
+                            << "HighE"
+                            << "Selected Mode : 3(M2)" << true << 2 << "M2"
+                            << "HighE";
+    QTest::newRow("not a number") << "x"
+                                  << "A"
+                                  << ""
+                                  << "Selected Mode : 1(A)" << true << 0 << "A"
+                                  << "";
+    QTest::newRow("no id") << "0"
+                           << ""
+                           << ""
+                           << "Selected Mode : 1()" << true << 0 << ""
+                           << "";
+    // Empty: nothing is selected any more, but the last name is kept.
+    QTest::newRow("empty") << ""
+                           << "M9"
+                           << "Other"
+                           << "Selected Mode : --(--)" << false << -1 << ""
+                           << "Before";
+}
+
+void TstWidgets::modeSelected()
+{
+    QFETCH(QString, modeNo);
+    QFETCH(QString, modeId);
+    QFETCH(QString, modeName);
+    QFETCH(QString, shown);
+    QFETCH(bool, selected);
+
+    MChangerCtrl panel;
+    panel.setModeSelected("4", "M4", "Before");
+    panel.setModeSelected(modeNo, modeId, modeName);
+    QCOMPARE(panel.SelectedMode_->text(), shown);
+    QCOMPARE(panel.SelectedMode_->styleSheet(), selected ? on : off);
+    QCOMPARE(panel.modeSelected(), selected);
+    QTEST(panel.modeNumber(), "number");
+    QTEST(panel.modeId(), "id");
+    QTEST(panel.modeName(), "name");
+}
+
+void TstWidgets::changerPanel()
+{
+    MChangerCtrl panel;
+    QCOMPARE(panel.objectName(), QString("MChangerCtrl"));
+    const QList<QPair<QLabel *, int>> cells
+        = {{panel.ChangerName_, 0},  {panel.label_2, 1},       {panel.MChangerReady_, 2},
+           {panel.SelectedMode_, 3}, {panel.ModeChanging_, 5}, {panel.ModeChangerBusy_, 6}};
+    for (const auto &[label, column] : cells)
+        QCOMPARE(cellOf(panel.gridLayout, label), QList<int>({0, column, 1}));
+
+    QVERIFY(!panel.isReady());
+    QVERIFY(!panel.modeSelected());
+    QVERIFY(!panel.modeChanging());
+    QVERIFY(!panel.modeChangerBusy());
+    QCOMPARE(panel.modeNumber(), -1);
+    QCOMPARE(panel.SelectedMode_->text(), QString("Selected Mode : --(--)"));
+    for (QLabel *indicator :
+         {panel.MChangerReady_, panel.SelectedMode_, panel.ModeChanging_, panel.ModeChangerBusy_})
+        QCOMPARE(indicator->styleSheet(), off);
+
+    panel.setMChangerReady(true);
+    panel.setModeChanging(true);
+    QVERIFY(panel.isReady());
+    QCOMPARE(panel.MChangerReady_->styleSheet(), on);
+    QCOMPARE(panel.ModeChanging_->styleSheet(), on);
+}
+
+void TstWidgets::changerGoneKeepsBusy()
+{
+    MChangerCtrl panel;
+    panel.setMChangerReady(true);
+    panel.setModeSelected("1", "M1", "LowE");
+    panel.setModeChanging(true);
+    panel.setModeChangerBusy(true);
+
+    panel.setMChangerReady(false);
+    QVERIFY(!panel.isReady());
+    QCOMPARE(panel.MChangerReady_->styleSheet(), off);
+    QVERIFY(!panel.modeSelected());
+    QCOMPARE(panel.SelectedMode_->text(), QString("Selected Mode : --(--)"));
+    QCOMPARE(panel.SelectedMode_->styleSheet(), off);
+    QVERIFY(!panel.modeChanging());
+    QCOMPARE(panel.ModeChanging_->styleSheet(), off);
+    // The changer's own report of a change is only ended by the changer.
+    QVERIFY(panel.modeChangerBusy());
+    QCOMPARE(panel.ModeChangerBusy_->styleSheet(), on);
+
+    panel.setModeChangerBusy(false);
+    QVERIFY(!panel.modeChangerBusy());
+    QCOMPARE(panel.ModeChangerBusy_->styleSheet(), off);
+}
+
+void TstWidgets::startDir_data()
+{
+    const QString home = m_home.path();
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("expected"); // relative to the working directory
+
+    QTest::newRow("home prefix") << "~/data" << home + "/data";
+    QTest::newRow("tilde inside") << "a~b"
+                                  << "a" + home + "b";
+    QTest::newRow("every tilde") << "~/x~" << home + "/x" + home;
+    QTest::newRow("empty") << "" << home;
+    QTest::newRow("plain") << "plain/dir"
+                           << "plain/dir";
+}
+
+void TstWidgets::startDir()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, expected);
+    const QString wanted = QDir::cleanPath(QDir::current().absoluteFilePath(expected));
+    QVERIFY(QDir().mkpath(wanted));
+
+    QFileDialog dialog;
+    dialog.setDirectory(m_work.path());
+    setStartDir(&dialog, dir);
+    QCOMPARE(dialog.directory().absolutePath(), wanted);
+}
+
+void TstWidgets::fileDialogDefaults()
+{
+    FileSelectDialog dialog;
+    QCOMPARE(dialog.nameFilters(), QStringList({"any (* *.*)"}));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.directory().absolutePath(), m_home.path());
+}
+
+void TstWidgets::layoutFrame()
+{
+    LayoutFrame frame;
+    QCOMPARE(frame.objectName(), QString("LayoutFrame"));
+    QCOMPARE(frame.size(), QSize(400, 300));
+    QCOMPARE(frame.scrollArea->frameShape(), QFrame::NoFrame);
+    QVERIFY(frame.scrollArea->widgetResizable());
+    QCOMPARE(frame.scrollArea->widget(), frame.scrollAreaWidgetContents);
+    QCOMPARE(frame.gridLayout_3->contentsMargins(), QMargins());
+    QCOMPARE(frame.gridLayout_3->itemAtPosition(0, 0)->layout(), frame.Layout);
+
+    // What the owner puts into "Layout" scrolls with the frame's contents.
+    auto *line = new QLabel("line");
+    frame.Layout->addWidget(line, 0, 0);
+    QVERIFY(frame.scrollArea->widget()->isAncestorOf(line));
+}
+
+QTEST_MAIN(TstWidgets)
+#include "tst_widgets.moc"

@@ -1,0 +1,7 @@
+#include "LayoutFrame.h"
+
+LayoutFrame::LayoutFrame(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+}

@@ -1,0 +1,50 @@
+#include "Prompter.h"
+
+#include "Prompt.h"
+
+Prompter::Prompter(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+    connect(this, &Prompter::changedMsgs, this, &Prompter::checkMsgs);
+}
+
+void Prompter::addPrompt(const QString &msg, PromptType pType)
+{
+    auto *prompt = new Prompt(msg, pType);
+    m_prompts.append(prompt);
+    PrompterLayout->addWidget(prompt, PrompterLayout->rowCount(), 0);
+    connect(prompt, &Prompt::ok, this, &Prompter::noticedOk);
+    show();
+    emit changedMsgs();
+}
+
+void Prompter::noticedOk()
+{
+    auto *prompt = qobject_cast<Prompt *>(sender());
+    if (m_prompts.removeOne(prompt)) {
+        emit ok(prompt->pType());
+        // The prompt is inside its own clicked signal; it may only go once
+        // control is back in the event loop. Hidden now, so that the window
+        // can shrink without it.
+        prompt->hide();
+        prompt->deleteLater();
+    }
+    emit changedMsgs();
+}
+
+void Prompter::checkMsgs()
+{
+    if (m_prompts.isEmpty())
+        hide();
+    emit stat(m_prompts.count());
+    // The window's minimum follows its layout only once the layout has been
+    // redone; without that a confirmed row would keep its space.
+    layout()->activate();
+    resize(0, 0);
+}
+
+void Prompter::askStat()
+{
+    emit stat(m_prompts.count());
+}

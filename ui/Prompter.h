@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PromptType.h"
+#include "ui_Prompter.h"
+
+#include <QFrame>
+#include <QList>
+
+class Prompt;
+
+// The window of pending operator prompts. It is shown while any prompt waits
+// and reports each confirmation by the kind of the prompt confirmed.
+class Prompter : public QFrame, public Ui::Prompter
+{
+    Q_OBJECT
+
+public:
+    explicit Prompter(QWidget *parent = nullptr);
+
+    const QList<Prompt *> &prompts() const { return m_prompts; }
+
+signals:
+    void changedMsgs();
+    void stat(int count);
+    void ok(PromptType pType);
+
+public slots:
+    void noticedOk();
+    void checkMsgs();
+    void addPrompt(const QString &msg, PromptType pType);
+    void askStat();
+
+private:
+    QList<Prompt *> m_prompts; // oldest first
+};
