@@ -419,7 +419,8 @@ void TstVarlo::missingKeyFile()
                           QString("I have no key to exchange with Varlo.")}));
     say("System>Other Ok:");
     QVERIFY(notReady.wait());
-    QCOMPARE(m_peer->readAll(), QByteArray());
+    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_peer->readAll(), QByteArray()); // no login reply was sent
 }
 
 void TstVarlo::acceptance_data()
