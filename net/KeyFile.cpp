@@ -1,0 +1,16 @@
+#include "KeyFile.h"
+
+#include <QFile>
+#include <QTextStream>
+
+bool readKeyFile(const QString &path, QStringList &keys)
+{
+    keys.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        keys << in.readLine().simplified();
+    return true;
+}

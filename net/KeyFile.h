@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Reads a key file: one key per line, simplified, blank lines being empty
+// keys. Returns false (keys left empty) when the file can't be opened.
+bool readKeyFile(const QString &path, QStringList &keys);

@@ -1,0 +1,364 @@
+#include "Varlo.h"
+
+#include "ConnectStat.h"
+#include "KeyFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace {
+
+const char historyFileName[] = "SSVHistory.dat";
+
+QString boolText(bool f)
+{
+    return f ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+Varlo::Varlo(QWidget *parent)
+    : QFrame(parent)
+{
+    qRegisterMetaType<AMsg>("AMsg");
+    setupUi(this);
+    m_headings = {L01, L02, L03, L04, L05, L06};
+    fillMsgTable();
+
+    m_connStat = new ConnectStat(this);
+    m_connStat->setWidgets(statusL, connectB);
+    m_connStat->setState(ConnectStat::Disconnected);
+
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &Varlo::connectedToVarlo);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Varlo::disconnectedFromVarlo);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Varlo::receive);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &Varlo::socketError);
+    connect(hostLE, &QLineEdit::editingFinished, this, &Varlo::newHost);
+    connect(portLE, &QLineEdit::editingFinished, this, &Varlo::newPort);
+    connect(m_connStat, &ConnectStat::askConnect, this, &Varlo::connectToVarlo);
+    connect(m_connStat, &ConnectStat::askDisconnect, this, &Varlo::connectToVarlo);
+
+    setBusy(false);
+}
+
+Varlo::~Varlo()
+{
+    // Listeners may be going away with us: no signals from the last disconnect.
+    m_socket->disconnect(this);
+    closeConnection();
+}
+
+void Varlo::fillMsgTable()
+{
+    msgTable.add(0, QStringLiteral("Hello"), QStringLiteral("Answer greeting message"));
+    msgTable.add(1, QStringLiteral("Help"), QStringLiteral("Show help message"));
+    msgTable.add(2, QStringLiteral("IsBusy"), QStringLiteral("Answer if Pomrix is busy"));
+    msgTable.add(3, QStringLiteral("Connected"));
+    msgTable.add(4, QStringLiteral("Disconnected"));
+    // The measurement program's events arrive under these prefixed words.
+    const QList<QPair<int, QString>> events = {
+        {6, "ChangerMoving"}, {7, "MovingCurTh"},    {9, "EndDarkMeas"}, {8, "StartMeas"},
+        {10, "EndMeas"},      {11, "StartQMeas"},    {12, "EndQMeas"},   {13, "ErrStartXAFSMeas"},
+        {14, "ErrRemote"},    {15, "ErrChangerMove"}};
+    for (const auto &e : events)
+        msgTable.add(e.first, QStringLiteral("Ev%1").arg(e.second));
+    msgTable.add(16, QStringLiteral("ModeChanging"));
+    msgTable.add(17, QStringLiteral("ErrInModeChange"));
+    msgTable.add(18, QStringLiteral("ModeSelected"));
+    msgTable.add(20, QStringLiteral("RemoteOn"));
+    msgTable.add(19, QStringLiteral("listnodes"));
+    msgTable.add(21, QStringLiteral("GetBlockNum"));
+}
+
+QString Varlo::nodeName() const
+{
+    return nameOnVarloLE->text();
+}
+
+void Varlo::setState(int s)
+{
+    m_connStat->setState(s);
+}
+
+bool Varlo::isConnected() const
+{
+    return m_connStat->state() == ConnectStat::Connected;
+}
+
+void Varlo::connectToVarlo()
+{
+    if (isConnected()) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    m_attempting = false;
+    m_socket->abort();
+
+    bool ok = false;
+    const int port = portLE->text().toInt(&ok, 10);
+    if (!ok || port < 1 || port > 65535) {
+        emit log(QStringLiteral("Invalid port [%1]").arg(portLE->text()));
+        return;
+    }
+    m_attempting = true;
+    m_socket->connectToHost(hostLE->text(), quint16(port), QIODevice::ReadWrite,
+                            QAbstractSocket::AnyIPProtocol);
+}
+
+void Varlo::connectedToVarlo()
+{
+    // The server speaks first: wait for its challenge.
+    m_attempting = false;
+}
+
+void Varlo::socketError()
+{
+    if (!m_attempting)
+        return;
+    m_attempting = false;
+    emit log(QStringLiteral("Can't connect to Varlo: %1").arg(m_socket->errorString()));
+}
+
+void Varlo::disconnectedFromVarlo()
+{
+    m_socket->close();
+    setState(ConnectStat::Disconnected);
+    emit varloIsNotReady();
+}
+
+void Varlo::closeConnection()
+{
+    m_socket->disconnectFromHost();
+}
+
+void Varlo::receive()
+{
+    while (m_socket->canReadLine()) {
+        const QString line = QString::fromUtf8(m_socket->readLine());
+        emit vlog(QStringLiteral("msg from varlo[%1]").arg(line.simplified()));
+        switch (m_connStat->state()) {
+        case ConnectStat::Disconnected:
+            answerChallenge(line);
+            setState(ConnectStat::Connecting);
+            break;
+        case ConnectStat::Connecting:
+            if (isOkLine(line)) {
+                setState(ConnectStat::Connected);
+                emit varloIsReady();
+                emit log(QStringLiteral("Connected To Varlo"));
+            } else {
+                m_socket->disconnectFromHost();
+            }
+            break;
+        case ConnectStat::Connected:
+            dispatch(line);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Varlo::readKeyFile()
+{
+    const QString path = QFileInfo(keyFileLE->text()).absoluteFilePath();
+    emit log(QStringLiteral("opening key file [%1]").arg(path));
+    if (!::readKeyFile(path, keys))
+        emit log(QStringLiteral("Can't open key file [%1]").arg(path));
+}
+
+void Varlo::answerChallenge(const QString &line)
+{
+    readKeyFile();
+    if (keys.isEmpty()) {
+        emit log(QStringLiteral("I have no key to exchange with Varlo."));
+        return;
+    }
+    const int challenge = line.trimmed().toInt(nullptr, 10);
+    const int count = int(keys.size());
+    // The remainder of a negative challenge is negative: bring it into range.
+    const int index = ((challenge % count) + count) % count;
+    emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName()).arg(index));
+    m_socket->write(QStringLiteral("%1 %2\n").arg(nodeName(), keys.at(index)).toLatin1());
+}
+
+bool Varlo::isOkLine(const QString &line) const
+{
+    return line.startsWith(QStringLiteral("System>%1 Ok:").arg(nodeName()));
+}
+
+void Varlo::dispatch(const QString &line)
+{
+    AMsg aMsg;
+    aMsg.parse(line);
+    aMsg.msgId = msgTable.id(aMsg.msg);
+    if (!aMsg.valid)
+        return;
+
+    if (aMsg.kind == Command) {
+        switch (aMsg.msgId) {
+        case 0:
+            sendAns(aMsg, QStringLiteral("Hello! I am %1. Nice to meet you!").arg(nodeName()));
+            return;
+        case 1:
+            answerHelp(aMsg);
+            return;
+        case 2:
+            sendAns(aMsg, boolText(m_busy));
+            return;
+        default:
+            emit anyAsk(aMsg);
+            return;
+        }
+    }
+    if (aMsg.kind == Event)
+        emit anyEvent(aMsg);
+    else if (aMsg.kind == Answer)
+        emit anyAns(aMsg);
+}
+
+void Varlo::answerHelp(const AMsg &aMsg)
+{
+    if (aMsg.params.isEmpty()) {
+        sendAns(aMsg, QStringLiteral("Commands : ") + msgTable.words());
+    } else if (msgTable.id(aMsg.param0) == NoMsgId) {
+        sendAns(aMsg, QStringLiteral("Er: Command [%1] not found.").arg(aMsg.param0));
+    } else {
+        sendAns(aMsg, QStringLiteral(": ") + msgTable.help(aMsg.param0));
+    }
+}
+
+QString Varlo::sendLine(const QString &name, const QString &fromCh, const QString &to,
+                        const QString &text)
+{
+    const QString sender = fromCh.isEmpty() ? name : name + QLatin1Char('.') + fromCh;
+    const QString line = QStringLiteral("%1>%2 %3").arg(sender, to, text);
+    if (!isConnected())
+        return QStringLiteral("Varlo is not ready (") + line + QLatin1Char(')');
+
+    m_socket->write(line.toLatin1() + '\n');
+    if (logSendingMsg)
+        emit log(QStringLiteral("---- Snd %1").arg(line), sendColor);
+    return line;
+}
+
+void Varlo::sendCmd(const QString &fromCh, const QString &to, const QString &cmd)
+{
+    sendCmdV(fromCh, to, cmd, QString());
+}
+
+void Varlo::sendCmdV(const QString &fromCh, const QString &to, const QString &cmd,
+                     const QString &val)
+{
+    const QString text = val.isEmpty() ? cmd : cmd + QLatin1Char(' ') + val;
+    emit sendingAskToVarlo(sendLine(nodeName(), fromCh, to, text));
+}
+
+void Varlo::sendAns(const AMsg &aMsg, const QString &ans)
+{
+    const QString text = QStringLiteral("@%1 %2").arg(aMsg.msg, ans);
+    emit sendingAnsToVarlo(sendLine(aMsg.toNode, aMsg.toSub, aMsg.from, text));
+}
+
+void Varlo::sendOk(const AMsg &aMsg)
+{
+    sendAns(aMsg, QStringLiteral("Ok:"));
+}
+
+void Varlo::sendEvent(const QString &fromCh, const QString &event)
+{
+    emit sendingEventToVarlo(
+        sendLine(nodeName(), fromCh, QStringLiteral("System"), QStringLiteral("_%1").arg(event)));
+}
+
+void Varlo::setBusy(bool f)
+{
+    if (f != m_busy)
+        sendEvent(QString(),
+                  QStringLiteral("%1 %2").arg(QStringLiteral("ChangedIsBusy"), boolText(f)));
+    m_busy = f;
+}
+
+void Varlo::answerParamCount(const AMsg &aMsg, int n)
+{
+    sendAns(aMsg, QStringLiteral("Er: Number of Params shuld be %1").arg(n));
+}
+
+bool Varlo::checkParamCount(const AMsg &aMsg, int n)
+{
+    if (aMsg.params.size() == n)
+        return true;
+    answerParamCount(aMsg, n);
+    return false;
+}
+
+int Varlo::checkMaxParams(const AMsg &aMsg, int n)
+{
+    const int count = int(aMsg.params.size());
+    if (count <= n)
+        return count;
+    answerParamCount(aMsg, n);
+    return -1;
+}
+
+int Varlo::checkMinParams(const AMsg &aMsg, int n)
+{
+    const int count = int(aMsg.params.size());
+    if (count >= n)
+        return count;
+    answerParamCount(aMsg, n);
+    return -1;
+}
+
+void Varlo::readHistory(QString &lastHost, QString &lastPort) const
+{
+    lastHost.clear();
+    lastPort.clear();
+    QFile f(QString::fromLatin1(historyFileName));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can't open SSV_HISTORY file to get records" << historyFileName;
+        return;
+    }
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList items = in.readLine().simplified().split(QLatin1Char(' '));
+        if (items.size() < 2)
+            continue;
+        const QString key = items.at(0).toUpper();
+        if (key == QLatin1String("A:"))
+            lastHost = items.at(1);
+        else if (key == QLatin1String("P:"))
+            lastPort = items.at(1);
+    }
+}
+
+void Varlo::appendHistory(const QString &record) const
+{
+    QFile f(QString::fromLatin1(historyFileName));
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        qDebug() << "Can't open SSV_HISTORY file to record" << historyFileName;
+        return;
+    }
+    f.write(record.toUtf8());
+}
+
+void Varlo::newHost()
+{
+    QString lastHost, lastPort;
+    readHistory(lastHost, lastPort);
+    if (hostLE->text() != lastHost)
+        appendHistory(QStringLiteral("A: %1\n").arg(hostLE->text()));
+}
+
+void Varlo::newPort()
+{
+    QString lastHost, lastPort;
+    readHistory(lastHost, lastPort);
+    if (portLE->text() != lastPort)
+        appendHistory(QStringLiteral("P: %1\n").arg(portLE->text()));
+}

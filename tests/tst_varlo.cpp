@@ -1,0 +1,858 @@
+#include "AMsg.h"
+#include "ConnectStat.h"
+#include "MsgTable.h"
+#include "Varlo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+int runServerTests(int argc, char **argv);
+
+namespace {
+
+const QString disconnectedLabel = QStringLiteral("background-color: rgb(176, 192, 192);");
+const QString connectingLabel = QStringLiteral("background-color: rgb(255, 243, 162);");
+const QString connectedLabel = QStringLiteral("background-color: rgb(211, 255, 241);");
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const QList<QVariant> &args : spy)
+        list << args.at(0).toString();
+    return list;
+}
+
+} // namespace
+
+// The client against a fake message server inside the test: every byte the
+// client writes is checked.
+class TstVarlo : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    QTcpServer m_server;
+    Varlo *m_varlo = nullptr;
+    QTcpSocket *m_peer = nullptr;
+
+    void writeFile(const QString &name, const QByteArray &content);
+    bool accept();
+    QByteArray peerLine();
+    void say(const QByteArray &line);
+    bool loginTo(const QByteArray &challenge);
+    bool logIn();
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void parse_data();
+    void parse();
+    void msgTableRefusesDuplicates();
+
+    void panelAfterConstruction();
+    void panelStates_data();
+    void panelStates();
+    void unknownStateOnlyStored();
+
+    void loginReply_data();
+    void loginReply();
+    void missingKeyFile();
+    void acceptance_data();
+    void acceptance();
+    void invalidPort_data();
+    void invalidPort();
+    void refusedConnectionLogged();
+    void buttonRestartsAndDisconnects();
+    void deletionClosesConnection();
+
+    void dispatch_data();
+    void dispatch();
+    void sending_data();
+    void sending();
+    void notReadyWhileLoggedOut();
+    void busyEvents();
+    void parameterChecks_data();
+    void parameterChecks();
+    void nodeNameReadAtUse();
+
+    void history_data();
+    void history();
+};
+
+void TstVarlo::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("can't write fixture");
+    f.write(content);
+}
+
+bool TstVarlo::accept()
+{
+    if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(10000))
+        return false;
+    m_peer = m_server.nextPendingConnection();
+    return m_peer;
+}
+
+QByteArray TstVarlo::peerLine()
+{
+    if (!QTest::qWaitFor([this] { return m_peer->canReadLine(); }))
+        return "<nothing>";
+    return m_peer->readLine();
+}
+
+void TstVarlo::say(const QByteArray &line)
+{
+    m_peer->write(line + '\n');
+}
+
+// Connects and answers challenge; the caller sees the reply with peerLine().
+bool TstVarlo::loginTo(const QByteArray &challenge)
+{
+    m_varlo->connectToVarlo();
+    if (!accept())
+        return false;
+    say(challenge);
+    return QTest::qWaitFor(
+        [this] { return m_varlo->connectStat()->state() == ConnectStat::Connecting; });
+}
+
+bool TstVarlo::logIn()
+{
+    if (!loginTo("1") || peerLine() != "Pomrix k1\n")
+        return false;
+    say("System>Pomrix Ok:");
+    return QTest::qWaitFor([this] { return m_varlo->isConnected(); });
+}
+
+void TstVarlo::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+}
+
+void TstVarlo::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCwd);
+}
+
+void TstVarlo::init()
+{
+    writeFile("test.key", "k0\nk1\nk2\n");
+    m_varlo = new Varlo;
+    m_varlo->nameOnVarloLE->setText("Pomrix");
+    m_varlo->keyFileLE->setText("test.key");
+    m_varlo->hostLE->setText("127.0.0.1");
+    m_varlo->portLE->setText(QString::number(m_server.serverPort()));
+    m_varlo->setLogSendingMsg(true);
+}
+
+void TstVarlo::cleanup()
+{
+    delete m_varlo;
+    m_varlo = nullptr;
+    delete m_peer;
+    m_peer = nullptr;
+    while (m_server.hasPendingConnections())
+        delete m_server.nextPendingConnection();
+}
+
+void TstVarlo::parse_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>(
+        "addr"); // from, fromNode, fromSub, fromFull, to, toNode, toSub, toFull
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("paramText");
+
+    const QStringList ab = {"A", "A", "", "A", "B", "B", "", "B"};
+    const QStringList none = {"", "", "", "", "", "", "", ""}; // parsing stopped early
+    QTest::newRow("no word") << "A>B" << false << int(Unparsed) << none << "" << QStringList()
+                             << "";
+    QTest::newRow("no >") << "AB cmd" << false << int(Unparsed) << none << "" << QStringList()
+                          << "";
+    QTest::newRow("blank word") << "A>B  " << true << int(Command) << ab << "" << QStringList()
+                                << "";
+    QTest::newRow("bare cmd") << "A>B cmd" << true << int(Command) << ab << "cmd" << QStringList()
+                              << "";
+    QTest::newRow("trailing blank")
+        << "A>B cmd " << true << int(Command) << ab << "cmd" << QStringList {""} << " ";
+    QTest::newRow("sub-names") << "A.x.y>B.c Do 1 2" << true << int(Command)
+                               << QStringList {"A.x.y", "A", "x.y", "A.x.y", "B.c", "B", "c", "B.c"}
+                               << "Do" << QStringList {"1", "2"} << " 1 2";
+    QTest::newRow("empty sub") << "A.>B x" << true << int(Command)
+                               << QStringList {"A.", "A", "", "A", "B", "B", "", "B"} << "x"
+                               << QStringList() << "";
+    QTest::newRow("empty from") << ">B x" << true << int(Command)
+                                << QStringList {"", "", "", "", "B", "B", "", "B"} << "x"
+                                << QStringList() << "";
+    QTest::newRow("to with >") << "A>B>C x" << true << int(Command)
+                               << QStringList {"A", "A", "", "A", "B>C", "B>C", "", "B>C"} << "x"
+                               << QStringList() << "";
+    QTest::newRow("bare answer") << "A>B @" << true << int(Answer) << ab << "" << QStringList()
+                                 << "";
+    QTest::newRow("double mark") << "A>B @@x" << true << int(Answer) << ab << "@x" << QStringList()
+                                 << "";
+    QTest::newRow("quoted") << "A>B _Ev \"two words\" x" << true << int(Event) << ab << "Ev"
+                            << QStringList {"two words", "x"} << " \"two words\" x";
+    QTest::newRow("CR and LF") << "A>B x\ry\r\n"
+                               << true << int(Command) << ab << "xy" << QStringList() << "";
+}
+
+void TstVarlo::parse()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, valid);
+    QFETCH(int, kind);
+    QFETCH(QStringList, addr);
+    QFETCH(QString, msg);
+    QFETCH(QStringList, params);
+    QFETCH(QString, paramText);
+
+    AMsg m;
+    QCOMPARE(m.parse(line), valid);
+    QCOMPARE(m.valid, valid);
+    QCOMPARE(int(m.kind), kind);
+    QCOMPARE(
+        QStringList({m.from, m.fromNode, m.fromSub, m.fromFull, m.to, m.toNode, m.toSub, m.toFull}),
+        addr);
+    QCOMPARE(m.msg, msg);
+    QCOMPARE(m.params, params);
+    QCOMPARE(m.param0, params.value(0));
+    QCOMPARE(m.paramText, paramText);
+    QVERIFY(!m.line.contains('\r') && !m.line.contains('\n'));
+
+    // A reused record keeps nothing of its previous line.
+    AMsg reused;
+    reused.parse("Q.r>S.t @Old 9 8 7");
+    reused.parse(line);
+    QCOMPARE(reused.params, params);
+    QCOMPARE(reused.fromSub, addr.at(2));
+}
+
+void TstVarlo::msgTableRefusesDuplicates()
+{
+    MsgTable t;
+    t.add(0, "Hello", "greet");
+    QTest::ignoreMessage(QtDebugMsg, "Duplicated id 0 \"Other\" \"x\"");
+    t.add(0, "Other", "x");
+    QTest::ignoreMessage(QtDebugMsg, "Duplicated msg 1 \"Hello\" \"y\"");
+    t.add(1, "Hello", "y");
+    t.add(2, "_Hidden");
+    t.add(3, "");
+    t.add(4, "@Ans");
+    t.add(5, "Last");
+    QCOMPARE(t.id("Hello"), 0);
+    QCOMPARE(t.id("hello"), NoMsgId);
+    QCOMPARE(t.id("Other"), NoMsgId);
+    QCOMPARE(t.help("Hello"), QString("greet"));
+    QCOMPARE(t.help("nope"), QString());
+    QCOMPARE(t.words(), QString("Hello Last"));
+}
+
+void TstVarlo::panelAfterConstruction()
+{
+    Varlo v;
+    QCOMPARE(v.objectName(), QString("Varlo"));
+    QCOMPARE(v.windowTitle(), QString("Varlo Settings"));
+    QCOMPARE(v.statusL->text(), QString("Disconnected"));
+    QCOMPARE(v.statusL->styleSheet(), disconnectedLabel);
+    QCOMPARE(v.connectB->text(), QString("Connect"));
+    QCOMPARE(v.connectB->styleSheet(), QString("background-color: rgb(96, 255, 181);"));
+    QCOMPARE(v.nameOnVarloLE->text(), QString("Dunvalore"));
+    QCOMPARE(v.keyFileLE->text(), QString("Dunvalore.key"));
+    QCOMPARE(v.hostLE->text(), QString("localhost"));
+    QCOMPARE(v.portLE->text(), QString("6057"));
+    QCOMPARE(v.headingLabels(), QList<QLabel *>({v.L01, v.L02, v.L03, v.L04, v.L05, v.L06}));
+    QCOMPARE(v.L02->text(), QString("Key File Name"));
+    QCOMPARE(v.L06->text(), QString("Status"));
+    QVERIFY(!v.isConnected());
+    QVERIFY(!v.busy());
+}
+
+void TstVarlo::panelStates_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("labelStyle");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("buttonStyle");
+    QTest::addColumn<bool>("asksDisconnect");
+
+    QTest::newRow("connecting") << 1 << "Connecting" << connectingLabel << "Connecting"
+                                << "background-color: rgb(240, 240, 240);" << true;
+    QTest::newRow("connected") << 2 << "Connected" << connectedLabel << "Disconnect"
+                               << "background-color: rgb(255, 255, 128);" << true;
+    QTest::newRow("disconnected") << 0 << "Disconnected" << disconnectedLabel << "Connect"
+                                  << "background-color: rgb(96, 255, 181);" << false;
+}
+
+void TstVarlo::panelStates()
+{
+    QFETCH(int, state);
+    QFETCH(QString, label);
+    QFETCH(QString, labelStyle);
+    QFETCH(QString, button);
+    QFETCH(QString, buttonStyle);
+    QFETCH(bool, asksDisconnect);
+
+    QLabel l;
+    QPushButton b;
+    ConnectStat cs;
+    cs.setWidgets(&l, &b);
+    cs.setState(1); // start from a different state
+    cs.setState(2);
+    cs.setState(state);
+    QCOMPARE(l.text(), label);
+    QCOMPARE(l.styleSheet(), labelStyle);
+    QCOMPARE(b.text(), button);
+    QCOMPARE(b.styleSheet(), buttonStyle);
+
+    QSignalSpy connectSpy(&cs, &ConnectStat::askConnect);
+    QSignalSpy disconnectSpy(&cs, &ConnectStat::askDisconnect);
+    b.click();
+    QCOMPARE(disconnectSpy.count(), asksDisconnect ? 1 : 0);
+    QCOMPARE(connectSpy.count(), asksDisconnect ? 0 : 1);
+}
+
+void TstVarlo::unknownStateOnlyStored()
+{
+    QLabel l;
+    QPushButton b;
+    ConnectStat cs;
+    cs.setState(1); // no widgets yet: only stored
+    cs.setWidgets(&l, &b);
+    cs.setState(0);
+    cs.setState(7);
+    QCOMPARE(cs.state(), 7);
+    QCOMPARE(l.text(), QString("Disconnected"));
+    QCOMPARE(b.styleSheet(), QString("background-color: rgb(96, 255, 181);"));
+    QSignalSpy disconnectSpy(&cs, &ConnectStat::askDisconnect);
+    b.click();
+    QCOMPARE(disconnectSpy.count(), 1);
+}
+
+void TstVarlo::loginReply_data()
+{
+    QTest::addColumn<QByteArray>("keyFile");
+    QTest::addColumn<QByteArray>("challenge");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("7 of three") << QByteArray("k0\nk1\nk2\n") << QByteArray("7")
+                                << QByteArray("Pomrix k1\n") << 1;
+    QTest::newRow("abc") << QByteArray("k0\nk1\nk2\n") << QByteArray("abc")
+                         << QByteArray("Pomrix k0\n") << 0;
+    QTest::newRow("negative") << QByteArray("k0\nk1\nk2\n") << QByteArray("-7")
+                              << QByteArray("Pomrix k2\n") << 2;
+    QTest::newRow("negative multiple")
+        << QByteArray("k0\nk1\nk2\n") << QByteArray("-6") << QByteArray("Pomrix k0\n") << 0;
+    QTest::newRow("padded CRLF") << QByteArray("k0\nk1\nk2\n") << QByteArray(" 4 \r")
+                                 << QByteArray("Pomrix k1\n") << 1;
+    QTest::newRow("beyond 32 bits")
+        << QByteArray("k0\nk1\nk2\n") << QByteArray("4294967297") << QByteArray("Pomrix k0\n") << 0;
+    QTest::newRow("one key") << QByteArray("only") << QByteArray("12345")
+                             << QByteArray("Pomrix only\n") << 0;
+    QTest::newRow("one key negative")
+        << QByteArray("only\n") << QByteArray("-5") << QByteArray("Pomrix only\n") << 0;
+    QTest::newRow("two keys") << QByteArray("a\nb\n") << QByteArray("3") << QByteArray("Pomrix b\n")
+                              << 1;
+    QTest::newRow("blank key") << QByteArray("k0\n   \nk2\n") << QByteArray("1")
+                               << QByteArray("Pomrix \n") << 1;
+    QTest::newRow("simplified") << QByteArray("  two \t  words  \n") << QByteArray("0")
+                                << QByteArray("Pomrix two words\n") << 0;
+}
+
+void TstVarlo::loginReply()
+{
+    QFETCH(QByteArray, keyFile);
+    QFETCH(QByteArray, challenge);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, index);
+
+    writeFile("test.key", keyFile);
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QVERIFY(loginTo(challenge));
+    QCOMPARE(peerLine(), reply);
+    QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
+    QCOMPARE(m_varlo->statusL->styleSheet(), connectingLabel);
+
+    const QString keyPath = QDir(m_dir.path()).filePath("test.key");
+    QCOMPARE(texts(logSpy),
+             QStringList({QString("opening key file [%1]").arg(keyPath),
+                          QString("sending key [Pomrix][%1]").arg(index)}));
+
+    // The next bytes are the answer to a probe: nothing else was sent.
+    say("System>Pomrix Ok: welcome");
+    say("Term>Pomrix IsBusy");
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Term @IsBusy 0\n"));
+}
+
+void TstVarlo::missingKeyFile()
+{
+    m_varlo->keyFileLE->setText("absent.key");
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
+    QVERIFY(loginTo("3"));
+    const QString path = QDir(m_dir.path()).filePath("absent.key");
+    QCOMPARE(texts(logSpy),
+             QStringList({QString("opening key file [%1]").arg(path),
+                          QString("Can't open key file [%1]").arg(path),
+                          QString("I have no key to exchange with Varlo.")}));
+    say("System>Other Ok:");
+    QVERIFY(notReady.wait());
+    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_peer->readAll(), QByteArray()); // no login reply was sent
+}
+
+void TstVarlo::acceptance_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("with text") << QByteArray("System>Pomrix Ok: welcome") << true;
+    QTest::newRow("bare") << QByteArray("System>Pomrix Ok:") << true;
+    QTest::newRow("longer name") << QByteArray("System>Pomrix2 Ok:") << false;
+    QTest::newRow("case") << QByteArray("System>pomrix Ok:") << false;
+    QTest::newRow("no colon") << QByteArray("System>Pomrix Ok") << false;
+    QTest::newRow("not System") << QByteArray("Sys>Pomrix Ok:") << false;
+}
+
+void TstVarlo::acceptance()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, accepted);
+
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
+    QVERIFY(loginTo("0"));
+    QCOMPARE(peerLine(), QByteArray("Pomrix k0\n"));
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    say(line);
+    if (accepted) {
+        QVERIFY(ready.wait());
+        QVERIFY(m_varlo->isConnected());
+        QCOMPARE(texts(logSpy), QStringList("Connected To Varlo"));
+        QCOMPARE(logSpy.at(0).at(1).value<QColor>(), QColor(Qt::black));
+        QCOMPARE(m_varlo->statusL->text(), QString("Connected"));
+        QCOMPARE(m_varlo->statusL->styleSheet(), connectedLabel);
+        QCOMPARE(m_varlo->connectB->text(), QString("Disconnect"));
+    } else {
+        QVERIFY(notReady.wait());
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(logSpy.isEmpty());
+        QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+        QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    }
+}
+
+void TstVarlo::invalidPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("text") << "abc";
+    QTest::newRow("too big") << "65536";
+    QTest::newRow("negative") << "-1";
+    QTest::newRow("empty") << "";
+}
+
+void TstVarlo::invalidPort()
+{
+    QFETCH(QString, port);
+    const QString good = m_varlo->portLE->text();
+    m_varlo->portLE->setText(port);
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    m_varlo->connectToVarlo();
+    QCOMPARE(texts(logSpy), QStringList(QString("Invalid port [%1]").arg(port)));
+
+    // A good attempt after it is the only connection the server ever sees.
+    m_varlo->portLE->setText(good);
+    QVERIFY(logIn());
+    QVERIFY(!m_server.hasPendingConnections());
+}
+
+void TstVarlo::refusedConnectionLogged()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    m_varlo->portLE->setText(QString::number(port));
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    m_varlo->connectToVarlo();
+    QVERIFY(logSpy.wait());
+    QCOMPARE(logSpy.count(), 1);
+    QVERIFY(logSpy.at(0).at(0).toString().startsWith("Can't connect to Varlo: "));
+    QVERIFY(!m_varlo->isConnected());
+}
+
+void TstVarlo::buttonRestartsAndDisconnects()
+{
+    QVERIFY(loginTo("2"));
+    QCOMPARE(peerLine(), QByteArray("Pomrix k2\n"));
+    QTcpSocket *first = m_peer;
+
+    // Pressed while connecting: the attempt starts over on a new connection.
+    m_varlo->connectB->click();
+    QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+    QVERIFY(accept());
+    delete first;
+    say("1");
+    QCOMPARE(peerLine(), QByteArray("Pomrix k1\n"));
+    say("System>Pomrix Ok:");
+    QTRY_VERIFY(m_varlo->isConnected());
+
+    // Pressed while connected: the connection ends.
+    QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
+    m_varlo->connectB->click();
+    QTRY_COMPARE(notReady.count(), 1);
+    QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+    QCOMPARE(m_varlo->connectB->text(), QString("Connect"));
+    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TstVarlo::deletionClosesConnection()
+{
+    QVERIFY(logIn());
+    delete m_varlo;
+    m_varlo = nullptr;
+    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TstVarlo::dispatch_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("msgId");
+    QTest::addColumn<QString>("msg");
+
+    QTest::newRow("Hello") << QByteArray("Term>Pomrix Hello")
+                           << QByteArray("Pomrix>Term @Hello Hello! I am Pomrix. Nice to meet you!")
+                           << "" << 0 << "";
+    QTest::newRow("Hello to sub")
+        << QByteArray("Term.a>Pomrix.x Hello")
+        << QByteArray("Pomrix.x>Term.a @Hello Hello! I am Pomrix. Nice to meet you!") << "" << 0
+        << "";
+    QTest::newRow("Help")
+        << QByteArray("Term>Pomrix Help")
+        << QByteArray("Pomrix>Term @Help Commands : Hello Help IsBusy Connected Disconnected "
+                      "EvChangerMoving EvMovingCurTh EvEndDarkMeas EvStartMeas EvEndMeas "
+                      "EvStartQMeas EvEndQMeas EvErrStartXAFSMeas EvErrRemote "
+                      "EvErrChangerMove ModeChanging ErrInModeChange ModeSelected RemoteOn "
+                      "listnodes GetBlockNum")
+        << "" << 1 << "";
+    QTest::newRow("Help IsBusy") << QByteArray("Term>Pomrix Help IsBusy extra")
+                                 << QByteArray("Pomrix>Term @Help : Answer if Pomrix is busy") << ""
+                                 << 1 << "";
+    QTest::newRow("Help no text") << QByteArray("Term>Pomrix Help Connected")
+                                  << QByteArray("Pomrix>Term @Help : ") << "" << 1 << "";
+    QTest::newRow("Help unknown") << QByteArray("Term>Pomrix Help hello")
+                                  << QByteArray("Pomrix>Term @Help Er: Command [hello] not found.")
+                                  << "" << 1 << "";
+    QTest::newRow("IsBusy") << QByteArray("Term1>Pomrix IsBusy")
+                            << QByteArray("Pomrix>Term1 @IsBusy 0") << "" << 2 << "";
+    QTest::newRow("unknown command") << QByteArray("Term>Pomrix Frobnicate 1") << QByteArray()
+                                     << "anyAsk" << NoMsgId << "Frobnicate";
+    QTest::newRow("known word command") << QByteArray("Kivrel>Pomrix GetBlockNum") << QByteArray()
+                                        << "anyAsk" << 21 << "GetBlockNum";
+    QTest::newRow("answer Hello") << QByteArray("Term>Pomrix @Hello x") << QByteArray() << "anyAns"
+                                  << 0 << "Hello";
+    QTest::newRow("answer listnodes") << QByteArray("System>Pomrix @listnodes Kivrel Pomrix")
+                                      << QByteArray() << "anyAns" << 19 << "listnodes";
+    QTest::newRow("event Help") << QByteArray("Term>Pomrix _Help") << QByteArray() << "anyEvent"
+                                << 1 << "Help";
+    QTest::newRow("event EvStartMeas") << QByteArray("Kivrel>Pomrix _EvStartMeas") << QByteArray()
+                                       << "anyEvent" << 8 << "EvStartMeas";
+    QTest::newRow("event EvEndDarkMeas") << QByteArray("Kivrel>Pomrix _EvEndDarkMeas")
+                                         << QByteArray() << "anyEvent" << 9 << "EvEndDarkMeas";
+    QTest::newRow("event RemoteOn")
+        << QByteArray("Kivrel>Pomrix _RemoteOn") << QByteArray() << "anyEvent" << 20 << "RemoteOn";
+    QTest::newRow("event StartMeas") << QByteArray("Kivrel>Pomrix _StartMeas") << QByteArray()
+                                     << "anyEvent" << NoMsgId << "StartMeas";
+    QTest::newRow("invalid") << QByteArray("garbage line") << QByteArray() << "" << 0 << "";
+    QTest::newRow("no word") << QByteArray("Term>Pomrix") << QByteArray() << "" << 0 << "";
+}
+
+void TstVarlo::dispatch()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, signal);
+    QFETCH(int, msgId);
+    QFETCH(QString, msg);
+
+    QVERIFY(logIn());
+    QSignalSpy askSpy(m_varlo, &Varlo::anyAsk);
+    QSignalSpy ansSpy(m_varlo, &Varlo::anyAns);
+    QSignalSpy eventSpy(m_varlo, &Varlo::anyEvent);
+    QSignalSpy vlogSpy(m_varlo, &Varlo::vlog);
+
+    say(line);
+    say("Probe>Pomrix IsBusy"); // its answer marks the end of the reaction
+    if (!reply.isEmpty())
+        QCOMPARE(peerLine(), reply + '\n');
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+    QCOMPARE(vlogSpy.at(0).at(0).toString(),
+             QString("msg from varlo[%1]").arg(QString::fromUtf8(line)));
+
+    QMap<QString, QSignalSpy *> spies
+        = {{"anyAsk", &askSpy}, {"anyAns", &ansSpy}, {"anyEvent", &eventSpy}};
+    for (auto it = spies.cbegin(); it != spies.cend(); ++it)
+        QCOMPARE(it.value()->count(), it.key() == signal ? 1 : 0);
+    if (!signal.isEmpty()) {
+        const AMsg got = spies.value(signal)->at(0).at(0).value<AMsg>();
+        QCOMPARE(got.msgId, msgId);
+        QCOMPARE(got.msg, msg);
+        QCOMPARE(got.line, QString::fromUtf8(line));
+    }
+}
+
+void TstVarlo::sending_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("cmd with value") << "cmdv ch X Cmd v" << QByteArray("Pomrix.ch>X Cmd v");
+    QTest::newRow("cmd empty value") << "cmdv ch X Cmd -" << QByteArray("Pomrix.ch>X Cmd");
+    QTest::newRow("cmd") << "cmd - Kivrel.remote RemoteOn"
+                         << QByteArray("Pomrix>Kivrel.remote RemoteOn");
+    QTest::newRow("event") << "event - EvX 1" << QByteArray("Pomrix>System _EvX 1");
+    QTest::newRow("event on channel") << "event c Y" << QByteArray("Pomrix.c>System _Y");
+    QTest::newRow("answer") << "ans 0" << QByteArray("Pomrix>Term1 @IsBusy 0");
+    QTest::newRow("empty answer") << "ans -" << QByteArray("Pomrix>Term1 @IsBusy ");
+    QTest::newRow("ok from sub") << "ok" << QByteArray("Pomrix.sub>Term.c @Go Ok:");
+    QTest::newRow("latin-1") << "cmd - X Temp \xc2\xb0\xe2\x82\xac"
+                             << QByteArray("Pomrix>X Temp \xb0?");
+}
+
+void TstVarlo::sending()
+{
+    QFETCH(QString, call);
+    QFETCH(QByteArray, line);
+
+    QVERIFY(logIn());
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy askSpy(m_varlo, &Varlo::sendingAskToVarlo);
+    QSignalSpy ansSpy(m_varlo, &Varlo::sendingAnsToVarlo);
+    QSignalSpy eventSpy(m_varlo, &Varlo::sendingEventToVarlo);
+
+    QStringList a = call.split(' ');
+    for (QString &s : a)
+        s.replace(QStringLiteral("-"), QString());
+    QSignalSpy *expected = nullptr;
+    if (a[0] == "cmdv") {
+        m_varlo->sendCmdV(a[1], a[2], a[3], a[4]);
+        expected = &askSpy;
+    } else if (a[0] == "cmd") {
+        m_varlo->sendCmd(a[1], a[2], a.mid(3).join(' '));
+        expected = &askSpy;
+    } else if (a[0] == "event") {
+        m_varlo->sendEvent(a[1], a.mid(2).join(' '));
+        expected = &eventSpy;
+    } else {
+        AMsg m;
+        if (a[0] == "ok") {
+            m.parse("Term.c>Pomrix.sub Go now");
+            m_varlo->sendOk(m);
+        } else {
+            m.parse("Term1>Pomrix IsBusy");
+            m_varlo->sendAns(m, a[1]);
+        }
+        expected = &ansSpy;
+    }
+
+    QCOMPARE(peerLine(), line + '\n');
+    const QString sent = QString::fromLatin1(line);
+    QCOMPARE(askSpy.count() + ansSpy.count() + eventSpy.count(), 1);
+    QCOMPARE(expected->count(), 1);
+    QCOMPARE(expected->at(0).at(0).toString().toLatin1(), sent.toLatin1());
+    QCOMPARE(logSpy.count(), 1);
+    QCOMPARE(logSpy.at(0).at(0).toString().toLatin1(), ("---- Snd " + sent).toLatin1());
+    QCOMPARE(logSpy.at(0).at(1).value<QColor>(), QColor(0, 200, 120));
+
+    // Without the trace flag the same line is sent without a log line.
+    m_varlo->setLogSendingMsg(false);
+    m_varlo->sendCmd("", "X", "again");
+    QCOMPARE(peerLine(), QByteArray("Pomrix>X again\n"));
+    QCOMPARE(logSpy.count(), 1);
+}
+
+void TstVarlo::notReadyWhileLoggedOut()
+{
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy askSpy(m_varlo, &Varlo::sendingAskToVarlo);
+    QSignalSpy ansSpy(m_varlo, &Varlo::sendingAnsToVarlo);
+    QSignalSpy eventSpy(m_varlo, &Varlo::sendingEventToVarlo);
+    m_varlo->sendCmd("", "System", "listnodes");
+    AMsg m;
+    m.parse("Term>Pomrix Go");
+    m_varlo->sendOk(m);
+    m_varlo->setBusy(true);
+    QCOMPARE(texts(askSpy), QStringList("Varlo is not ready (Pomrix>System listnodes)"));
+    QCOMPARE(texts(ansSpy), QStringList("Varlo is not ready (Pomrix>Term @Go Ok:)"));
+    QCOMPARE(texts(eventSpy), QStringList("Varlo is not ready (Pomrix>System _ChangedIsBusy 1)"));
+    QVERIFY(logSpy.isEmpty());
+    QVERIFY(m_varlo->busy()); // stored even though nothing could be sent
+
+    // Logged in later, the first bytes are the answer to a probe.
+    QVERIFY(logIn());
+    say("Probe>Pomrix IsBusy");
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 1\n"));
+}
+
+void TstVarlo::busyEvents()
+{
+    QVERIFY(logIn());
+    QSignalSpy eventSpy(m_varlo, &Varlo::sendingEventToVarlo);
+    m_varlo->setBusy(true);
+    m_varlo->setBusy(true);
+    say("Probe>Pomrix IsBusy");
+    QCOMPARE(peerLine(), QByteArray("Pomrix>System _ChangedIsBusy 1\n"));
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 1\n"));
+    m_varlo->setBusy(false);
+    m_varlo->setBusy(false);
+    say("Probe>Pomrix IsBusy");
+    QCOMPARE(peerLine(), QByteArray("Pomrix>System _ChangedIsBusy 0\n"));
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+    QCOMPARE(eventSpy.count(), 2);
+}
+
+void TstVarlo::parameterChecks_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("result");
+
+    // The message carries two parameters.
+    QTest::newRow("count exact") << "count" << 2 << 1;
+    QTest::newRow("count other") << "count" << 3 << 0;
+    QTest::newRow("max above") << "max" << 3 << 2;
+    QTest::newRow("max equal") << "max" << 2 << 2;
+    QTest::newRow("max below") << "max" << 1 << -1;
+    QTest::newRow("min below") << "min" << 1 << 2;
+    QTest::newRow("min above") << "min" << 4 << -1;
+}
+
+void TstVarlo::parameterChecks()
+{
+    QFETCH(QString, check);
+    QFETCH(int, n);
+    QFETCH(int, result);
+
+    QVERIFY(logIn());
+    AMsg m;
+    m.parse("Term>Pomrix.c Set a b");
+    int got = 0;
+    if (check == "count")
+        got = m_varlo->checkParamCount(m, n) ? 1 : 0;
+    else if (check == "max")
+        got = m_varlo->checkMaxParams(m, n);
+    else
+        got = m_varlo->checkMinParams(m, n);
+    QCOMPARE(got, result);
+
+    const bool fails = (check == "count" && result == 0) || result == -1;
+    say("Probe>Pomrix IsBusy");
+    if (fails)
+        QCOMPARE(
+            peerLine(),
+            QString("Pomrix.c>Term @Set Er: Number of Params shuld be %1\n").arg(n).toLatin1());
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+}
+
+void TstVarlo::nodeNameReadAtUse()
+{
+    QVERIFY(logIn());
+    m_varlo->nameOnVarloLE->setText("Other");
+    m_varlo->sendCmd("", "X", "Go");
+    QCOMPARE(peerLine(), QByteArray("Other>X Go\n"));
+    say("Term>Pomrix Hello"); // answered in the name it was sent to
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Term @Hello Hello! I am Other. Nice to meet you!\n"));
+}
+
+void TstVarlo::history_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "-" for no file
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QByteArray>("after"); // "-" for no file
+
+    QTest::newRow("no file, host") << QByteArray("-") << "host1"
+                                   << "" << QByteArray("A: host1\n");
+    QTest::newRow("no file, port") << QByteArray("-") << ""
+                                   << "6057" << QByteArray("P: 6057\n");
+    QTest::newRow("no file, empty") << QByteArray("-") << ""
+                                    << "" << QByteArray("-");
+    QTest::newRow("unchanged host") << QByteArray("A: h\nP: 1\n") << "h"
+                                    << "1" << QByteArray("A: h\nP: 1\n");
+    QTest::newRow("changed host") << QByteArray("A: h\nP: 1\n") << "h2"
+                                  << "1" << QByteArray("A: h\nP: 1\nA: h2\n");
+    QTest::newRow("last wins, any case") << QByteArray("a: host1\nA: host2\np: 7\n") << "host2"
+                                         << "7" << QByteArray("a: host1\nA: host2\np: 7\n");
+    QTest::newRow("earlier value") << QByteArray("a: host1\nA: host2\n") << "host1"
+                                   << "" << QByteArray("a: host1\nA: host2\nA: host1\n");
+    QTest::newRow("short lines skipped") << QByteArray("A:\n  \nA:  x  \nP:\n") << "x"
+                                         << "8" << QByteArray("A:\n  \nA:  x  \nP:\nP: 8\n");
+}
+
+void TstVarlo::history()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QByteArray, after);
+
+    QFile::remove("SSVHistory.dat");
+    if (before != "-")
+        writeFile("SSVHistory.dat", before);
+    if (before == "-")
+        QTest::ignoreMessage(QtDebugMsg,
+                             "Can't open SSV_HISTORY file to get records SSVHistory.dat");
+    m_varlo->hostLE->setText(host);
+    emit m_varlo->hostLE->editingFinished();
+    if (!QFile::exists("SSVHistory.dat"))
+        QTest::ignoreMessage(QtDebugMsg,
+                             "Can't open SSV_HISTORY file to get records SSVHistory.dat");
+    m_varlo->portLE->setText(port);
+    emit m_varlo->portLE->editingFinished();
+
+    QFile f("SSVHistory.dat");
+    if (after == "-") {
+        QVERIFY(!f.exists());
+        return;
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), after);
+    QCOMPARE(m_varlo->hostLE->text(), host); // the history never fills the fields
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TstVarlo client;
+    const int failed = QTest::qExec(&client, argc, argv);
+    return failed + runServerTests(argc, argv);
+}
+
+#include "tst_varlo.moc"

@@ -1,0 +1,222 @@
+#include "VarloServer.h"
+
+#include "VarloPeer.h"
+
+#include "AMsg.h"
+#include "KeyFile.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextStream>
+
+#include <climits>
+
+namespace {
+
+const QString systemName = QStringLiteral("System");
+
+// A node name becomes a file name and an address part: no path or address
+// separators, no white space, no quotes.
+bool isValidNodeName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[^\\s>./\\\\\"]+$"));
+    return name != systemName && re.match(name).hasMatch();
+}
+
+QString nodeOf(const QString &address)
+{
+    return address.section(QLatin1Char('.'), 0, 0);
+}
+
+} // namespace
+
+VarloServer::VarloServer(const QString &keyDir, QTextStream &out, QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+    , m_keyDir(keyDir)
+    , m_out(out)
+{
+    connect(m_server, &QTcpServer::newConnection, this, &VarloServer::newPeer);
+}
+
+bool VarloServer::listen(const QHostAddress &address, quint16 port)
+{
+    if (!m_server->listen(address, port))
+        return false;
+    print(QStringLiteral("listening on %1:%2")
+              .arg(m_server->serverAddress().toString())
+              .arg(m_server->serverPort()));
+    return true;
+}
+
+QString VarloServer::errorString() const
+{
+    return m_server->errorString();
+}
+
+void VarloServer::print(const QString &text)
+{
+    m_out << text << Qt::endl;
+}
+
+void VarloServer::newPeer()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        const int challenge = int(QRandomGenerator::global()->bounded(INT_MAX));
+        auto *peer = new VarloPeer(socket, challenge, this);
+        connect(peer, &VarloPeer::lineReceived, this, &VarloServer::lineReceived);
+        connect(peer, &VarloPeer::gone, this, &VarloServer::peerGone);
+        connect(peer, &VarloPeer::overflow, this, &VarloServer::peerOverflow);
+        m_peers << peer;
+        peer->sendLine(QString::number(challenge));
+    }
+}
+
+VarloPeer *VarloServer::findNode(const QString &name) const
+{
+    for (VarloPeer *p : m_peers) {
+        if (p->loggedIn() && p->name() == name)
+            return p;
+    }
+    return nullptr;
+}
+
+void VarloServer::lineReceived(VarloPeer *peer, const QString &line)
+{
+    if (!peer->loggedIn()) {
+        login(peer, line);
+        return;
+    }
+    AMsg aMsg;
+    if (aMsg.parse(line))
+        route(peer, aMsg);
+}
+
+void VarloServer::refuse(VarloPeer *peer, const QString &reason)
+{
+    print(QStringLiteral("refused %1: %2").arg(peer->peerText(), reason));
+    peer->close();
+}
+
+void VarloServer::login(VarloPeer *peer, const QString &rawLine)
+{
+    QString line = rawLine;
+    line.remove(QLatin1Char('\r'));
+    const int space = int(line.indexOf(QLatin1Char(' ')));
+    const QString name = space < 0 ? QString() : line.left(space);
+    const QString key = line.mid(space + 1);
+    if (!isValidNodeName(name)) {
+        refuse(peer, QStringLiteral("malformed reply"));
+        return;
+    }
+    QStringList keys;
+    if (!readKeyFile(QDir(m_keyDir).filePath(name + QStringLiteral(".key")), keys)
+        || keys.isEmpty()) {
+        refuse(peer, QStringLiteral("unknown node %1").arg(name));
+        return;
+    }
+    if (keys.at(peer->challenge() % int(keys.size())) != key) {
+        refuse(peer, QStringLiteral("wrong key for %1").arg(name));
+        return;
+    }
+    if (findNode(name)) {
+        refuse(peer, QStringLiteral("%1 is already logged in").arg(name));
+        return;
+    }
+    peer->setName(name);
+    peer->sendLine(QStringLiteral("System>%1 Ok:").arg(name));
+    print(QStringLiteral("login %1 from %2").arg(name, peer->peerText()));
+    notifyWatchers(name, QStringLiteral("_Connected"));
+}
+
+void VarloServer::peerGone(VarloPeer *peer)
+{
+    m_peers.removeOne(peer);
+    peer->deleteLater();
+    if (!peer->loggedIn())
+        return;
+    print(QStringLiteral("logout %1").arg(peer->name()));
+    notifyWatchers(peer->name(), QStringLiteral("_Disconnected"));
+}
+
+void VarloServer::peerOverflow(VarloPeer *peer)
+{
+    print(QStringLiteral("closing %1: line longer than %2 bytes")
+              .arg(peer->loggedIn() ? peer->name() : peer->peerText())
+              .arg(VarloPeer::maxLineLength));
+    peer->close();
+}
+
+// Every registration for the node (its own name or one of its sub-names)
+// hears the event under the registered name.
+void VarloServer::notifyWatchers(const QString &node, const QString &event)
+{
+    for (VarloPeer *p : std::as_const(m_peers)) {
+        if (!p->loggedIn() || p->name() == node)
+            continue;
+        QStringList names;
+        for (const QString &r : std::as_const(p->registrations())) {
+            if (nodeOf(r) == node)
+                names << r;
+        }
+        names.sort();
+        for (const QString &r : std::as_const(names))
+            p->sendLine(QStringLiteral("%1>%2 %3").arg(r, p->name(), event));
+    }
+}
+
+void VarloServer::route(VarloPeer *peer, const AMsg &aMsg)
+{
+    if (aMsg.toNode == systemName) {
+        if (aMsg.kind == Event)
+            passEvent(aMsg);
+        else if (aMsg.kind == Command)
+            systemCommand(peer, aMsg);
+        return;
+    }
+    if (VarloPeer *dest = findNode(aMsg.toNode)) {
+        dest->sendLine(aMsg.line);
+    } else if (aMsg.kind == Command) {
+        peer->sendLine(QStringLiteral("System>%1 @%2 Er: Node [%3] is not connected.")
+                           .arg(aMsg.from, aMsg.msg, aMsg.toNode));
+    }
+}
+
+void VarloServer::passEvent(const AMsg &aMsg)
+{
+    for (VarloPeer *p : std::as_const(m_peers)) {
+        if (!p->loggedIn())
+            continue;
+        const QSet<QString> &regs = p->registrations();
+        if (regs.contains(aMsg.from) || regs.contains(aMsg.fromNode))
+            p->sendLine(QStringLiteral("%1>%2%3").arg(aMsg.from, p->name(), aMsg.body));
+    }
+}
+
+void VarloServer::systemCommand(VarloPeer *peer, const AMsg &aMsg)
+{
+    const QString head = QStringLiteral("System>%1 @%2 ").arg(aMsg.from, aMsg.msg);
+    if (aMsg.msg == QLatin1String("flgon") || aMsg.msg == QLatin1String("flgoff")) {
+        if (aMsg.param0.isEmpty()) {
+            peer->sendLine(head + QStringLiteral("Er: a node name is needed"));
+            return;
+        }
+        if (aMsg.msg == QLatin1String("flgon"))
+            peer->registrations().insert(aMsg.param0);
+        else
+            peer->registrations().remove(aMsg.param0);
+        peer->sendLine(head + QStringLiteral("Ok:"));
+    } else if (aMsg.msg == QLatin1String("listnodes")) {
+        QStringList names;
+        for (VarloPeer *p : std::as_const(m_peers)) {
+            if (p->loggedIn())
+                names << p->name();
+        }
+        peer->sendLine(head + names.join(QLatin1Char(' ')));
+    } else {
+        peer->sendLine(head + QStringLiteral("Er: Unknown command [%1]").arg(aMsg.msg));
+    }
+}
