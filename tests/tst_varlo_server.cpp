@@ -40,6 +40,7 @@ private slots:
     void connectedEventsAndNodeList();
     void eventsToRegisteredNodes();
     void commandToAbsentNode();
+    void spoofedSenderDropped();
     void longLinesAndVanishedClients();
     void demoKeysLogIn();
 };
@@ -285,6 +286,35 @@ void TstVarloServer::commandToAbsentNode()
     QCOMPARE(er.msg, QString("Go"));
     QVERIFY(er.param0.startsWith("Er:"));
     QVERIFY(answers.at(1).at(0).value<AMsg>().param0.startsWith("Er:"));
+}
+
+void TstVarloServer::spoofedSenderDropped()
+{
+    Varlo *b = loggedIn("Beta");
+    QVERIFY(b);
+    QSignalSpy asked(b, &Varlo::anyAsk);
+    QSignalSpy events(b, &Varlo::anyEvent);
+    b->sendCmd("", "System", "flgon Gamma");
+
+    // A hand-made client logs in as Alpha and then writes as if it were Gamma.
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, m_port);
+    QVERIFY(raw.waitForConnected(10000));
+    QTRY_VERIFY(raw.canReadLine());
+    const int challenge = raw.readLine().trimmed().toInt();
+    raw.write(QString("Alpha alpha-%1\n").arg(challenge % 3 + 1).toUtf8());
+    QTRY_VERIFY(raw.canReadLine());
+    QCOMPARE(raw.readLine().trimmed(), QByteArray("System>Alpha Ok:"));
+
+    raw.write("Gamma>Beta Work\nGamma>System _Moved 1\nAlpha.x>Beta Work\n");
+    QVERIFY(asked.wait());
+    QVERIFY(waitForOutput("dropped line of Alpha: sender Gamma"));
+    QVERIFY(waitForOutput("dropped line of Alpha: sender Gamma"));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).value<AMsg>().from, QString("Alpha.x"));
+    QCOMPARE(events.count(), 0);
+    raw.disconnectFromHost();
+    QVERIFY(waitForOutput("logout Alpha"));
 }
 
 void TstVarloServer::longLinesAndVanishedClients()

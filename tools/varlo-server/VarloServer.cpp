@@ -91,8 +91,15 @@ void VarloServer::lineReceived(VarloPeer *peer, const QString &line)
         return;
     }
     AMsg aMsg;
-    if (aMsg.parse(line))
-        route(peer, aMsg);
+    if (!aMsg.parse(line))
+        return;
+    // Peers trust the sender of a line (the proxies act on events by sender
+    // name), so a node may only speak as itself or one of its sub-names.
+    if (aMsg.fromNode != peer->name()) {
+        print(QStringLiteral("dropped line of %1: sender %2").arg(peer->name(), aMsg.from));
+        return;
+    }
+    route(peer, aMsg);
 }
 
 void VarloServer::refuse(VarloPeer *peer, const QString &reason)
