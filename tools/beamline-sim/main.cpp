@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QTextStream>
 
 #include <cstdio>
@@ -12,6 +13,10 @@ namespace {
 
 struct Options
 {
+    QString target;
+    QString optics; // empty: no optics changer
+    QString gas; // empty: no gas changer
+    QString transcript;
     QString host;
     quint16 port = 0;
     QString keyDir;
@@ -40,13 +45,9 @@ bool readDrop(const QString &text, QMap<QString, int> &drops)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Fills o from the command line; false (with a message) on a bad value.
+bool parseOptions(const QCoreApplication &app, Options &o)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("beamline-sim"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Simulated beamline: measurement program and mode changers"));
@@ -70,7 +71,8 @@ int main(int argc, char **argv)
     const QCommandLineOption failHolderOpt(
         "fail-holder", "The Nth \"MoveSHolderTo\" ends with \"EvErrChangerMove\".", "N", "0");
     const QCommandLineOption remoteErrorOpt(
-        "remote-error", "Send \"EvErrRemote\" after the Nth command.", "N", "0");
+        "remote-error", "The measurement program sends \"EvErrRemote\" after its Nth command.", "N",
+        "0");
     const QCommandLineOption dropOpt(
         "drop", "NODE closes its connection after its Nth command (repeatable).", "NODE:N");
     parser.addOptions({hostOpt, portOpt, keysOpt, targetOpt, opticsOpt, gasOpt, noOpticsOpt,
@@ -79,52 +81,65 @@ int main(int argc, char **argv)
     parser.process(app);
 
     QTextStream err(stderr);
-    Options o;
+    o.target = parser.value(targetOpt);
+    o.optics = parser.isSet(noOpticsOpt) ? QString() : parser.value(opticsOpt);
+    o.gas = parser.isSet(noGasOpt) ? QString() : parser.value(gasOpt);
+    o.transcript = parser.value(transcriptOpt);
     o.host = parser.value(hostOpt);
     o.keyDir = parser.value(keysOpt);
     bool ok = false;
     const int port = parser.value(portOpt).toInt(&ok);
     if (!ok || port < 1 || port > 65535) {
         err << "invalid port " << parser.value(portOpt) << Qt::endl;
-        return 2;
+        return false;
     }
     o.port = quint16(port);
     o.timeScale = parser.value(scaleOpt).toDouble(&ok);
     if (!ok || o.timeScale < 0) {
         err << "invalid time scale " << parser.value(scaleOpt) << Qt::endl;
-        return 2;
+        return false;
     }
     if (!readCount(parser.value(failStartOpt), o.failStart)
         || !readCount(parser.value(failHolderOpt), o.failHolder)
         || !readCount(parser.value(remoteErrorOpt), o.remoteError)) {
         err << "a fault count must be a number (0: never)" << Qt::endl;
-        return 2;
+        return false;
     }
     for (const QString &d : parser.values(dropOpt)) {
         if (!readDrop(d, o.drops)) {
             err << "invalid --drop " << d << " (NODE:N, N from 1)" << Qt::endl;
-            return 2;
+            return false;
         }
     }
 
-    QFile transcript;
-    if (parser.isSet(transcriptOpt)) {
-        transcript.setFileName(parser.value(transcriptOpt));
-        if (!transcript.open(QIODevice::Append | QIODevice::Text)) {
-            err << "can't open transcript " << transcript.fileName() << Qt::endl;
-            return 2;
-        }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("beamline-sim"));
+    Options o;
+    if (!parseOptions(app, o))
+        return 2;
+
+    QFile transcript(o.transcript);
+    if (!o.transcript.isEmpty() && !transcript.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream(stderr) << "can't open transcript " << o.transcript << Qt::endl;
+        return 2;
     }
 
-    auto *target = new SimTarget(parser.value(targetOpt), o.timeScale, &app);
+    auto *target = new SimTarget(o.target, o.timeScale, &app);
     target->setFailStart(o.failStart);
     target->setFailHolder(o.failHolder);
     target->setRemoteError(o.remoteError);
     QList<SimUnit *> units {target};
-    if (!parser.isSet(noOpticsOpt))
-        units << new SimChanger(parser.value(opticsOpt), o.timeScale, &app);
-    if (!parser.isSet(noGasOpt))
-        units << new SimChanger(parser.value(gasOpt), o.timeScale, &app);
+    for (const QString &changer : {o.optics, o.gas}) {
+        if (!changer.isEmpty())
+            units << new SimChanger(changer, o.timeScale, &app);
+    }
 
     QTextStream out(stdout);
     int waiting = int(units.size()); // not yet logged in
