@@ -1,0 +1,116 @@
+#include "SUnit.h"
+
+#include "Varlo.h"
+
+namespace {
+
+QString joinName(const QString &nodeName, const QString &subName)
+{
+    return subName.isEmpty() ? nodeName : QStringLiteral("%1.%2").arg(nodeName, subName);
+}
+
+} // namespace
+
+SUnit::SUnit(Varlo *client, const QString &nodeName, const QString &subName, const QString &unitId,
+             const QString &title, QObject *parent)
+    : QObject(parent)
+    , client(client)
+    , nodeName(nodeName)
+    , subName(subName)
+    , fullName(joinName(nodeName, subName))
+    , title(title)
+    , unitId(unitId)
+{
+    // Made once here: the derived units override the slots and add no
+    // connections, so every message reaches a unit exactly once.
+    connect(client, &Varlo::varloIsReady, this, &SUnit::varloIsReady);
+    connect(client, &Varlo::anyAns, this, &SUnit::anyAns);
+    connect(client, &Varlo::anyEvent, this, &SUnit::anyEvent);
+}
+
+void SUnit::sendUnitCmd(const QString &cmd)
+{
+    client->sendCmd(QString(), fullName, cmd);
+}
+
+void SUnit::varloIsReady()
+{
+    const QString system = QStringLiteral("System");
+    client->sendCmd(QString(), system, QStringLiteral("flgon %1").arg(nodeName));
+    client->sendCmd(QString(), system, QStringLiteral("flgon %1").arg(fullName));
+}
+
+bool SUnit::isOne(const QString &param)
+{
+    bool ok = false;
+    return param.toInt(&ok, 10) == 1 && ok;
+}
+
+bool SUnit::isFromSystem(const AMsg &msg)
+{
+    return msg.from == QLatin1String("System");
+}
+
+int SUnit::findNode(const AMsg &msg, const QString &name, const QString &otherName)
+{
+    for (int i = 0; i < msg.params.size(); i++) {
+        if (msg.params.at(i) == name || msg.params.at(i) == otherName)
+            return i;
+    }
+    return -1;
+}
+
+void SUnit::anyAns(const AMsg &msg)
+{
+    if (msg.msgId == IdListNodes)
+        ansListNodes(msg);
+}
+
+void SUnit::ansListNodes(const AMsg &msg)
+{
+    if (!isFromSystem(msg) || findNode(msg, nodeName, fullName) < 0)
+        return;
+    connected = true;
+    emit unitConnected();
+}
+
+bool SUnit::routeConnection(const AMsg &msg)
+{
+    if (msg.msgId == IdConnected)
+        evConnected(msg);
+    else if (msg.msgId == IdDisconnected)
+        evDisconnected(msg);
+    else
+        return false;
+    return true;
+}
+
+void SUnit::anyEvent(const AMsg &msg)
+{
+    if (!routeConnection(msg) && msg.msgId == IdChangedIsBusy)
+        evChangedIsBusy(msg);
+}
+
+void SUnit::evConnected(const AMsg &msg)
+{
+    if (msg.from != fullName)
+        return;
+    connected = true;
+    emit unitConnected();
+}
+
+void SUnit::evDisconnected(const AMsg &msg)
+{
+    if (msg.from != fullName)
+        return;
+    connected = false;
+    emit unitDisconnected();
+}
+
+void SUnit::evChangedIsBusy(const AMsg &msg)
+{
+    if (msg.from != nodeName)
+        return;
+    busyFlag = isOne(msg.param0);
+    emit changedIsBusy(busyFlag);
+}

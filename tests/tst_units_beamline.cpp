@@ -1,0 +1,266 @@
+#include "SUMChanger.h"
+#include "SUTarget.h"
+#include "Varlo.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString keyDir = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys");
+
+QStringList lines(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const QList<QVariant> &args : spy)
+        list << args.at(0).toString();
+    return list;
+}
+
+} // namespace
+
+// The development server, the simulated beamline and the three proxies in
+// one run, as the program will use them.
+class TstBeamline : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QProcess m_sim;
+    QString m_simOutput;
+    quint16 m_port = 0;
+    Varlo *m_varlo = nullptr;
+    SUTarget *m_target = nullptr;
+    SUMChanger *m_optics = nullptr;
+    SUMChanger *m_gas = nullptr;
+
+    QString transcriptPath() const { return m_dir.filePath("transcript.txt"); }
+    bool startServer();
+    bool startSim(const QStringList &extra);
+    bool logIn();
+    QStringList transcript() const;
+
+private slots:
+    void init();
+    void cleanup();
+
+    void beamline_data();
+    void beamline();
+    void measurementProgram();
+};
+
+void TstBeamline::init()
+{
+    QVERIFY(m_dir.isValid());
+    QFile::remove(transcriptPath());
+    QVERIFY(startServer());
+
+    m_varlo = new Varlo;
+    m_varlo->nameOnVarloLE->setText("Pomrix");
+    m_varlo->keyFileLE->setText(keyDir + "/Pomrix.key");
+    m_varlo->hostLE->setText("127.0.0.1");
+    m_varlo->portLE->setText(QString::number(m_port));
+    // The main window's part: connected first, it asks for the node list.
+    connect(m_varlo, &Varlo::varloIsReady, m_varlo,
+            [this] { m_varlo->sendCmd("", "System", "listnodes"); });
+    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
+    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
+    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+}
+
+void TstBeamline::cleanup()
+{
+    delete m_varlo;
+    m_varlo = nullptr;
+    for (QProcess *p : {&m_sim, &m_server}) {
+        p->kill();
+        p->waitForFinished();
+    }
+    m_simOutput.clear();
+}
+
+bool TstBeamline::startServer()
+{
+    m_server.start(VARLO_SERVER_PATH, {"--port", "0", "--keys", keyDir});
+    if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
+        return false;
+    const QRegularExpressionMatch m = QRegularExpression("^listening on 127\\.0\\.0\\.1:(\\d+)\n")
+                                          .match(QString::fromUtf8(m_server.readLine()));
+    m_port = quint16(m.captured(1).toUInt());
+    return m.hasMatch();
+}
+
+bool TstBeamline::startSim(const QStringList &extra)
+{
+    m_sim.setProcessChannelMode(QProcess::MergedChannels);
+    m_sim.start(BEAMLINE_SIM_PATH,
+                QStringList({"--port", QString::number(m_port), "--keys", keyDir, "--transcript",
+                             transcriptPath()})
+                    + extra);
+    return QTest::qWaitFor(
+        [this] {
+            m_simOutput += QString::fromUtf8(m_sim.readAll());
+            return m_simOutput.contains("beamline ready\n");
+        },
+        10000);
+}
+
+bool TstBeamline::logIn()
+{
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_varlo->connectToVarlo();
+    return ready.wait(10000);
+}
+
+QStringList TstBeamline::transcript() const
+{
+    QFile f(transcriptPath());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void TstBeamline::beamline_data()
+{
+    QTest::addColumn<bool>("simFirst");
+    QTest::newRow("beamline up before the login") << true; // found by the node list
+    QTest::newRow("beamline up after the login") << false; // found by Connected events
+}
+
+void TstBeamline::beamline()
+{
+    QFETCH(bool, simFirst);
+    const QStringList simArgs = {"--drop", "Kivrel:2"};
+    if (simFirst)
+        QVERIFY(startSim(simArgs));
+
+    QSignalSpy asked(m_varlo, &Varlo::sendingAskToVarlo);
+    QSignalSpy answers(m_varlo, &Varlo::anyAns);
+    QSignalSpy targetReady(m_target, &SUTarget::sigTargetReady);
+    QSignalSpy opticsReady(m_optics, &SUMChanger::sigMChangerReady);
+    QSignalSpy gasReady(m_gas, &SUMChanger::sigMChangerReady);
+    QVERIFY(logIn());
+    QCOMPARE(lines(asked),
+             QStringList({"Pomrix>System listnodes", "Pomrix>System flgon Kivrel",
+                          "Pomrix>System flgon Kivrel.remote", "Pomrix>System flgon modeChanger",
+                          "Pomrix>System flgon modeChanger", "Pomrix>System flgon gasChanger",
+                          "Pomrix>System flgon gasChanger"}));
+    if (!simFirst) {
+        // Registered before the beamline logs in.
+        QTRY_COMPARE(answers.count(), 7);
+        QVERIFY(!m_target->ready);
+        QVERIFY(startSim(simArgs));
+    }
+
+    QTRY_COMPARE(targetReady.count(), 1);
+    QCOMPARE(targetReady.at(0).at(0).toBool(), true);
+    QTRY_VERIFY(opticsReady.count() == 1 && gasReady.count() == 1);
+    QVERIFY(m_optics->ready && m_gas->ready);
+    QTRY_VERIFY(transcript().contains("Kivrel Pomrix RemoteOn"));
+
+    QStringList changes;
+    connect(m_optics, &SUMChanger::sigModeChanging, this,
+            [&changes](bool f) { changes << QString("changing %1").arg(f); });
+    connect(m_optics, &SUMChanger::sigModeSelected, this,
+            [&changes](const QString &no, const QString &id, const QString &name) {
+                changes << QString("selected %1 %2 %3").arg(no, id, name);
+            });
+    QSignalSpy gasChanging(m_gas, &SUMChanger::sigModeChanging);
+    m_optics->sendUnitCmd("SetMode M1");
+    m_optics->sendUnitCmd("ModeChange");
+    QTRY_COMPARE(changes.size(), 3);
+    QCOMPARE(changes, QStringList({"changing 1", "selected 1 M1 M1", "changing 0"}));
+    QCOMPARE(gasChanging.count(), 0);
+
+    // Kivrel leaves after its second command.
+    m_target->sendUnitCmd("SetOrvidian 1");
+    QTRY_COMPARE(targetReady.count(), 2);
+    QCOMPARE(targetReady.at(1).at(0).toBool(), false);
+    QVERIFY(!m_target->ready);
+    QVERIFY(m_optics->ready);
+
+    QCOMPARE(transcript(),
+             QStringList({"Kivrel Pomrix RemoteOn", "modeChanger Pomrix SetMode M1",
+                          "modeChanger Pomrix ModeChange", "Kivrel Pomrix SetOrvidian 1"}));
+}
+
+// The simulated measurement program step by step, faults included: each
+// command is answered, and its events arrive before the next is sent.
+void TstBeamline::measurementProgram()
+{
+    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001", "--fail-holder", "1",
+                      "--fail-start", "2", "--remote-error", "5"}));
+    QStringList events, answers;
+    connect(m_varlo, &Varlo::anyEvent, this, [&events](const AMsg &m) {
+        if (m.from == "Kivrel")
+            events << m.msg + m.paramText;
+    });
+    connect(m_varlo, &Varlo::anyAns, this, [&answers](const AMsg &m) {
+        if (m.from == "Kivrel.remote")
+            answers << m.msg + m.paramText;
+    });
+    QVERIFY(logIn());
+    // RemoteOn, sent when the node list names the program, is command 1.
+    QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
+    QSignalSpy blockNums(m_target, &SUTarget::sigReceiveBlockNum);
+
+    struct Step
+    {
+        const char *cmd;
+        const char *answer;
+        QStringList events;
+    };
+    const Step steps[] = {
+        {"MoveSHolderTo 3",
+         "MoveSHolderTo Ok:",
+         {"EvChangerMoving 1", "EvErrChangerMove Sample holder jammed on the way to 3"}},
+        {"MoveSHolderTo 4", "MoveSHolderTo Ok:", {"EvChangerMoving 1", "EvChangerMoving 0"}},
+        {"SetCurrentEnergy 7.1", "SetCurrentEnergy Ok:", {"EvMovingCurTh 1", "EvMovingCurTh 0"}},
+        {"SelectXafsMeasType 3",
+         "SelectXafsMeasType Ok:",
+         {"EvErrRemote Simulated remote error after command 5"}},
+        {"GetBlockNum", "GetBlockNum 3", {}},
+        {"SetMeasDarkTime 10", "SetMeasDarkTime Ok:", {}},
+        {"MeasDark", "MeasDark Ok:", {"EvEndDarkMeas"}},
+        {"SetXafsMode 1", "SetXafsMode Ok:", {}},
+        {"Start", "Start Ok:", {"EvStartQMeas", "EvEndQMeas"}},
+        {"Start", "Start Ok:", {"EvErrStartXAFSMeas Simulated failure of start 2"}},
+        {"SetXafsMode 0", "SetXafsMode Ok:", {}},
+        {"SetMeasTime 0 100000", "SetMeasTime Ok:", {}},
+        {"Start", "Start Ok:", {"EvStartMeas"}},
+        {"Stop", "Stop Ok:", {"EvEndMeas"}},
+        {"SelectXafsMeasType 0", "SelectXafsMeasType Ok:", {}},
+        {"GetBlockNum", "GetBlockNum 4", {}},
+        {"SetBlockNum 1", "SetBlockNum Ok:", {}},
+        {"SetBlock 0 8800 8950 0 0.5 100", "SetBlock Ok:", {}},
+        {"Start", "Start Ok:", {"EvStartMeas", "EvEndMeas"}},
+    };
+    QStringList expectedEvents, expectedAnswers = answers;
+    for (const Step &s : steps) {
+        expectedEvents += s.events;
+        expectedAnswers << s.answer;
+        m_target->sendUnitCmd(s.cmd);
+        QTRY_VERIFY2(answers.size() >= expectedAnswers.size()
+                         && events.size() >= expectedEvents.size(),
+                     s.cmd);
+    }
+    QCOMPARE(events, expectedEvents);
+    QCOMPARE(answers, expectedAnswers);
+    QCOMPARE(blockNums.count(), 2);
+    QCOMPARE(blockNums.at(0).at(0).toInt(), 3);
+    QCOMPARE(blockNums.at(1).at(0).toInt(), 4);
+}
+
+int runBeamlineTests(int argc, char **argv)
+{
+    TstBeamline t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_units_beamline.moc"

@@ -1,0 +1,154 @@
+#include "SimTarget.h"
+
+namespace {
+
+// Times of the real beamline, in seconds, before scaling.
+constexpr double energyMoveSeconds = 2;
+constexpr double holderMoveSeconds = 3;
+constexpr double stdPointsPerBlock = 50;
+
+} // namespace
+
+SimTarget::SimTarget(const QString &name, double timeScale, QObject *parent)
+    : SimUnit(name, timeScale, parent)
+{
+    setupTimer(m_energyTimer, &SimTarget::energyReached);
+    setupTimer(m_holderTimer, &SimTarget::holderArrived);
+    setupTimer(m_darkTimer, &SimTarget::darkDone);
+    setupTimer(m_measTimer, &SimTarget::measDone);
+}
+
+void SimTarget::setupTimer(QTimer &timer, void (SimTarget::*done)())
+{
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, done);
+}
+
+void SimTarget::handleCommand(const AMsg &cmd)
+{
+    const QString &word = cmd.msg;
+    const QStringList &p = cmd.params;
+    if (word == QLatin1String("GetBlockNum")) {
+        answer(cmd, QString::number(stdBlockCount()));
+        return;
+    }
+    answerOk(cmd);
+
+    if (word == QLatin1String("SetCurrentEnergy")) {
+        setCurrentEnergy();
+    } else if (word == QLatin1String("MoveSHolderTo")) {
+        moveSHolder(cmd.param0);
+    } else if (word == QLatin1String("SetXafsMode")) {
+        m_quick = cmd.param0.toInt() == 1;
+    } else if (word == QLatin1String("SelectXafsMeasType")) {
+        m_measType = cmd.param0.toInt();
+        m_userBlocks = false;
+    } else if (word == QLatin1String("SetBlockNum")) {
+        m_blockNum = cmd.param0.toInt();
+        m_userBlocks = true;
+    } else if (word == QLatin1String("SetBlock") && p.size() >= 6) {
+        m_blocks[p.at(0).toInt()] = Block {p.at(4).toDouble(), p.at(5).toDouble()};
+    } else if (word == QLatin1String("SetMeasTime") && p.size() >= 2) {
+        m_measTimes[p.at(0).toInt()] = p.at(1).toDouble();
+    } else if (word == QLatin1String("SetMeasDarkTime")) {
+        m_darkSeconds = cmd.param0.toDouble();
+    } else if (word == QLatin1String("MeasDark")) {
+        m_darkTimer.start(scaled(m_darkSeconds));
+    } else if (word == QLatin1String("Start")) {
+        start();
+    } else if (word == QLatin1String("Stop")) {
+        stop();
+    }
+
+    if (commandCount() == m_remoteError)
+        sendEvent(QStringLiteral("EvErrRemote Simulated remote error after command %1")
+                      .arg(commandCount()));
+}
+
+void SimTarget::setCurrentEnergy()
+{
+    sendEvent(QStringLiteral("EvMovingCurTh 1"));
+    m_energyTimer.start(scaled(energyMoveSeconds));
+}
+
+void SimTarget::energyReached()
+{
+    sendEvent(QStringLiteral("EvMovingCurTh 0"));
+}
+
+void SimTarget::moveSHolder(const QString &position)
+{
+    m_holderMoves++;
+    m_holderError = m_holderMoves == m_failHolder
+        ? QStringLiteral("Sample holder jammed on the way to %1").arg(position)
+        : QString();
+    sendEvent(QStringLiteral("EvChangerMoving 1"));
+    m_holderTimer.start(scaled(holderMoveSeconds));
+}
+
+void SimTarget::holderArrived()
+{
+    if (m_holderError.isEmpty())
+        sendEvent(QStringLiteral("EvChangerMoving 0"));
+    else
+        sendEvent(QStringLiteral("EvErrChangerMove %1").arg(m_holderError));
+}
+
+void SimTarget::darkDone()
+{
+    sendEvent(QStringLiteral("EvEndDarkMeas"));
+}
+
+void SimTarget::start()
+{
+    m_starts++;
+    if (m_starts == m_failStart) {
+        sendEvent(QStringLiteral("EvErrStartXAFSMeas Simulated failure of start %1").arg(m_starts));
+        return;
+    }
+    m_measQuick = m_quick;
+    sendEvent(m_quick ? QStringLiteral("EvStartQMeas") : QStringLiteral("EvStartMeas"));
+    m_measTimer.start(scaled(measSeconds()));
+}
+
+void SimTarget::stop()
+{
+    if (!m_measTimer.isActive())
+        return;
+    m_measTimer.stop();
+    measDone();
+}
+
+void SimTarget::measDone()
+{
+    sendEvent(m_measQuick ? QStringLiteral("EvEndQMeas") : QStringLiteral("EvEndMeas"));
+}
+
+// Block counts of the standard setups: XAFS, EXAFS and XANES.
+int SimTarget::stdBlockCount() const
+{
+    switch (m_measType) {
+    case 0:
+    case 2:
+        return 4;
+    case 3:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+double SimTarget::measSeconds() const
+{
+    double seconds = 0;
+    if (m_userBlocks) {
+        for (int i = 0; i < m_blockNum; i++) {
+            const Block b = m_blocks.value(i);
+            seconds += b.time * b.points;
+        }
+    } else {
+        for (int i = 0; i < stdBlockCount(); i++)
+            seconds += m_measTimes.value(i, 1.0) * stdPointsPerBlock;
+    }
+    return seconds;
+}
