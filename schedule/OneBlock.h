@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+namespace Ui {
+class OneBlock;
+}
+
+// One node of a block set: the start of block i and the end of block i - 1.
+// The position is kept as an absolute energy in eV and shown in the node's
+// unit, absolute or relative to the edge; the Points and Delta texts are the
+// stored values of the block that starts here.
+class OneBlock : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum Role { FirstNode, MiddleNode, LastNode };
+
+    explicit OneBlock(QWidget *parent = nullptr);
+    ~OneBlock() override;
+
+    void setRole(Role r);
+
+    // Program texts (standard setups, block files) are read in eV whatever the unit.
+    void setStartPos(const QString &text);
+    void setPoints(int n);
+    void setDelta(double x);
+    int points() const;
+    double delta() const;
+
+    // As if the operator had typed the text and finished editing.
+    void setStartPosText(const QString &t);
+    void setPointsText(const QString &t);
+    void setDeltaText(const QString &t);
+
+    QString startPosText() const;
+    QString pointsText() const;
+    QString deltaText() const;
+    // Absolute position in the node's unit.
+    double position() const;
+
+    int unit = 0;
+    bool isRel = false;
+    double energy = 0; // eV
+    double edge = 0; // eV, what relative positions refer to
+
+signals:
+    void newStartPos();
+    void newPoints();
+    void newDelta();
+
+public slots:
+    void startPosEdited();
+    void pointsEdited();
+    void deltaEdited();
+    void showNode();
+
+private:
+    Ui::OneBlock *ui;
+};
