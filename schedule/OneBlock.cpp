@@ -1,0 +1,149 @@
+#include "OneBlock.h"
+#include "ui_OneBlock.h"
+
+#include "BlockRules.h"
+#include "Units.h"
+
+OneBlock::OneBlock(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui::OneBlock)
+{
+    ui->setupUi(this);
+    connect(ui->StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
+    connect(ui->Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
+    connect(ui->Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
+}
+
+OneBlock::~OneBlock()
+{
+    delete ui;
+}
+
+void OneBlock::setRole(Role r)
+{
+    const bool labels = r == FirstNode;
+    ui->Rem01->setVisible(labels);
+    ui->Rem02->setVisible(labels);
+    ui->Rem03->setVisible(labels);
+    // The end of the last block carries no block of its own.
+    const bool block = r != LastNode;
+    ui->Points->setEnabled(block);
+    ui->Delta->setEnabled(block);
+}
+
+void OneBlock::showNode()
+{
+    const double a = units.fromEV(unit, energy);
+    const double b = isRel ? units.fromEV(unit, edge) : 0;
+    const QString number = numberText(a - b);
+    ui->StartPos->setText(isRel ? QLatin1Char('R') + number : number);
+}
+
+void OneBlock::startPosEdited()
+{
+    const QString text = ui->StartPos->text();
+    isRel = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
+    if (isRel) {
+        const double v = text.mid(1).toDouble();
+        if (unit == UnitEV) {
+            energy = edge + v;
+        } else if (unit == UnitKeV) {
+            energy = edge + v * 1000;
+        } else {
+            // Offsets in wavelength or angle are taken in that unit, as shown.
+            energy = units.toKeV(unit, units.fromEV(unit, edge) + v) * 1000;
+        }
+    } else {
+        energy = units.toKeV(unit, text.toDouble()) * 1000;
+    }
+    emit newStartPos();
+}
+
+void OneBlock::pointsEdited()
+{
+    emit newPoints();
+}
+
+void OneBlock::deltaEdited()
+{
+    emit newDelta();
+}
+
+void OneBlock::setStartPos(const QString &text)
+{
+    isRel = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
+    energy = isRel ? edge + text.mid(1).toDouble() : text.toDouble();
+    showNode();
+}
+
+void OneBlock::setPoints(int n)
+{
+    const QString text = QString::number(n);
+    if (text == ui->Points->text())
+        return;
+    ui->Points->setText(text);
+    emit newPoints();
+}
+
+void OneBlock::setDelta(double x)
+{
+    const QString text = numberText(x);
+    if (text == ui->Delta->text())
+        return;
+    ui->Delta->setText(text);
+    emit newDelta();
+}
+
+int OneBlock::points() const
+{
+    return ui->Points->text().toInt();
+}
+
+double OneBlock::delta() const
+{
+    return ui->Delta->text().toDouble();
+}
+
+void OneBlock::setStartPosText(const QString &t)
+{
+    if (t == ui->StartPos->text())
+        return;
+    ui->StartPos->setText(t);
+    startPosEdited();
+}
+
+void OneBlock::setPointsText(const QString &t)
+{
+    if (t == ui->Points->text())
+        return;
+    ui->Points->setText(t);
+    emit newPoints();
+}
+
+void OneBlock::setDeltaText(const QString &t)
+{
+    if (t == ui->Delta->text())
+        return;
+    ui->Delta->setText(t);
+    emit newDelta();
+}
+
+QString OneBlock::startPosText() const
+{
+    return ui->StartPos->text();
+}
+
+QString OneBlock::pointsText() const
+{
+    return ui->Points->text();
+}
+
+QString OneBlock::deltaText() const
+{
+    return ui->Delta->text();
+}
+
+double OneBlock::position() const
+{
+    return units.fromEV(unit, energy);
+}
