@@ -383,23 +383,31 @@ bool ScheduleEdit::setValues(const QStringList &list)
         if (unit >= 0)
             BlockUnit->setCurrentIndex(unit);
     }
-    ::Blocks *set = setInUse();
-    for (int i = 0; i < Blocks->value() && has(); i++) {
-        OneBlock *node = set->nodes.at(i);
-        node->setStartPosText(list.at(k++));
-        set->startPosUpdated(i);
-        if (has()) {
-            node->setPointsText(list.at(k++));
-            set->pointsUpdated(i);
-        }
-        if (has()) {
-            node->setDeltaText(list.at(k++));
-            set->deltaUpdated(i);
-        }
-    }
+    restoreBlocks(list, k);
     if (BlockDefType->currentIndex() == 0)
         newStdBlockTypeSelected(StdBlockType->currentIndex());
     return checkValues(-1);
+}
+
+// Every start first: a block's points and delta only fit together once both
+// its ends are back, and a delta given for a stale width would change the points.
+void ScheduleEdit::restoreBlocks(const QStringList &list, int first)
+{
+    ::Blocks *set = setInUse();
+    const auto item = [&](int i, int field) { return first + 3 * i + field; };
+    const int count = Blocks->value();
+    for (int i = 0; i < count && item(i, 0) < list.size(); i++) {
+        set->nodes.at(i)->setStartPosText(list.at(item(i, 0)));
+        set->startPosUpdated(i);
+    }
+    for (int i = 0; i < count && item(i, 1) < list.size(); i++) {
+        set->nodes.at(i)->setPointsText(list.at(item(i, 1)));
+        set->pointsUpdated(i);
+        if (item(i, 2) < list.size()) {
+            set->nodes.at(i)->setDeltaText(list.at(item(i, 2)));
+            set->deltaUpdated(i);
+        }
+    }
 }
 
 void ScheduleEdit::silentCheck()

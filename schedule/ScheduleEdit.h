@@ -91,6 +91,7 @@ private:
     void setupBlockSets();
     void setupBlockFileDialog();
     void runInitialReactions();
+    void restoreBlocks(const QStringList &list, int first);
     QString edgeName() const;
     bool edgeKnown() const;
     void writeBlockRecords(QTextStream &out) const;

@@ -93,13 +93,13 @@ QStringList fileLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// A Fe step line with user-defined blocks, four of them, one moved by hand.
+// A Fe step line with user-defined blocks, four of them, two moved by hand.
 void makeFeStepLine(ScheduleEdit *line)
 {
     line->setValues({"7", "S007", "Fe foil", "Fe ref", "fe.dat", "Fe", "K", "Y", "N", "-", "Step",
                      "Fluo", "User", "XANES", "fe.prm", "1,2,3,4", "4", "eV"});
-    OneBlock *node = line->stepSet->nodes.at(1);
-    node->setStartPosText(QStringLiteral("R-60"));
+    line->stepSet->nodes.at(1)->setStartPosText(QStringLiteral("R-60"));
+    line->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("R20"));
 }
 
 } // namespace
