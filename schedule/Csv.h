@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ScheduleEdit.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class QTextStream;
+
+// Schedules as comma-separated files: one schedule line's text form per file
+// line, no header.
+class Csv : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Csv(QObject *parent = nullptr);
+
+private slots:
+    void writeHeader(QTextStream &out);
+    void writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses);
+    void readBody(QTextStream &in, QList<ScheduleEdit *> &ses);
+    void writeCsvLine(QTextStream &out, const QStringList &contents);
+    QStringList readCsvLine(const QString &line);
+
+public slots:
+    // Writes filePath with the suffix "csv"; an old file is replaced only when
+    // the new one is complete. False when nothing was written.
+    bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    void appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    // Appends the lines read to ses; the caller owns them.
+    void readCsv(const QString &filePath, QList<ScheduleEdit *> &ses);
+};

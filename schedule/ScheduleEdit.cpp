@@ -1,0 +1,574 @@
+#include "ScheduleEdit.h"
+
+#include "BlockFile.h"
+#include "BlockRules.h"
+#include "Blocks.h"
+#include "Config.h"
+#include "FileSelectDialog.h"
+#include "MeasDefs.h"
+#include "OneBlock.h"
+#include "TextUtils.h"
+#include "Units.h"
+#include "XrayDataBase.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+enum FieldLevel { Normal = 0, Warning = 1, Error = 2 };
+
+void setLevel(QWidget *field, FieldLevel level)
+{
+    static const QString sheets[] = {
+        QStringLiteral("background-color: rgb(240, 240, 240);"),
+        QStringLiteral("background-color: rgb(255, 251, 135);"),
+        QStringLiteral("background-color: rgb(255, 175, 175);"),
+    };
+    field->setStyleSheet(sheets[level]);
+}
+
+void markButton(QPushButton *button, bool marked)
+{
+    button->setStyleSheet(marked ? QStringLiteral("background-color: rgb(255, 192, 192);")
+                                 : QString());
+}
+
+QMessageBox *newListBox(QWidget *parent)
+{
+    auto box = new QMessageBox(parent);
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
+} // namespace
+
+ScheduleEdit::ScheduleEdit(QWidget *parent)
+    : QFrame(parent)
+{
+    setupUi(this);
+    connectChecks();
+    fillBoxes();
+    setupBlockSets();
+    setupBlockFileDialog();
+    runInitialReactions();
+}
+
+void ScheduleEdit::connectChecks()
+{
+    for (QLineEdit *edit : {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment, RefSample,
+                            BlockDefFile, MeasTimes})
+        connect(edit, &QLineEdit::editingFinished, this, &ScheduleEdit::silentCheck);
+    for (QComboBox *box :
+         {MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType, StdBlockType, BlockUnit})
+        connect(box, &QComboBox::currentIndexChanged, this, &ScheduleEdit::silentCheck);
+    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::silentCheck);
+
+    connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
+    connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
+    connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
+    connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
+
+    errBox = newListBox(this);
+    warnBox = newListBox(this);
+    errBox->setText(tr("No. Erros"));
+    warnBox->setText(tr("No. Warnings"));
+    connect(Errors, &QPushButton::clicked, errBox, &QWidget::show);
+    connect(Warns, &QPushButton::clicked, warnBox, &QWidget::show);
+}
+
+void ScheduleEdit::fillBoxes()
+{
+    darkDefs.fillCombo(MeasDark);
+    tuneDefs.fillCombo(Tuning);
+    scanTypeDefs.fillCombo(ScanType);
+    measModeDefs.fillCombo(MeasMode);
+    blkSetupDefs.fillCombo(BlockDefType);
+    stdTypeDefs.fillCombo(StdBlockType);
+    QStringList crystalNames = {QStringLiteral("-")};
+    for (const Crystal &crystal : qAsConst(crystals))
+        crystalNames << crystal.name;
+    MonoCrystal->addItems(crystalNames);
+}
+
+void ScheduleEdit::setupBlockSets()
+{
+    quickSet = new ::Blocks(this);
+    stepSet = new ::Blocks(this);
+    quickSet->setupNodes(Blocks->maximum());
+    stepSet->setupNodes(Blocks->maximum());
+    OneBlocksLayout->addWidget(quickSet, 0, 0);
+    OneBlocksLayout->addWidget(stepSet, 0, 1);
+    BlockUnit->addItems(Units::unitNames());
+}
+
+void ScheduleEdit::setupBlockFileDialog()
+{
+    blockFileDialog = new FileSelectDialog(this);
+    blockFileDialog->setNameFilters({QStringLiteral("Block Def (*.prm)"),
+                                     QStringLiteral("9809 (*.dat)"),
+                                     QStringLiteral("any (* *.*)")});
+    blockFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    blockFileDialog->setFileMode(QFileDialog::ExistingFile);
+    const QString root = config.value(QStringLiteral("-root"),
+                                      config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
+    setStartDir(blockFileDialog, config.value(QStringLiteral("CSV_FILE_LOCATION"), root));
+    blockFileDialog->selectFile(BlockDefFile->text());
+    connect(blockFileDialog, &QFileDialog::fileSelected, this, &ScheduleEdit::blockFileSelected);
+    connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
+    connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
+}
+
+// Each reaction runs once for the form's defaults before its box is wired, in
+// this order: target, scan type, setup method, standard setup, unit, count.
+void ScheduleEdit::runInitialReactions()
+{
+    connect(MonoCrystal, &QComboBox::currentIndexChanged, this,
+            &ScheduleEdit::newMonoCrystalSelected);
+    newTargetSelected();
+    connect(TargetElm, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
+    connect(TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
+    newScanTypeSelected(ScanType->currentIndex());
+    connect(ScanType, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newScanTypeSelected);
+    connect(MeasMode, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newMeasModeSelected);
+    newBlockDefTypeSelected(BlockDefType->currentIndex());
+    connect(BlockDefType, &QComboBox::currentIndexChanged, this,
+            &ScheduleEdit::newBlockDefTypeSelected);
+    newStdBlockTypeSelected(StdBlockType->currentIndex());
+    connect(StdBlockType, &QComboBox::currentIndexChanged, this,
+            &ScheduleEdit::newStdBlockTypeSelected);
+    quickSet->setUnit(BlockUnit->currentIndex());
+    stepSet->setUnit(BlockUnit->currentIndex());
+    connect(BlockUnit, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newBlockUnitSelected);
+    newRequestedBlocks(Blocks->value());
+    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
+    connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
+    connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+}
+
+aAtom ScheduleEdit::targetAtom() const
+{
+    return xrayDataBase.atomOf(TargetElm->text());
+}
+
+int ScheduleEdit::targetZ() const
+{
+    return targetAtom().z;
+}
+
+int ScheduleEdit::edgeNo() const
+{
+    const int named = xrayDataBase.edgeNames.indexOf(TargetCore->text());
+    if (named >= 0)
+        return named;
+    // The highest edge the monochromator reaches; an equal later edge does not win.
+    const aAtom atom = targetAtom();
+    const int count = qMin(atom.edges.size(), xrayDataBase.edgeNames.size());
+    int guess = 0;
+    double best = 0;
+    for (int i = 0; i < count; i++) {
+        const double e = atom.edges.at(i).energy * 1000;
+        if (e > 0 && e < maxCrystalE && e > best) {
+            best = e;
+            guess = i;
+        }
+    }
+    return guess;
+}
+
+QString ScheduleEdit::edgeName() const
+{
+    return xrayDataBase.edgeNames.value(edgeNo());
+}
+
+bool ScheduleEdit::edgeKnown() const
+{
+    return xrayDataBase.edgeNames.contains(TargetCore->text());
+}
+
+void ScheduleEdit::selectProperCrystal()
+{
+    if (crystals.isEmpty())
+        return;
+    const double e = targetAtom().edges.at(edgeNo()).energy * 1000;
+    int chosen = 0;
+    for (int i = 0; i < crystals.size(); i++) {
+        if (crystals.at(i).minE < e && e <= crystals.at(i).maxE) {
+            chosen = i;
+            break;
+        }
+    }
+    MonoCrystal->setCurrentIndex(chosen + 1);
+    units.setD(crystals.at(chosen).d);
+}
+
+double ScheduleEdit::measTime(int i) const
+{
+    return measTimeOf(MeasTimes->text(), i);
+}
+
+void ScheduleEdit::setNo(int n)
+{
+    No->setText(QString::number(n));
+}
+
+::Blocks *ScheduleEdit::setInUse() const
+{
+    return ScanType->currentIndex() == 1 ? stepSet : quickSet;
+}
+
+void ScheduleEdit::newTargetSelected()
+{
+    const double e0 = targetAtom().edges.at(edgeNo()).energy * 1000;
+    quickSet->setEdge(e0);
+    stepSet->setEdge(e0);
+    if (MonoCrystal->currentIndex() == 0)
+        selectProperCrystal();
+}
+
+void ScheduleEdit::newMonoCrystalSelected(int idx)
+{
+    if (idx < 0)
+        return;
+    if (idx == 0)
+        selectProperCrystal();
+    else if (idx - 1 < crystals.size())
+        units.setD(crystals.at(idx - 1).d);
+    // Angles depend on the crystal.
+    for (::Blocks *set : {quickSet, stepSet}) {
+        for (OneBlock *node : qAsConst(set->nodes))
+            node->showNode();
+    }
+}
+
+void ScheduleEdit::newScanTypeSelected(int idx)
+{
+    if (idx == 1) {
+        MeasMode->setEnabled(true);
+        quickBlocks = Blocks->value();
+        newRequestedBlocks(stepBlocks);
+        quickTimes = MeasTimes->text();
+        MeasTimes->setText(stepTimes);
+    } else if (idx == 0) {
+        MeasMode->setCurrentIndex(0);
+        MeasMode->setEnabled(false);
+        stepBlocks = Blocks->value();
+        newRequestedBlocks(1);
+        stepTimes = MeasTimes->text();
+        MeasTimes->setText(quickTimes);
+    }
+}
+
+void ScheduleEdit::newMeasModeSelected(int)
+{
+}
+
+void ScheduleEdit::newRequestedBlocks(int val)
+{
+    if (val < 1 || val > Blocks->maximum())
+        return;
+    Blocks->setValue(val);
+    const int scanType = ScanType->currentIndex();
+    quickSet->setVisible(scanType == 0);
+    quickSet->setBlockCount(val);
+    stepSet->setVisible(scanType == 1);
+    stepSet->setBlockCount(val);
+}
+
+void ScheduleEdit::newBlockDefTypeSelected(int idx)
+{
+    if (idx < 0 || idx > 2)
+        return;
+    BlockDefStdFrame->setEnabled(idx != 1);
+    BlockDefFileFrame->setVisible(idx == 1);
+    BlockDefUserFrame->setEnabled(idx == 2);
+}
+
+void ScheduleEdit::newStdBlockTypeSelected(int idx)
+{
+    applyStdBlockSetup(idx, quickSet, stepSet);
+}
+
+void ScheduleEdit::newBlockUnitSelected(int idx)
+{
+    quickSet->setUnit(idx);
+    stepSet->setUnit(idx);
+}
+
+void ScheduleEdit::toRel()
+{
+    quickSet->setRel(true);
+    stepSet->setRel(true);
+}
+
+void ScheduleEdit::toAbs()
+{
+    quickSet->setRel(false);
+    stepSet->setRel(false);
+}
+
+QStringList ScheduleEdit::values() const
+{
+    QStringList list = {HolderNo->text(),
+                        SampleId->text(),
+                        Comment->text(),
+                        RefSample->text(),
+                        DataFile->text(),
+                        targetAtom().name,
+                        edgeName(),
+                        MeasDark->currentText(),
+                        Tuning->currentText(),
+                        MonoCrystal->currentText(),
+                        ScanType->currentText(),
+                        MeasMode->currentText(),
+                        BlockDefType->currentText(),
+                        StdBlockType->currentText(),
+                        BlockDefFile->text(),
+                        MeasTimes->text(),
+                        QString::number(Blocks->value()),
+                        BlockUnit->currentText()};
+    const ::Blocks *set = setInUse();
+    for (int i = 0; i < Blocks->value(); i++) {
+        const OneBlock *node = set->nodes.at(i);
+        list << node->startPosText() << node->pointsText() << node->deltaText();
+    }
+    return list;
+}
+
+bool ScheduleEdit::setValues(const QStringList &list)
+{
+    int k = 0;
+    const auto has = [&] { return k < list.size(); };
+    for (QLineEdit *edit : {HolderNo, SampleId, Comment, RefSample, DataFile}) {
+        if (has())
+            edit->setText(list.at(k++));
+    }
+    if (has())
+        TargetElm->setText(xrayDataBase.atomOf(list.at(k++)).name);
+    if (has())
+        TargetCore->setText(list.at(k++));
+    newTargetSelected();
+    const struct
+    {
+        QComboBox *box;
+        const DefList *defs;
+    } choices[] = {{MeasDark, &darkDefs},
+                   {Tuning, &tuneDefs},
+                   {nullptr, nullptr}, // the crystal, by its aliases
+                   {ScanType, &scanTypeDefs},
+                   {MeasMode, &measModeDefs},
+                   {BlockDefType, &blkSetupDefs},
+                   {StdBlockType, &stdTypeDefs}};
+    for (const auto &choice : choices) {
+        if (!has())
+            break;
+        const QString &text = list.at(k++);
+        if (choice.box)
+            choice.box->setCurrentIndex(choice.defs->indexOf(text));
+        else
+            MonoCrystal->setCurrentIndex(crystalIndexOf(text) + 1);
+    }
+    if (has())
+        BlockDefFile->setText(list.at(k++));
+    if (has())
+        MeasTimes->setText(list.at(k++));
+    if (has())
+        newRequestedBlocks(list.at(k++).toInt(nullptr, 10));
+    if (has()) {
+        const int unit = BlockUnit->findText(list.at(k++));
+        if (unit >= 0)
+            BlockUnit->setCurrentIndex(unit);
+    }
+    restoreBlocks(list, k);
+    if (BlockDefType->currentIndex() == 0)
+        newStdBlockTypeSelected(StdBlockType->currentIndex());
+    return checkValues(-1);
+}
+
+// Every start first: a block's points and delta only fit together once both
+// its ends are back, and a delta given for a stale width would change the points.
+void ScheduleEdit::restoreBlocks(const QStringList &list, int first)
+{
+    ::Blocks *set = setInUse();
+    const auto item = [&](int i, int field) { return first + 3 * i + field; };
+    const int count = Blocks->value();
+    for (int i = 0; i < count && item(i, 0) < list.size(); i++) {
+        set->nodes.at(i)->setStartPosText(list.at(item(i, 0)));
+        set->startPosUpdated(i);
+    }
+    for (int i = 0; i < count && item(i, 1) < list.size(); i++) {
+        set->nodes.at(i)->setPointsText(list.at(item(i, 1)));
+        set->pointsUpdated(i);
+        if (item(i, 2) < list.size()) {
+            set->nodes.at(i)->setDeltaText(list.at(item(i, 2)));
+            set->deltaUpdated(i);
+        }
+    }
+}
+
+void ScheduleEdit::silentCheck()
+{
+    checkValues(-1);
+}
+
+bool ScheduleEdit::checkValues(int idx)
+{
+    errs.clear();
+    warns.clear();
+    const auto test
+        = [](QWidget *field, bool bad, FieldLevel level, QStringList &list, const QString &msg) {
+              setLevel(field, bad ? level : Normal);
+              if (bad)
+                  list << msg;
+          };
+    bool isNumber = false;
+    const int holder = HolderNo->text().toInt(&isNumber, 10);
+    test(HolderNo, !isNumber || holder < 1, Error, errs, tr("Holder No. must be specified."));
+    test(SampleId, SampleId->text().simplified().isEmpty(), Warning, warns,
+         tr("Sample ID is not specified."));
+    const QString symbol = targetAtom().name;
+    test(TargetElm, symbol.isEmpty() || xrayDataBase.atomOf(symbol).z == 0, Error, errs,
+         tr("Target Element must be specified."));
+    const bool known = edgeKnown();
+    test(TargetCore, !known, Warning, warns, tr("Target Edge is not specified."));
+    test(DataFile, DataFile->text().simplified().isEmpty(), Warning, warns,
+         tr("Data File Nmae is not specified."));
+    for (QWidget *field : std::initializer_list<QWidget *> {
+             Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
+             StdBlockType, BlockDefFile, MeasTimes, Blocks, BlockUnit})
+        setLevel(field, Normal);
+
+    if (!known) {
+        const QString guess = edgeName();
+        if (idx >= 0)
+            emit log(tr("Schedule %1: Target (%2) Edge Name is Unknown (%3). Guess %4.")
+                         .arg(idx + 1)
+                         .arg(symbol, TargetCore->text(), guess),
+                     QColor());
+        TargetCore->setText(guess);
+    }
+    hasErr = !errs.isEmpty();
+    if (idx >= 0 && hasErr)
+        emit log(tr("Schedule %1 Erro: %2").arg(idx + 1).arg(errs.join(QStringLiteral(", "))),
+                 QColor());
+    hasWarn = !warns.isEmpty();
+    if (idx >= 0 && hasWarn)
+        emit log(tr("Schedule %1 Warn: %2").arg(idx + 1).arg(warns.join(QStringLiteral(", "))),
+                 QColor());
+    errBox->setText(hasErr ? errs.join(QLatin1Char('\n')) : tr("No. Erros"));
+    warnBox->setText(hasWarn ? warns.join(QLatin1Char('\n')) : tr("No. Warnings"));
+    markButton(Errors, hasErr);
+    markButton(Warns, hasWarn);
+    return !hasErr && !hasWarn;
+}
+
+void ScheduleEdit::selectBlockDefFile()
+{
+    blockFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    blockFileDialog->setFileMode(QFileDialog::ExistingFile);
+    blockFileDialog->show();
+    saveMode = false;
+}
+
+void ScheduleEdit::saveBlockDefFile()
+{
+    blockFileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    blockFileDialog->setFileMode(QFileDialog::AnyFile);
+    blockFileDialog->show();
+    saveMode = true;
+}
+
+void ScheduleEdit::blockFileSelected(const QString &fname)
+{
+    BlockDefFile->setText(fname);
+    if (saveMode)
+        saveBlockFile(fname);
+    else if (is9809File(fname) == 0)
+        readBlockFromNormal(fname);
+}
+
+int ScheduleEdit::is9809File(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 2;
+    const QString first = QTextStream(&file).readLine();
+    return first.contains(QLatin1String("9809")) ? 1 : 0;
+}
+
+void ScheduleEdit::loadBlockFile(const QString &fname)
+{
+    if (is9809File(fname) == 0)
+        readBlockFromNormal(fname);
+}
+
+void ScheduleEdit::saveBlockFile(const QString &fname)
+{
+    const QString path = withSuffix(fname, QStringLiteral("prm"), true, true);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qDebug() << "Can't open block-file" << path;
+        emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
+        return;
+    }
+    QTextStream out(&file);
+    writeBlockRecords(out);
+}
+
+void ScheduleEdit::writeBlockRecords(QTextStream &out) const
+{
+    // One block set: a record per block, then its end node.
+    const auto writeSet = [&out](const QString &key, const ::Blocks *set, const QString &times) {
+        for (int i = 0; i <= set->blockCount; i++) {
+            const OneBlock *node = set->nodes.at(i);
+            const bool block = i < set->blockCount;
+            out << key << ' ' << i << ' ' << numberText(node->position()) << ' '
+                << (block ? node->points() : 0) << ' '
+                << numberText(block ? measTimeOf(times, i) : 0) << '\n';
+        }
+    };
+    // quickBlocks/stepBlocks and quickTimes/stepTimes only keep the values of the
+    // scan type not selected; the selected one's are the Blocks and MeasTimes fields.
+    const bool step = ScanType->currentIndex() == 1;
+    out << "N " << Blocks->value() << '\n';
+    out << "U " << BlockUnit->currentIndex() << '\n';
+    writeSet(QStringLiteral("B"), setInUse(), MeasTimes->text());
+    out << "QN " << (step ? quickBlocks : Blocks->value()) << '\n';
+    writeSet(QStringLiteral("QB"), quickSet, step ? quickTimes : MeasTimes->text());
+    out << "SN " << (step ? Blocks->value() : stepBlocks) << '\n';
+    writeSet(QStringLiteral("SB"), stepSet, step ? MeasTimes->text() : stepTimes);
+}
+
+void ScheduleEdit::readBlockFromNormal(const QString &fname)
+{
+    BlockFileData data;
+    if (!readBlockFileData(fname, quickSet->edge, &data))
+        return;
+    if (data.hasUnit) {
+        quickSet->setUnit(data.unit);
+        stepSet->setUnit(data.unit);
+    }
+    if (data.hasQuickCount)
+        quickBlocks = data.quickCount;
+    if (data.hasStepCount)
+        stepBlocks = data.stepCount;
+    quickSet->applySetup(quickBlocks, data.quick.starts, data.quick.points, {});
+    quickTimes = data.quick.times.join(QStringLiteral(", "));
+    stepSet->applySetup(stepBlocks, data.step.starts, data.step.points, {});
+    stepTimes = data.step.times.join(QStringLiteral(", "));
+
+    // The execution engine takes count, unit and times from the widgets.
+    const bool step = ScanType->currentIndex() == 1;
+    if (data.hasUnit && data.unit >= 0 && data.unit < BlockUnit->count())
+        BlockUnit->setCurrentIndex(data.unit);
+    newRequestedBlocks(step ? stepBlocks : quickBlocks);
+    MeasTimes->setText(step ? stepTimes : quickTimes);
+}
+
+void ScheduleEdit::readBlockFrom9809(const QString &)
+{
+}

@@ -1,0 +1,308 @@
+#include "Blocks.h"
+#include "Config.h"
+#include "Csv.h"
+#include "MeasDefs.h"
+#include "OneBlock.h"
+#include "ScheduleEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Schedule files: names, quoting, skipped lines, round trips, line ends and
+// failed saves.
+class TstCsv : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    QList<ScheduleEdit *> m_lines; // deleted after each test
+    Csv m_csv;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString writeFile(const QString &name, const QByteArray &content);
+    QList<ScheduleEdit *> read(const QString &file);
+    ScheduleEdit *newLine(const QStringList &items);
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void saveNames_data();
+    void saveNames();
+    void quotedItems_data();
+    void quotedItems();
+    void lineBreakInItem();
+    void skippedLines_data();
+    void skippedLines();
+    void roundTrip();
+    void readingAppends();
+    void crLfLikeLf();
+    void spreadsheetExample();
+    void failedSaves();
+    void unreadableFile();
+};
+
+void TstCsv::initTestCase()
+{
+    QVERIFY(m_home.isValid() && m_dir.isValid());
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    config.clear();
+    QVERIFY(config.readFile(QStringLiteral(ORVIDIAN_SOURCE_DIR "/tests/data/schedule.cfg")));
+    loadMeasDefs();
+}
+
+void TstCsv::cleanupTestCase()
+{
+    qputenv("HOME", m_oldHome);
+}
+
+void TstCsv::cleanup()
+{
+    qDeleteAll(m_lines);
+    m_lines.clear();
+}
+
+QString TstCsv::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("can't write fixture");
+    file.write(content);
+    return file.fileName();
+}
+
+QList<ScheduleEdit *> TstCsv::read(const QString &file)
+{
+    QList<ScheduleEdit *> ses;
+    m_csv.readCsv(file, ses);
+    m_lines += ses;
+    return ses;
+}
+
+ScheduleEdit *TstCsv::newLine(const QStringList &items)
+{
+    auto line = new ScheduleEdit;
+    m_lines << line;
+    line->setValues(items);
+    return line;
+}
+
+void TstCsv::saveNames_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plan.txt") << "plan.txt"
+                              << "plan.csv";
+    QTest::newRow("plan") << "plan"
+                          << "plan.csv";
+    QTest::newRow("plan.old.csv") << "plan.old.csv"
+                                  << "plan.old.csv";
+}
+
+void TstCsv::saveNames()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(m_csv.writeCsv(dir.filePath(chosen), {newLine({"1"})}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {written});
+}
+
+void TstCsv::quotedItems_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quotes") << "say \"hi\", twice"
+                            << "\"say \"\"hi\"\", twice\"";
+    QTest::newRow("spaces") << " a "
+                            << " a ";
+}
+
+void TstCsv::quotedItems()
+{
+    QFETCH(QString, comment);
+    QFETCH(QString, written);
+    const QString file = path(QStringLiteral("quoted.csv"));
+    QVERIFY(m_csv.writeCsv(file, {newLine({"1", "S1", comment, "r,ef"})}));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.startsWith(QStringLiteral("1,S1,%1,\"r,ef\",").arg(written)), qPrintable(text));
+    const QList<ScheduleEdit *> ses = read(file);
+    QCOMPARE(ses.size(), 1);
+    QCOMPARE(ses.at(0)->Comment->text(), comment);
+    QCOMPARE(ses.at(0)->RefSample->text(), QStringLiteral("r,ef"));
+}
+
+void TstCsv::lineBreakInItem()
+{
+    const QString file = path(QStringLiteral("breaks.csv"));
+    QVERIFY(m_csv.writeCsv(file, {newLine({"1", "S1", "two\nlines", "cr\r\nlf"}), newLine({"2"})}));
+    const QList<ScheduleEdit *> ses = read(file);
+    QCOMPARE(ses.size(), 2);
+    QCOMPARE(ses.at(0)->Comment->text(), QStringLiteral("two lines"));
+    QCOMPARE(ses.at(0)->RefSample->text(), QStringLiteral("cr lf"));
+    QCOMPARE(ses.at(1)->HolderNo->text(), QStringLiteral("2"));
+}
+
+void TstCsv::skippedLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("holders");
+    QTest::newRow("comment") << QByteArray("#1,2,3\n5,S\n") << QStringList {"5"};
+    QTest::newRow("space before #") << QByteArray(" #1,2\n") << QStringList {" #1"};
+    QTest::newRow("empty lines") << QByteArray("\n1\n\n2\n\n") << QStringList({"1", "2"});
+    QTest::newRow("spaces only") << QByteArray("   \n") << QStringList {"   "};
+    QTest::newRow("comment after lines") << QByteArray("1\n# the end\n") << QStringList {"1"};
+}
+
+void TstCsv::skippedLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, holders);
+    const QList<ScheduleEdit *> ses = read(writeFile(QStringLiteral("skip.csv"), content));
+    QStringList read;
+    for (const ScheduleEdit *line : ses)
+        read << line->HolderNo->text();
+    QCOMPARE(read, holders);
+}
+
+void TstCsv::roundTrip()
+{
+    ScheduleEdit *quick = newLine({"1"});
+    ScheduleEdit *step
+        = newLine({"2", "S2", "Fe, \"oxide\"", "Fe", "fe.dat", "26", "", "Y", "N", "Si111", "Step",
+                   "Fluo", "User", "XANES", "b.prm", "1, 2, 5, 10", "4", "eV"});
+    step->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("R20"));
+    ScheduleEdit *kev = newLine({"3", "S3", "", "", "pb.dat", "Pb", "L3", "N", "Y", "-", "Q", "T",
+                                 "Std", "EXAFS", "", "600", "1", "keV"});
+    const QList<ScheduleEdit *> lines = {quick, step, kev};
+    const QString file = path(QStringLiteral("round.csv"));
+    QVERIFY(m_csv.writeCsv(file, lines));
+
+    const QList<ScheduleEdit *> ses = read(file);
+    QCOMPARE(ses.size(), lines.size());
+    for (int i = 0; i < lines.size(); i++)
+        QCOMPARE(ses.at(i)->values(), lines.at(i)->values());
+    QCOMPARE(ses.at(1)->values().size(), 30);
+    QCOMPARE(ses.at(1)->values().at(24), QStringLiteral("R20"));
+}
+
+void TstCsv::readingAppends()
+{
+    QList<ScheduleEdit *> ses = {newLine({"9"})};
+    const QString file = writeFile(QStringLiteral("two.csv"), "1\n2\n");
+    m_csv.readCsv(file, ses);
+    m_lines += ses.mid(1);
+    QCOMPARE(ses.size(), 3);
+    QCOMPARE(ses.at(0), m_lines.at(0));
+    QCOMPARE(ses.at(2)->HolderNo->text(), QStringLiteral("2"));
+
+    m_csv.appendCsv(file, {ses.at(0)});
+    QCOMPARE(read(file).size(), 3);
+}
+
+void TstCsv::crLfLikeLf()
+{
+    const QByteArray lf = "1,S1,\"a,\"\"b\"\"\",,x.dat,Fe,K\n# note\n\n2,S2,c\n";
+    QByteArray crLf = lf;
+    crLf.replace("\n", "\r\n");
+    const QList<ScheduleEdit *> fromLf = read(writeFile(QStringLiteral("lf.csv"), lf));
+    const QList<ScheduleEdit *> fromCrLf = read(writeFile(QStringLiteral("crlf.csv"), crLf));
+    QCOMPARE(fromCrLf.size(), 2);
+    QCOMPARE(fromCrLf.size(), fromLf.size());
+    for (int i = 0; i < fromLf.size(); i++)
+        QCOMPARE(fromCrLf.at(i)->values(), fromLf.at(i)->values());
+    QCOMPARE(fromCrLf.at(0)->Comment->text(), QStringLiteral("a,\"b\""));
+    QCOMPARE(fromCrLf.at(1)->Comment->text(), QStringLiteral("c"));
+}
+
+void TstCsv::spreadsheetExample()
+{
+    // As a spreadsheet saves it: UTF-8 mark, a title row, CR LF, padded rows.
+    const QList<ScheduleEdit *> ses
+        = read(QStringLiteral(ORVIDIAN_SOURCE_DIR "/examples/schedule.csv"));
+    QCOMPARE(ses.size(), 4);
+    for (const ScheduleEdit *line : ses)
+        QVERIFY2(!line->hasErr, qPrintable(line->errs.join(QLatin1Char(' '))));
+    QCOMPARE(ses.at(1)->Comment->text(), QStringLiteral("CuO, pellet"));
+    QCOMPARE(ses.at(1)->StdBlockType->currentText(), QStringLiteral("XANES"));
+
+    const ScheduleEdit *fe = ses.at(2);
+    QCOMPARE(fe->Comment->text(), QStringLiteral("Fe2O3 \"hematite\", 10 mg"));
+    QCOMPARE(fe->TargetElm->text(), QStringLiteral("Fe"));
+    QCOMPARE(fe->TargetCore->text(), QStringLiteral("K"));
+    QCOMPARE(fe->MeasTimes->text(), QStringLiteral("2,2,5,10"));
+    QCOMPARE(fe->ScanType->currentIndex(), 1);
+    QCOMPARE(fe->MeasMode->currentIndex(), 1);
+    QCOMPARE(fe->setInUse()->blockCount, 4);
+    QCOMPARE(fe->values().mid(18, 6), QStringList({"R-300", "40", "6.5", "R-40", "300", "0.3"}));
+    QCOMPARE(fe->measTime(3), 10.);
+
+    const ScheduleEdit *pb = ses.at(3);
+    QCOMPARE(pb->TargetCore->text(), QStringLiteral("L3"));
+    QCOMPARE(pb->MonoCrystal->currentText(), QStringLiteral("Si(311)"));
+    QCOMPARE(pb->MeasTimes->text(), QStringLiteral("600"));
+    QVERIFY(pb->hasWarn); // no data file name
+}
+
+void TstCsv::failedSaves()
+{
+    // A directory that does not exist: nothing written, and the caller hears of it.
+    const QString missing = path(QStringLiteral("no/such/dir/plan.csv"));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Can't open \"%1\" to write").arg(missing)));
+    QVERIFY(!m_csv.writeCsv(missing, {newLine({"1"})}));
+    QVERIFY(!QFile::exists(missing));
+
+    // A save that fails must leave the old schedule whole. A name at the length
+    // limit leaves no room for the save's temporary name, whoever runs the test.
+    const QString longName = QString(251, QLatin1Char('p')) + QStringLiteral(".csv");
+    const QString old = writeFile(longName, "old,schedule\n");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't (open|write) ")));
+    QVERIFY(!m_csv.writeCsv(old, {newLine({"1"})}));
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old,schedule\n"));
+    f.close();
+
+    // A read-only directory, where the permissions are honoured.
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("plan.csv"));
+    QFile existing(plan);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("kept\n");
+    existing.close();
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(dir.filePath(QStringLiteral("probe")));
+    const bool writable = probe.open(QIODevice::WriteOnly);
+    if (!writable) {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open ")));
+        QVERIFY(!m_csv.writeCsv(plan, {newLine({"1"})}));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept\n"));
+    }
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TstCsv::unreadableFile()
+{
+    QList<ScheduleEdit *> ses = {newLine({"1"})};
+    const QString missing = path(QStringLiteral("missing.csv"));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open \"%1\"").arg(missing)));
+    m_csv.readCsv(missing, ses);
+    QCOMPARE(ses.size(), 1);
+}
+
+QTEST_MAIN(TstCsv)
+#include "tst_csv.moc"

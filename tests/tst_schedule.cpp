@@ -1,0 +1,663 @@
+#include "Blocks.h"
+#include "Config.h"
+#include "FileSelectDialog.h"
+#include "MeasDefs.h"
+#include "OneBlock.h"
+#include "ScheduleEdit.h"
+#include "Units.h"
+#include "XrayDataBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Schedule lines: defaults, scan-type and setup switches, the text form, the
+// checks and block-definition files.
+class TstSchedule : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    QString m_oldCwd;
+    double m_cuEdge = 0; // eV
+    double m_feEdge = 0;
+
+    void loadFixture();
+    QString writeFile(const QString &name, const QByteArray &content);
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void newLineDefaults();
+    void scanTypeSwitchKeepsTimesAndCounts();
+    void textFormRoundTrip();
+    void elementByNumber_data();
+    void elementByNumber();
+    void fiveItemsChangeFiveFields();
+    void crystalText_data();
+    void crystalText();
+    void edgeGuess_data();
+    void edgeGuess();
+    void holderNumbers_data();
+    void holderNumbers();
+    void logLinesOfIndexedCheck();
+    void blockSetupFrames_data();
+    void blockSetupFrames();
+
+    void writtenBlockFile();
+    void blockFileRoundTrip_data();
+    void blockFileRoundTrip();
+    void blockFileSkipsSetInUseRecords();
+    void blockFileWidgetsFollowSetInUse_data();
+    void blockFileWidgetsFollowSetInUse();
+    void file9809NeverRead();
+    void is9809File_data();
+    void is9809File();
+    void onlyQuickRecords();
+    void emptyBlockFile();
+    void unopenableBlockFiles();
+    void blockDialogStartDir_data();
+    void blockDialogStartDir();
+};
+
+namespace {
+
+QStringList energies(const Blocks *set, int count)
+{
+    QStringList result;
+    for (int i = 0; i < count; i++)
+        result << QString::number(set->nodes.at(i)->energy, 'f', 2);
+    return result;
+}
+
+QStringList nodeTexts(const Blocks *set, int count, QString (OneBlock::*text)() const)
+{
+    QStringList result;
+    for (int i = 0; i < count; i++)
+        result << (set->nodes.at(i)->*text)();
+    return result;
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("<not readable>")};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A Fe step line with user-defined blocks, four of them, two moved by hand.
+void makeFeStepLine(ScheduleEdit *line)
+{
+    line->setValues({"7", "S007", "Fe foil", "Fe ref", "fe.dat", "Fe", "K", "Y", "N", "-", "Step",
+                     "Fluo", "User", "XANES", "fe.prm", "1,2,3,4", "4", "eV"});
+    line->stepSet->nodes.at(1)->setStartPosText(QStringLiteral("R-60"));
+    line->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("R20"));
+}
+
+} // namespace
+
+void TstSchedule::loadFixture()
+{
+    config.clear();
+    QVERIFY(config.readFile(QStringLiteral(ORVIDIAN_SOURCE_DIR "/tests/data/schedule.cfg")));
+    loadMeasDefs();
+}
+
+QString TstSchedule::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("can't write fixture");
+    file.write(content);
+    return path;
+}
+
+void TstSchedule::initTestCase()
+{
+    QVERIFY(m_home.isValid() && m_dir.isValid());
+    // The block-file dialogs start in the home directory.
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    loadFixture();
+    m_cuEdge = xrayDataBase.atomOf(QStringLiteral("Cu")).edges.at(0).energy * 1000;
+    m_feEdge = xrayDataBase.atomOf(QStringLiteral("Fe")).edges.at(0).energy * 1000;
+    QCOMPARE(m_cuEdge, 8978.9);
+}
+
+void TstSchedule::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCwd);
+    qputenv("HOME", m_oldHome);
+}
+
+void TstSchedule::newLineDefaults()
+{
+    ScheduleEdit line;
+    QCOMPARE(line.TargetElm->text(), QStringLiteral("Cu"));
+    QCOMPARE(line.TargetCore->text(), QStringLiteral("K")); // guessed and written by the checks
+    QCOMPARE(line.ScanType->currentIndex(), 0);
+    QCOMPARE(line.MeasMode->currentIndex(), 0);
+    QVERIFY(!line.MeasMode->isEnabled());
+    QCOMPARE(line.Blocks->value(), 1);
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("300"));
+    QCOMPARE(line.quickSet->blockCount, 1);
+    QVERIFY(!line.quickSet->isHidden());
+    QVERIFY(line.stepSet->isHidden());
+    QCOMPARE(line.stepBlocks, 4);
+    QCOMPARE(line.quickBlocks, 1);
+    QCOMPARE(line.stepTimes, QStringLiteral("1,1,1,1"));
+    QCOMPARE(line.quickTimes, QStringLiteral("300"));
+
+    // Si(111) stops at 8000 eV, so the Cu K edge needs Si(311).
+    QCOMPARE(line.MonoCrystal->currentText(), QStringLiteral("Si(311)"));
+    QCOMPARE(units.d, 1.63742);
+    QCOMPARE(nodeTexts(line.quickSet, 2, &OneBlock::startPosText), QStringList({"R-300", "R1100"}));
+    QCOMPARE(line.quickSet->nodes.at(0)->energy, m_cuEdge - 300);
+
+    QVERIFY(line.hasErr);
+    QVERIFY(!line.hasWarn);
+    QCOMPARE(line.errs, QStringList {"Holder No. must be specified."});
+    QCOMPARE(line.HolderNo->styleSheet(), QStringLiteral("background-color: rgb(255, 175, 175);"));
+    QCOMPARE(line.TargetCore->styleSheet(),
+             QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QCOMPARE(line.Errors->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QCOMPARE(line.Warns->styleSheet(), QString());
+    QCOMPARE(line.errBox->text(), QStringLiteral("Holder No. must be specified."));
+    QCOMPARE(line.warnBox->text(), QStringLiteral("No. Warnings"));
+
+    QCOMPARE(line.InsertUp->text(), QStringLiteral("In.U."));
+    QCOMPARE(line.InsertDown->text(), QStringLiteral("In.D."));
+    QVERIFY(line.No->text().isEmpty());
+    QVERIFY(line.Exec->isChecked());
+    QCOMPARE(line.values().size(), 21);
+    line.setNo(3);
+    QCOMPARE(line.No->text(), QStringLiteral("3"));
+
+    QSignalSpy cut(&line, &ScheduleEdit::cut);
+    line.Cut->click();
+    QCOMPARE(cut.size(), 1);
+}
+
+void TstSchedule::scanTypeSwitchKeepsTimesAndCounts()
+{
+    ScheduleEdit line;
+    line.ScanType->setCurrentIndex(1);
+    QVERIFY(line.MeasMode->isEnabled());
+    QCOMPARE(line.Blocks->value(), 4);
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("1,1,1,1"));
+    QVERIFY(line.quickSet->isHidden());
+    QVERIFY(!line.stepSet->isHidden());
+    QCOMPARE(line.stepSet->blockCount, 4);
+
+    line.MeasTimes->setText(QStringLiteral("2, 5"));
+    line.Blocks->setValue(3);
+    line.MeasMode->setCurrentIndex(1);
+
+    line.ScanType->setCurrentIndex(0);
+    QCOMPARE(line.Blocks->value(), 1);
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("300"));
+    QCOMPARE(line.MeasMode->currentIndex(), 0);
+    QVERIFY(!line.MeasMode->isEnabled());
+    QCOMPARE(line.stepTimes, QStringLiteral("2, 5"));
+    QCOMPARE(line.stepBlocks, 3);
+
+    line.ScanType->setCurrentIndex(1);
+    QCOMPARE(line.Blocks->value(), 3);
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("2, 5"));
+    QCOMPARE(line.quickTimes, QStringLiteral("300"));
+    QCOMPARE(line.quickBlocks, 1);
+}
+
+void TstSchedule::textFormRoundTrip()
+{
+    ScheduleEdit source;
+    makeFeStepLine(&source);
+    const QStringList items = source.values();
+    QCOMPARE(items.size(), 30);
+    QCOMPARE(
+        items.mid(0, 18),
+        QStringList({"7", "S007", "Fe foil", "Fe ref", "fe.dat", "Fe", "K", "Y", "N", "Si(111)",
+                     "Step", "Fluo", "User", "XANES", "fe.prm", "1,2,3,4", "4", "eV"}));
+    QCOMPARE(items.mid(18, 3), QStringList({"R-300", "40", "6"}));
+    QCOMPARE(items.at(21), QStringLiteral("R-60"));
+
+    ScheduleEdit restored; // a Cu line
+    QVERIFY(restored.setValues(items));
+    const QStringList again = restored.values();
+    for (int i = 0; i < items.size(); i++)
+        QCOMPARE(again.at(i), items.at(i));
+    QCOMPARE(restored.MeasDark->currentIndex(), 1);
+    QCOMPARE(restored.MeasMode->currentIndex(), 1);
+    QCOMPARE(restored.BlockDefType->currentIndex(), 2);
+    // Relative positions now sit around the Fe edge.
+    QCOMPARE(restored.stepSet->nodes.at(0)->energy, m_feEdge - 300);
+    QCOMPARE(restored.stepSet->nodes.at(1)->energy, m_feEdge - 60);
+    QCOMPARE(restored.stepSet->nodes.at(1)->isRel, true);
+}
+
+void TstSchedule::elementByNumber_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("hasErr");
+    QTest::newRow("29") << "29"
+                        << "Cu" << false;
+    QTest::newRow("Fe") << "Fe"
+                        << "Fe" << false;
+    QTest::newRow("unknown") << "Xx"
+                             << "" << true;
+    QTest::newRow("empty") << ""
+                           << "" << true;
+}
+
+void TstSchedule::elementByNumber()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, shown);
+    QFETCH(bool, hasErr);
+    ScheduleEdit line;
+    line.setValues({"1", "S", "c", "", "f.dat", item, "K"});
+    QCOMPARE(line.TargetElm->text(), shown);
+    QCOMPARE(line.values().at(5), shown);
+    QCOMPARE(line.hasErr, hasErr);
+    QCOMPARE(line.errs.contains(QStringLiteral("Target Element must be specified.")), hasErr);
+}
+
+void TstSchedule::fiveItemsChangeFiveFields()
+{
+    ScheduleEdit line;
+    line.setValues({"", "", "", "", "", "Fe", "K", "N", "Y", "Si111", "Step", "Fluo", "Standard",
+                    "EXAFS", "x.prm", "3,3,3,3", "4", "keV"});
+    const QStringList before = line.values();
+    const QStringList five = {"12", "ID-5", "powder", "foil", "p.dat"};
+    QVERIFY(line.setValues(five));
+    QCOMPARE(line.values(), five + before.mid(5));
+    QVERIFY(!line.hasErr && !line.hasWarn);
+}
+
+void TstSchedule::crystalText_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("name") << "Si(111)"
+                          << "Si(111)";
+    QTest::newRow("alias") << "Si111"
+                           << "Si(111)";
+    QTest::newRow("letter case") << "si(111)"
+                                 << "Si(311)";
+    QTest::newRow("unknown") << "Ge(220)"
+                             << "Si(311)";
+    QTest::newRow("automatic") << "-"
+                               << "Si(311)";
+}
+
+void TstSchedule::crystalText()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, shown);
+    ScheduleEdit line;
+    line.MonoCrystal->setCurrentIndex(1);
+    line.setValues({"1", "S", "c", "", "f.dat", "Cu", "K", "-", "-", item});
+    QCOMPARE(line.MonoCrystal->currentText(), shown);
+    QCOMPARE(units.d, crystals.at(line.MonoCrystal->currentIndex() - 1).d);
+}
+
+void TstSchedule::edgeGuess_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("guess");
+    QTest::newRow("lower-case k") << "Cu"
+                                  << "k"
+                                  << "K";
+    QTest::newRow("digit 0") << "Cu"
+                             << "0"
+                             << "K";
+    QTest::newRow("empty") << "Cu"
+                           << ""
+                           << "K";
+    // Pb K (88 keV) lies beyond every crystal; L1 is the highest edge left.
+    QTest::newRow("Pb") << "Pb"
+                        << ""
+                        << "L1";
+}
+
+void TstSchedule::edgeGuess()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(QString, guess);
+    ScheduleEdit line;
+    const QString warning = QStringLiteral("Target Edge is not specified.");
+    line.setValues({"1", "S", "c", "", "f.dat", element, edge});
+    QCOMPARE(line.TargetCore->text(), guess);
+    QVERIFY(line.warns.contains(warning));
+    QCOMPARE(line.TargetCore->styleSheet(),
+             QStringLiteral("background-color: rgb(255, 251, 135);"));
+    const double e0 = line.targetAtom().edges.at(line.edgeNo()).energy * 1000;
+    QCOMPARE(line.quickSet->edge, e0);
+
+    QVERIFY(line.checkValues(-1));
+    QVERIFY(!line.warns.contains(warning));
+}
+
+void TstSchedule::holderNumbers_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("0") << "0" << true;
+    QTest::newRow("-3") << "-3" << true;
+    QTest::newRow("1a") << "1a" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("12") << "12" << false;
+}
+
+void TstSchedule::holderNumbers()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, error);
+    ScheduleEdit line;
+    line.HolderNo->setText(holder);
+    QCOMPARE(line.checkValues(-1), !error);
+    QCOMPARE(line.hasErr, error);
+    QCOMPARE(line.HolderNo->styleSheet(),
+             error ? QStringLiteral("background-color: rgb(255, 175, 175);")
+                   : QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QCOMPARE(line.Errors->styleSheet().isEmpty(), !error);
+    QCOMPARE(line.errBox->text(),
+             error ? QStringLiteral("Holder No. must be specified.") : QStringLiteral("No. Erros"));
+}
+
+void TstSchedule::logLinesOfIndexedCheck()
+{
+    ScheduleEdit line;
+    line.setValues({"x", " ", "c", "", "", "Xx", "k"});
+    QSignalSpy silent(&line, &ScheduleEdit::log);
+    QVERIFY(!line.checkValues(-1));
+    QCOMPARE(silent.size(), 0);
+
+    line.TargetCore->setText(QStringLiteral("k"));
+    QSignalSpy spy(&line, &ScheduleEdit::log);
+    QVERIFY(!line.checkValues(4));
+    QCOMPARE(spy.size(), 3);
+    QCOMPARE(spy.at(0).at(0).toString(),
+             QStringLiteral("Schedule 5: Target () Edge Name is Unknown (k). Guess K."));
+    QCOMPARE(spy.at(1).at(0).toString(),
+             QStringLiteral("Schedule 5 Erro: Holder No. must be specified., "
+                            "Target Element must be specified."));
+    QCOMPARE(spy.at(2).at(0).toString(),
+             QStringLiteral("Schedule 5 Warn: Sample ID is not specified., "
+                            "Target Edge is not specified., Data File Nmae is not specified."));
+    for (const QList<QVariant> &args : spy)
+        QVERIFY(!args.at(1).value<QColor>().isValid());
+    QCOMPARE(line.warnBox->text(),
+             QStringLiteral("Sample ID is not specified.\nTarget Edge is not specified.\n"
+                            "Data File Nmae is not specified."));
+    QCOMPARE(line.Warns->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+
+    // The errors button shows its box.
+    line.Errors->click();
+    QVERIFY(line.errBox->isVisible());
+    QVERIFY(!line.errBox->isModal());
+    line.errBox->hide();
+}
+
+void TstSchedule::blockSetupFrames_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("stdEnabled");
+    QTest::addColumn<bool>("fileShown");
+    QTest::addColumn<bool>("userEnabled");
+    QTest::newRow("standard") << 0 << true << false << false;
+    QTest::newRow("file") << 1 << false << true << false;
+    QTest::newRow("user") << 2 << true << false << true;
+}
+
+void TstSchedule::blockSetupFrames()
+{
+    QFETCH(int, method);
+    QFETCH(bool, stdEnabled);
+    QFETCH(bool, fileShown);
+    QFETCH(bool, userEnabled);
+    ScheduleEdit line;
+    line.BlockDefType->setCurrentIndex(2);
+    line.BlockDefType->setCurrentIndex(method);
+    QCOMPARE(line.BlockDefStdFrame->isEnabled(), stdEnabled);
+    QCOMPARE(!line.BlockDefFileFrame->isHidden(), fileShown);
+    QCOMPARE(line.BlockDefUserFrame->isEnabled(), userEnabled);
+}
+
+void TstSchedule::writtenBlockFile()
+{
+    ScheduleEdit line;
+    line.saveBlockDefFile();
+    QVERIFY(line.saveMode);
+    QCOMPARE(line.blockFileDialog->acceptMode(), QFileDialog::AcceptSave);
+    line.blockFileDialog->hide();
+    const QString chosen = m_dir.filePath(QStringLiteral("cu"));
+    line.blockFileSelected(chosen);
+    QCOMPARE(line.BlockDefFile->text(), chosen);
+    QCOMPARE(fileLines(chosen + QStringLiteral(".prm")),
+             QStringList({"N 1", "U 0", "B 0 8678.9 4665 300", "B 1 10078.9 0 0", "QN 1",
+                          "QB 0 8678.9 4665 300", "QB 1 10078.9 0 0", "SN 4", "SB 0 8678.9 40 1",
+                          "SB 1 8938.9 0 0"}));
+}
+
+void TstSchedule::blockFileRoundTrip_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("firstRecord");
+    QTest::newRow("eV") << 0 << "SB 0 6812 20 1";
+    QTest::newRow("keV") << 1 << "SB 0 6.812 20 1";
+}
+
+void TstSchedule::blockFileRoundTrip()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, firstRecord);
+    ScheduleEdit source;
+    makeFeStepLine(&source);
+    source.stepSet->nodes.at(0)->setPointsText(QStringLiteral("20"));
+    source.Blocks->setValue(3); // stepBlocks still holds 4
+    source.BlockUnit->setCurrentIndex(unit);
+    const QString path = m_dir.filePath(QStringLiteral("round.prm"));
+    source.saveBlockFile(path);
+    QVERIFY(fileLines(path).contains(firstRecord));
+
+    ScheduleEdit target;
+    target.ScanType->setCurrentIndex(1);
+    target.StdBlockType->setCurrentIndex(2); // other positions than the file's
+    target.loadBlockFile(path);
+    QCOMPARE(target.stepSet->blockCount, 3);
+    QCOMPARE(energies(target.stepSet, 4), energies(source.stepSet, 4));
+    QCOMPARE(nodeTexts(target.stepSet, 3, &OneBlock::pointsText),
+             nodeTexts(source.stepSet, 3, &OneBlock::pointsText));
+    QCOMPARE(target.stepSet->nodes.at(0)->isRel, false);
+    QCOMPARE(target.stepTimes, QStringLiteral("1, 2, 3, 0"));
+    QCOMPARE(target.MeasTimes->text(), target.stepTimes);
+    QCOMPARE(target.Blocks->value(), 3);
+    QCOMPARE(target.BlockUnit->currentIndex(), unit);
+}
+
+void TstSchedule::blockFileSkipsSetInUseRecords()
+{
+    // Written by a quick line: "B" repeats the quick set, which must not end up in
+    // front of the step blocks.
+    const QString path = writeFile(QStringLiteral("quick.prm"),
+                                   "N 1\nU 0\nB 0 8000 10 5\nB 1 9000 0 0\n"
+                                   "QN 1\nQB 0 8000 10 5\nQB 1 9000 0 0\n"
+                                   "SN 2\nSB 0 8500 20 1\nSB 1 8600 30 2\nSB 2 8700 0 0\n");
+    ScheduleEdit line;
+    line.ScanType->setCurrentIndex(1);
+    line.loadBlockFile(path);
+    QCOMPARE(line.stepSet->blockCount, 2);
+    QCOMPARE(energies(line.stepSet, 3), QStringList({"8500.00", "8600.00", "8700.00"}));
+    QCOMPARE(nodeTexts(line.stepSet, 2, &OneBlock::pointsText), QStringList({"20", "30"}));
+    QCOMPARE(line.stepTimes, QStringLiteral("1, 2, 0"));
+    QCOMPARE(energies(line.quickSet, 2), QStringList({"8000.00", "9000.00"}));
+    QCOMPARE(line.quickTimes, QStringLiteral("5, 0"));
+}
+
+void TstSchedule::blockFileWidgetsFollowSetInUse_data()
+{
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<QString>("times");
+    QTest::newRow("quick") << 0 << 2 << "10, 20, 0";
+    QTest::newRow("step") << 1 << 3 << "1, 2, 3, 0";
+}
+
+void TstSchedule::blockFileWidgetsFollowSetInUse()
+{
+    QFETCH(int, scanType);
+    QFETCH(int, blocks);
+    QFETCH(QString, times);
+    const QString path = writeFile(QStringLiteral("kev.prm"),
+                                   "U 1\nQN 2\nQB 0 8.5 100 10\nQB 1 9 100 20\nQB 2 9.5 0 0\n"
+                                   "SN 3\nSB 0 8.6 10 1\nSB 1 8.9 30 2\nSB 2 9.1 20 3\n"
+                                   "SB 3 9.7 0 0\n");
+    ScheduleEdit line;
+    line.ScanType->setCurrentIndex(scanType);
+    line.loadBlockFile(path);
+    QCOMPARE(line.Blocks->value(), blocks);
+    QCOMPARE(line.BlockUnit->currentText(), QStringLiteral("keV"));
+    QCOMPARE(line.MeasTimes->text(), times);
+    QCOMPARE(line.setInUse()->blockCount, blocks);
+    QCOMPARE(line.setInUse()->nodes.at(0)->energy, scanType == 0 ? 8500. : 8600.);
+    QCOMPARE(line.measTime(1), scanType == 0 ? 20. : 2.);
+    // Shown in keV, the points kept and the deltas derived from them.
+    QCOMPARE(line.quickSet->nodes.at(1)->startPosText(), QStringLiteral("9"));
+    QCOMPARE(line.quickSet->nodes.at(0)->deltaText(), QStringLiteral("0.005"));
+}
+
+void TstSchedule::file9809NeverRead()
+{
+    const QString path
+        = writeFile(QStringLiteral("data.dat"),
+                    "  9809     KEK-PF  BL-12C\nQN 2\nQB 0 100 10 5\nQB 1 200 0 0\n");
+    ScheduleEdit line;
+    const QStringList before = energies(line.quickSet, 2);
+    line.loadBlockFile(path);
+    line.blockFileSelected(path);
+    QCOMPARE(line.BlockDefFile->text(), path);
+    QCOMPARE(energies(line.quickSet, 2), before);
+    QCOMPARE(line.quickBlocks, 1);
+    QCOMPARE(line.quickTimes, QStringLiteral("300"));
+}
+
+void TstSchedule::is9809File_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("result");
+    QTest::newRow("first line") << QByteArray("# 9809 format\nx\n") << 1;
+    QTest::newRow("second line") << QByteArray("QN 1\n9809\n") << 0;
+    QTest::newRow("block file") << QByteArray("N 1\nU 0\n") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void TstSchedule::is9809File()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, result);
+    QCOMPARE(ScheduleEdit::is9809File(writeFile(QStringLiteral("kind.txt"), content)), result);
+    QCOMPARE(ScheduleEdit::is9809File(m_dir.filePath(QStringLiteral("missing.prm"))), 2);
+}
+
+void TstSchedule::onlyQuickRecords()
+{
+    const QString path = writeFile(QStringLiteral("q.prm"),
+                                   "QN 2\r\nQB 0 8800 10 5\r\nQB 1 8900 20 6\r\nQB 2 9000 0 0\r\n");
+    ScheduleEdit line;
+    line.ScanType->setCurrentIndex(1);
+    const QStringList stepBefore = energies(line.stepSet, 5);
+    line.loadBlockFile(path);
+    QCOMPARE(line.quickBlocks, 2);
+    QCOMPARE(line.quickTimes, QStringLiteral("5, 6, 0"));
+    QCOMPARE(energies(line.quickSet, 3), QStringList({"8800.00", "8900.00", "9000.00"}));
+    QCOMPARE(line.stepBlocks, 4);
+    QCOMPARE(line.stepSet->blockCount, 4);
+    QCOMPARE(energies(line.stepSet, 5), stepBefore);
+    QCOMPARE(line.stepTimes, QString());
+}
+
+void TstSchedule::emptyBlockFile()
+{
+    const QString path = writeFile(QStringLiteral("empty.prm"), QByteArray());
+    ScheduleEdit line;
+    const QStringList quickBefore = energies(line.quickSet, 2);
+    line.loadBlockFile(path);
+    QCOMPARE(energies(line.quickSet, 2), quickBefore);
+    QCOMPARE(line.quickSet->blockCount, 1);
+    QCOMPARE(line.quickTimes, QString());
+    QCOMPARE(line.stepTimes, QString());
+    QCOMPARE(line.MeasTimes->text(), QString());
+}
+
+void TstSchedule::unopenableBlockFiles()
+{
+    ScheduleEdit line;
+    const QStringList before = line.values();
+    line.loadBlockFile(m_dir.filePath(QStringLiteral("missing.prm")));
+    line.readBlockFromNormal(m_dir.filePath(QStringLiteral("missing.prm")));
+    QCOMPARE(line.values(), before);
+    QCOMPARE(line.quickTimes, QStringLiteral("300"));
+
+    const QString target = m_dir.filePath(QStringLiteral("no/such/dir/b.prm"));
+    QSignalSpy spy(&line, &ScheduleEdit::log);
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Can't open block-file \"%1\"").arg(target)));
+    line.saveBlockFile(m_dir.filePath(QStringLiteral("no/such/dir/b")));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Can't write block file [%1]").arg(target));
+    QCOMPARE(spy.at(0).at(1).value<QColor>(), QColor(Qt::red));
+}
+
+void TstSchedule::blockDialogStartDir_data()
+{
+    QTest::addColumn<QByteArray>("cfg");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("dir"); // made absolute against the working directory
+    const QString home = m_home.path();
+    QTest::newRow("~/data") << QByteArray("CSV_FILE_LOCATION ~/data\nROOT_DIR /tmp\n")
+                            << QStringList() << home + QStringLiteral("/data");
+    QTest::newRow("a~b from -root")
+        << QByteArray("ROOT_DIR /tmp\n") << QStringList({"-root", "a~b"})
+        << QStringLiteral("a") + home + QStringLiteral("b");
+    QTest::newRow("ROOT_DIR") << QByteArray("ROOT_DIR ~/r\n") << QStringList()
+                              << home + QStringLiteral("/r");
+    QTest::newRow("empty") << QByteArray("CSV_FILE_LOCATION \"\"\n") << QStringList() << home;
+    QTest::newRow("none") << QByteArray() << QStringList() << home;
+}
+
+void TstSchedule::blockDialogStartDir()
+{
+    QFETCH(QByteArray, cfg);
+    QFETCH(QStringList, args);
+    QFETCH(QString, dir);
+    const QString absolute = QDir(m_dir.path()).absoluteFilePath(dir);
+    QVERIFY(QDir().mkpath(absolute)); // the dialog ignores missing directories
+    config.clear();
+    config.parseArgs(args);
+    QVERIFY(config.readFile(writeFile(QStringLiteral("dirs.cfg"), cfg)));
+    ScheduleEdit line;
+    loadFixture();
+    QCOMPARE(QFileInfo(line.blockFileDialog->directory().absolutePath()).canonicalFilePath(),
+             QFileInfo(absolute).canonicalFilePath());
+    QCOMPARE(line.blockFileDialog->nameFilters(),
+             QStringList({"Block Def (*.prm)", "9809 (*.dat)", "any (* *.*)"}));
+    QCOMPARE(line.blockFileDialog->fileMode(), QFileDialog::ExistingFile);
+}
+
+QTEST_MAIN(TstSchedule)
+#include "tst_schedule.moc"
