@@ -45,6 +45,18 @@ QMessageBox *newListBox(QWidget *parent)
     return box;
 }
 
+// A number is an atomic number. The table also holds its column-index line
+// under the name "0", which is no element: taken as one, a line typed "0"
+// would pass the check and drive the monochromator to that line's numbers.
+aAtom elementOf(const QString &text)
+{
+    bool isNumber = false;
+    const int z = text.toInt(&isNumber, 10);
+    if (isNumber && z <= 0)
+        return xrayDataBase.atomByZ(0);
+    return xrayDataBase.atomOf(text);
+}
+
 } // namespace
 
 ScheduleEdit::ScheduleEdit(QWidget *parent)
@@ -152,7 +164,7 @@ void ScheduleEdit::runInitialReactions()
 
 aAtom ScheduleEdit::targetAtom() const
 {
-    return xrayDataBase.atomOf(TargetElm->text());
+    return elementOf(TargetElm->text());
 }
 
 int ScheduleEdit::targetZ() const
@@ -348,7 +360,7 @@ bool ScheduleEdit::setValues(const QStringList &list)
             edit->setText(list.at(k++));
     }
     if (has())
-        TargetElm->setText(xrayDataBase.atomOf(list.at(k++)).name);
+        TargetElm->setText(elementOf(list.at(k++)).name);
     if (has())
         TargetCore->setText(list.at(k++));
     newTargetSelected();

@@ -259,6 +259,11 @@ void TstSchedule::elementByNumber_data()
                              << "" << true;
     QTest::newRow("empty") << ""
                            << "" << true;
+    // The data file's column-index line is stored under "0"; it is no element.
+    QTest::newRow("0") << "0"
+                       << "" << true;
+    QTest::newRow("-3") << "-3"
+                        << "" << true;
 }
 
 void TstSchedule::elementByNumber()
