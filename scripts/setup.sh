@@ -14,7 +14,8 @@ if [ -n "$missing" ]; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y $missing
+    # sudo would drop a plain variable assignment from the environment.
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
 fi
 
 cmake -S . -B build -G Ninja
