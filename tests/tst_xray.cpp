@@ -153,7 +153,8 @@ void TstXray::everyElementInPlace()
         QCOMPARE(atom.z, z);
         QCOMPARE(m_db.atomOf(atom.name).z, z);
         QVERIFY2(atom.weight > 0, qPrintable(atom.name));
-        QVERIFY2(atom.edges[0].energy > 0, qPrintable(atom.name));
+        // Every element but hydrogen has a K edge.
+        QVERIFY2(z == 1 || atom.edges[0].energy > 0, qPrintable(atom.name));
         // Deeper shells bind harder (L2 and L3 coincide for light elements); the
         // named slots agree with the fixed columns.
         for (int i = 0; i < 4; i++) {
@@ -224,21 +225,17 @@ void TstXray::iron()
 
 void TstXray::hydrogen()
 {
-    // The library knows only hydrogen's K binding energy (13.6 eV).
+    // Hydrogen has no X-ray absorption edge, so no edge, yield or line either.
     const aAtom h = m_db.atomByZ(1);
     QCOMPARE(h.name, QStringLiteral("H"));
-    QCOMPARE(h.edges[0].name, QStringLiteral("K"));
-    QCOMPARE(exact(h.edges[0].energy), exact(0.0136));
-    for (int i = 1; i < aAtom::EdgeSlots; i++) {
+    for (int i = 0; i < aAtom::EdgeSlots; i++) {
         QVERIFY(h.edges[i].name.isEmpty());
         QCOMPARE(h.edges[i].energy, -1.0);
         QCOMPARE(h.edgeE[i], -1.0);
-    }
-    for (int i = 0; i < aAtom::EdgeSlots; i++) {
+        QCOMPARE(h.edgeC[i], -1.0);
         QVERIFY(h.yields[i].name.isEmpty());
         QVERIFY(h.lines[i].isEmpty());
     }
-    QCOMPARE(h.edgeC[0], -1.0);
 }
 
 void TstXray::indexLineIsReadAsElement()
