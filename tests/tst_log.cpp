@@ -24,6 +24,7 @@ private slots:
     void verboseOnly();
     void writingSwitchedOn();
     void unwritableFileSkipped();
+    void oldestLinesLeave_data();
     void oldestLinesLeave();
 };
 
@@ -64,7 +65,6 @@ void TstLog::proposedFileName()
     QVERIFY(!area.IsWriteTo->isChecked());
     QVERIFY(area.KeepAtEnd->isChecked());
     QVERIFY(!area.Verbose->isChecked());
-    QCOMPARE(area.LogDisp->document()->maximumBlockCount(), 2000);
 }
 
 void TstLog::lineFormatAndColours()
@@ -174,16 +174,32 @@ void TstLog::unwritableFileSkipped()
     QVERIFY(!QFile::exists(path));
 }
 
+void TstLog::oldestLinesLeave_data()
+{
+    QTest::addColumn<int>("maxBlocks");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<bool>("firstShown");
+
+    QTest::newRow("2000 lines all kept") << 2000 << 2000 << true;
+    QTest::newRow("2001st pushes out the first") << 2000 << 2001 << false;
+    QTest::newRow("small limit kept") << 3 << 3 << true;
+    QTest::newRow("small limit exceeded") << 3 << 4 << false;
+}
+
+// The limit counts lines: the empty block after the last line break is not one.
 void TstLog::oldestLinesLeave()
 {
-    LogArea area(nullptr, 2000);
-    for (int i = 1; i <= 2001; ++i)
+    QFETCH(int, maxBlocks);
+    QFETCH(int, logged);
+    QFETCH(bool, firstShown);
+
+    LogArea area(nullptr, maxBlocks);
+    for (int i = 1; i <= logged; ++i)
         area.log(QString("line %1").arg(i), Qt::black);
     const QStringList lines = shownLines(area);
-    QVERIFY(area.LogDisp->document()->blockCount() <= 2000);
-    QCOMPARE(messageOf(lines.last()), QString("line 2001"));
-    QVERIFY(!area.LogDisp->toPlainText().contains(QRegularExpression(": line 1\\n")));
-    QVERIFY(lines.size() >= 1998);
+    QCOMPARE(lines.size(), qMin(logged, maxBlocks));
+    QCOMPARE(messageOf(lines.first()), QString("line %1").arg(firstShown ? 1 : 2));
+    QCOMPARE(messageOf(lines.last()), QString("line %1").arg(logged));
 }
 
 QTEST_MAIN(TstLog)

@@ -14,7 +14,10 @@ LogArea::LogArea(QWidget *parent, int maxBlocks)
         = QStringLiteral("log-%1.dat")
               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")));
     LogFileName->setText(QDir::current().absoluteFilePath(name));
-    LogDisp->document()->setMaximumBlockCount(maxBlocks);
+    // Every line ends with a line break, so the document always holds one empty
+    // block after the last line; it is not a line and must not use up the limit.
+    // Zero or less keeps the document unlimited.
+    LogDisp->document()->setMaximumBlockCount(maxBlocks > 0 ? maxBlocks + 1 : 0);
 }
 
 void LogArea::log(const QString &msg, const QColor &c)
