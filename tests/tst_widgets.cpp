@@ -235,6 +235,12 @@ void TstWidgets::modeSelected_data()
                            << ""
                            << "Selected Mode : 1()" << true << 0 << ""
                            << "";
+    // Shown one higher than reported, even for the largest number there is.
+    QTest::newRow("largest number") << "2147483647"
+                                    << "Z"
+                                    << ""
+                                    << "Selected Mode : 2147483648(Z)" << true << 2147483647 << "Z"
+                                    << "";
     // Empty: nothing is selected any more, but the last name is kept.
     QTest::newRow("empty") << ""
                            << "M9"
