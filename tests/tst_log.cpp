@@ -21,6 +21,8 @@ private slots:
     void proposedFileName();
     void lineFormatAndColours();
     void insertsAtOperatorsCursor();
+    void operatorsCursorLosesNothing_data();
+    void operatorsCursorLosesNothing();
     void verboseOnly();
     void writingSwitchedOn();
     void unwritableFileSkipped();
@@ -108,6 +110,49 @@ void TstLog::insertsAtOperatorsCursor()
     area.log("C", Qt::black);
     area.log("D", Qt::black);
     QCOMPARE(messageOf(shownLines(area).last()), QString("D"));
+}
+
+void TstLog::operatorsCursorLosesNothing_data()
+{
+    QTest::addColumn<bool>("keepAtEnd");
+    QTest::addColumn<QList<int>>("anchor"); // block, offset in it
+    QTest::addColumn<QList<int>>("position");
+    QTest::addColumn<QStringList>("messages");
+
+    const QList<int> midTwo = {1, 5};
+    const QList<int> startOne = {0, 0};
+    const QList<int> startThree = {2, 0};
+    QTest::newRow("keep at end, click inside a line")
+        << true << midTwo << midTwo << QStringList({"one", "two", "three", "new"});
+    QTest::newRow("keep at end, lines selected")
+        << true << startOne << startThree << QStringList({"one", "two", "three", "new"});
+    QTest::newRow("at cursor, lines selected")
+        << false << startOne << startThree << QStringList({"one", "two", "new", "three"});
+}
+
+// Wherever the operator clicks or selects, no shown line is split or replaced.
+void TstLog::operatorsCursorLosesNothing()
+{
+    QFETCH(bool, keepAtEnd);
+    QFETCH(QList<int>, anchor);
+    QFETCH(QList<int>, position);
+
+    LogArea area;
+    for (const char *msg : {"one", "two", "three"})
+        area.log(msg, Qt::black);
+    area.KeepAtEnd->setChecked(keepAtEnd);
+    const QTextDocument *doc = area.LogDisp->document();
+    QTextCursor cursor(area.LogDisp->document());
+    cursor.setPosition(doc->findBlockByNumber(anchor.at(0)).position() + anchor.at(1));
+    cursor.setPosition(doc->findBlockByNumber(position.at(0)).position() + position.at(1),
+                       QTextCursor::KeepAnchor);
+    area.LogDisp->setTextCursor(cursor);
+
+    area.log("new", Qt::red);
+    QStringList messages;
+    for (const QString &line : shownLines(area))
+        messages << messageOf(line);
+    QTEST(messages, "messages");
 }
 
 void TstLog::verboseOnly()

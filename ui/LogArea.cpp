@@ -24,12 +24,26 @@ void LogArea::log(const QString &msg, const QColor &c)
 {
     const QString line
         = QDateTime::currentDateTime().toString(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ")) + msg;
+    placeCursor();
     LogDisp->setTextColor(c.isValid() ? c : QColor(Qt::black));
     LogDisp->insertPlainText(line + QLatin1Char('\n'));
     if (KeepAtEnd->isChecked())
         LogDisp->moveCursor(QTextCursor::End);
     if (IsWriteTo->isChecked())
         appendToFile(line);
+}
+
+// The operator's click or selection must neither split a shown line while
+// lines are kept at the end nor have the selected lines replaced.
+void LogArea::placeCursor()
+{
+    if (KeepAtEnd->isChecked()) {
+        LogDisp->moveCursor(QTextCursor::End);
+        return;
+    }
+    QTextCursor cursor = LogDisp->textCursor();
+    cursor.clearSelection();
+    LogDisp->setTextCursor(cursor);
 }
 
 void LogArea::vlog(const QString &msg, const QColor &c)
