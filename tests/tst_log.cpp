@@ -21,9 +21,12 @@ private slots:
     void proposedFileName();
     void lineFormatAndColours();
     void insertsAtOperatorsCursor();
+    void operatorsCursorLosesNothing_data();
+    void operatorsCursorLosesNothing();
     void verboseOnly();
     void writingSwitchedOn();
     void unwritableFileSkipped();
+    void oldestLinesLeave_data();
     void oldestLinesLeave();
 };
 
@@ -64,7 +67,6 @@ void TstLog::proposedFileName()
     QVERIFY(!area.IsWriteTo->isChecked());
     QVERIFY(area.KeepAtEnd->isChecked());
     QVERIFY(!area.Verbose->isChecked());
-    QCOMPARE(area.LogDisp->document()->maximumBlockCount(), 2000);
 }
 
 void TstLog::lineFormatAndColours()
@@ -108,6 +110,49 @@ void TstLog::insertsAtOperatorsCursor()
     area.log("C", Qt::black);
     area.log("D", Qt::black);
     QCOMPARE(messageOf(shownLines(area).last()), QString("D"));
+}
+
+void TstLog::operatorsCursorLosesNothing_data()
+{
+    QTest::addColumn<bool>("keepAtEnd");
+    QTest::addColumn<QList<int>>("anchor"); // block, offset in it
+    QTest::addColumn<QList<int>>("position");
+    QTest::addColumn<QStringList>("messages");
+
+    const QList<int> midTwo = {1, 5};
+    const QList<int> startOne = {0, 0};
+    const QList<int> startThree = {2, 0};
+    QTest::newRow("keep at end, click inside a line")
+        << true << midTwo << midTwo << QStringList({"one", "two", "three", "new"});
+    QTest::newRow("keep at end, lines selected")
+        << true << startOne << startThree << QStringList({"one", "two", "three", "new"});
+    QTest::newRow("at cursor, lines selected")
+        << false << startOne << startThree << QStringList({"one", "two", "new", "three"});
+}
+
+// Wherever the operator clicks or selects, no shown line is split or replaced.
+void TstLog::operatorsCursorLosesNothing()
+{
+    QFETCH(bool, keepAtEnd);
+    QFETCH(QList<int>, anchor);
+    QFETCH(QList<int>, position);
+
+    LogArea area;
+    for (const char *msg : {"one", "two", "three"})
+        area.log(msg, Qt::black);
+    area.KeepAtEnd->setChecked(keepAtEnd);
+    const QTextDocument *doc = area.LogDisp->document();
+    QTextCursor cursor(area.LogDisp->document());
+    cursor.setPosition(doc->findBlockByNumber(anchor.at(0)).position() + anchor.at(1));
+    cursor.setPosition(doc->findBlockByNumber(position.at(0)).position() + position.at(1),
+                       QTextCursor::KeepAnchor);
+    area.LogDisp->setTextCursor(cursor);
+
+    area.log("new", Qt::red);
+    QStringList messages;
+    for (const QString &line : shownLines(area))
+        messages << messageOf(line);
+    QTEST(messages, "messages");
 }
 
 void TstLog::verboseOnly()
@@ -174,16 +219,32 @@ void TstLog::unwritableFileSkipped()
     QVERIFY(!QFile::exists(path));
 }
 
+void TstLog::oldestLinesLeave_data()
+{
+    QTest::addColumn<int>("maxBlocks");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<bool>("firstShown");
+
+    QTest::newRow("2000 lines all kept") << 2000 << 2000 << true;
+    QTest::newRow("2001st pushes out the first") << 2000 << 2001 << false;
+    QTest::newRow("small limit kept") << 3 << 3 << true;
+    QTest::newRow("small limit exceeded") << 3 << 4 << false;
+}
+
+// The limit counts lines: the empty block after the last line break is not one.
 void TstLog::oldestLinesLeave()
 {
-    LogArea area(nullptr, 2000);
-    for (int i = 1; i <= 2001; ++i)
+    QFETCH(int, maxBlocks);
+    QFETCH(int, logged);
+    QFETCH(bool, firstShown);
+
+    LogArea area(nullptr, maxBlocks);
+    for (int i = 1; i <= logged; ++i)
         area.log(QString("line %1").arg(i), Qt::black);
     const QStringList lines = shownLines(area);
-    QVERIFY(area.LogDisp->document()->blockCount() <= 2000);
-    QCOMPARE(messageOf(lines.last()), QString("line 2001"));
-    QVERIFY(!area.LogDisp->toPlainText().contains(QRegularExpression(": line 1\\n")));
-    QVERIFY(lines.size() >= 1998);
+    QCOMPARE(lines.size(), qMin(logged, maxBlocks));
+    QCOMPARE(messageOf(lines.first()), QString("line %1").arg(firstShown ? 1 : 2));
+    QCOMPARE(messageOf(lines.last()), QString("line %1").arg(logged));
 }
 
 QTEST_MAIN(TstLog)

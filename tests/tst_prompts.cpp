@@ -12,6 +12,7 @@ class TstPrompts : public QObject
 
 private:
     static QStringList messages(const Prompter &prompter);
+    static int rowOf(const Prompter &prompter, int index);
 
 private slots:
     void promptForm();
@@ -27,6 +28,16 @@ QStringList TstPrompts::messages(const Prompter &prompter)
     for (const Prompt *prompt : prompter.prompts())
         texts << prompt->PromptMsg->text();
     return texts;
+}
+
+// The row of PrompterLayout that shows the pending prompt at index, -1 if none.
+int TstPrompts::rowOf(const Prompter &prompter, int index)
+{
+    const int item = prompter.PrompterLayout->indexOf(prompter.prompts().at(index));
+    int row = -1, column, rowSpan, columnSpan;
+    if (item >= 0)
+        prompter.PrompterLayout->getItemPosition(item, &row, &column, &rowSpan, &columnSpan);
+    return row;
 }
 
 void TstPrompts::promptForm()
@@ -87,6 +98,7 @@ void TstPrompts::identicalMessagesKept()
     prompter.addPrompt("Same", 7);
     prompter.addPrompt("Same", 7);
     QCOMPARE(messages(prompter), QStringList({"Same", "Same"}));
+    QCOMPARE(rowOf(prompter, 1), rowOf(prompter, 0) + 1);
 
     QTest::mouseClick(prompter.prompts().at(0)->PromptOk, Qt::LeftButton);
     QCOMPARE(messages(prompter), QStringList({"Same"}));

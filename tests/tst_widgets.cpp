@@ -195,6 +195,8 @@ void TstWidgets::targetMessages()
 {
     TargetCtrl panel;
     QCOMPARE(panel.objectName(), QString("TargetCtrl"));
+    QCOMPARE(panel.windowTitle(), QString("Frame"));
+    QCOMPARE(panel.TargetReady_->frameShadow(), QFrame::Plain);
     QCOMPARE(panel.ErrMsg_->text(), QString());
     QCOMPARE(panel.ErrRemoteMsg_->text(), QString());
     QCOMPARE(cellOf(panel.gridLayout, panel.ErrMsg_), QList<int>({12, 0, 7}));
@@ -235,6 +237,12 @@ void TstWidgets::modeSelected_data()
                            << ""
                            << "Selected Mode : 1()" << true << 0 << ""
                            << "";
+    // Shown one higher than reported, even for the largest number there is.
+    QTest::newRow("largest number") << "2147483647"
+                                    << "Z"
+                                    << ""
+                                    << "Selected Mode : 2147483648(Z)" << true << 2147483647 << "Z"
+                                    << "";
     // Empty: nothing is selected any more, but the last name is kept.
     QTest::newRow("empty") << ""
                            << "M9"
@@ -266,18 +274,33 @@ void TstWidgets::changerPanel()
 {
     MChangerCtrl panel;
     QCOMPARE(panel.objectName(), QString("MChangerCtrl"));
-    const QList<QPair<QLabel *, int>> cells
-        = {{panel.ChangerName_, 0},  {panel.label_2, 1},       {panel.MChangerReady_, 2},
-           {panel.SelectedMode_, 3}, {panel.ModeChanging_, 5}, {panel.ModeChangerBusy_, 6}};
-    for (const auto &[label, column] : cells)
-        QCOMPARE(cellOf(panel.gridLayout, label), QList<int>({0, column, 1}));
+    QCOMPARE(panel.windowTitle(), QString("Mode Changer Ctrl"));
+    struct Cell
+    {
+        QLabel *label;
+        int column;
+        const char *text;
+        QFrame::Shape shape;
+    };
+    const Cell cells[] = {
+        {panel.ChangerName_, 0, "ChangerName", QFrame::NoFrame},
+        {panel.label_2, 1, " : ", QFrame::NoFrame},
+        {panel.MChangerReady_, 2, "Mode Changer is Ready", QFrame::StyledPanel},
+        {panel.SelectedMode_, 3, "Selected Mode : --(--)", QFrame::StyledPanel},
+        {panel.ModeChanging_, 5, "Mode Changing", QFrame::StyledPanel},
+        {panel.ModeChangerBusy_, 6, "Mode Changer Busy", QFrame::StyledPanel},
+    };
+    for (const Cell &cell : cells) {
+        QCOMPARE(cellOf(panel.gridLayout, cell.label), QList<int>({0, cell.column, 1}));
+        QCOMPARE(cell.label->text(), QString(cell.text));
+        QCOMPARE(cell.label->frameShape(), cell.shape);
+    }
 
     QVERIFY(!panel.isReady());
     QVERIFY(!panel.modeSelected());
     QVERIFY(!panel.modeChanging());
     QVERIFY(!panel.modeChangerBusy());
     QCOMPARE(panel.modeNumber(), -1);
-    QCOMPARE(panel.SelectedMode_->text(), QString("Selected Mode : --(--)"));
     for (QLabel *indicator :
          {panel.MChangerReady_, panel.SelectedMode_, panel.ModeChanging_, panel.ModeChangerBusy_})
         QCOMPARE(indicator->styleSheet(), off);

@@ -14,19 +14,36 @@ LogArea::LogArea(QWidget *parent, int maxBlocks)
         = QStringLiteral("log-%1.dat")
               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")));
     LogFileName->setText(QDir::current().absoluteFilePath(name));
-    LogDisp->document()->setMaximumBlockCount(maxBlocks);
+    // Every line ends with a line break, so the document always holds one empty
+    // block after the last line; it is not a line and must not use up the limit.
+    // Zero or less keeps the document unlimited.
+    LogDisp->document()->setMaximumBlockCount(maxBlocks > 0 ? maxBlocks + 1 : 0);
 }
 
 void LogArea::log(const QString &msg, const QColor &c)
 {
     const QString line
         = QDateTime::currentDateTime().toString(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ")) + msg;
+    placeCursor();
     LogDisp->setTextColor(c.isValid() ? c : QColor(Qt::black));
     LogDisp->insertPlainText(line + QLatin1Char('\n'));
     if (KeepAtEnd->isChecked())
         LogDisp->moveCursor(QTextCursor::End);
     if (IsWriteTo->isChecked())
         appendToFile(line);
+}
+
+// The operator's click or selection must neither split a shown line while
+// lines are kept at the end nor have the selected lines replaced.
+void LogArea::placeCursor()
+{
+    if (KeepAtEnd->isChecked()) {
+        LogDisp->moveCursor(QTextCursor::End);
+        return;
+    }
+    QTextCursor cursor = LogDisp->textCursor();
+    cursor.clearSelection();
+    LogDisp->setTextCursor(cursor);
 }
 
 void LogArea::vlog(const QString &msg, const QColor &c)

@@ -20,5 +20,6 @@ public slots:
     void vlog(const QString &msg, const QColor &c);
 
 private:
+    void placeCursor();
     void appendToFile(const QString &line);
 };

@@ -30,8 +30,9 @@ void MChangerCtrl::setModeSelected(const QString &modeNo, const QString &modeId,
         m_modeNumber = modeNo.toInt(nullptr, 10);
         m_modeId = modeId;
         m_modeName = modeName;
+        // The number comes from the changer; widened so that + 1 cannot overflow.
         SelectedMode_->setText(
-            tr("Selected Mode : %1(%2)").arg(QString::number(m_modeNumber + 1), m_modeId));
+            tr("Selected Mode : %1(%2)").arg(QString::number(qint64(m_modeNumber) + 1), m_modeId));
     } else {
         m_modeSelected = false;
         m_modeNumber = -1;
