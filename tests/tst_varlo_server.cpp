@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+void endWithTest(QProcess &process);
+
 // The development message server started as a process, with our own client
 // logging in to it.
 class TstVarloServer : public QObject
@@ -90,6 +92,7 @@ void TstVarloServer::initTestCase()
 
 bool TstVarloServer::startServer(QProcess &server, const QString &keyDir, quint16 &port)
 {
+    endWithTest(server);
     server.setProgram(VARLO_SERVER_PATH);
     server.setArguments({"--port", "0", "--keys", keyDir});
     server.start();
