@@ -491,10 +491,11 @@ void TstVarlo::invalidPort()
 
 void TstVarlo::refusedConnectionLogged()
 {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    // A port that is bound but not listened on refuses connections, and
+    // nobody else can take it while the test runs.
+    QTcpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = holder.localPort();
 
     m_varlo->portLE->setText(QString::number(port));
     QSignalSpy logSpy(m_varlo, &Varlo::log);
