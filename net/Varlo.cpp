@@ -183,7 +183,7 @@ void Varlo::answerChallenge(const QString &line)
     const int count = int(keys.size());
     // The remainder of a negative challenge is negative: bring it into range.
     const int index = ((challenge % count) + count) % count;
-    emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName()).arg(index));
+    emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName(), QString::number(index)));
     m_socket->write(QStringLiteral("%1 %2\n").arg(nodeName(), keys.at(index)).toLatin1());
 }
 

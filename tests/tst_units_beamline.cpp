@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+void endWithTest(QProcess &process);
+
 namespace {
 
 const QString keyDir = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys");
@@ -87,6 +89,7 @@ void TstBeamline::cleanup()
 
 bool TstBeamline::startServer()
 {
+    endWithTest(m_server);
     m_server.start(VARLO_SERVER_PATH, {"--port", "0", "--keys", keyDir});
     if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
         return false;
@@ -98,6 +101,7 @@ bool TstBeamline::startServer()
 
 bool TstBeamline::startSim(const QStringList &extra)
 {
+    endWithTest(m_sim);
     m_sim.setProcessChannelMode(QProcess::MergedChannels);
     m_sim.start(BEAMLINE_SIM_PATH,
                 QStringList({"--port", QString::number(m_port), "--keys", keyDir, "--transcript",

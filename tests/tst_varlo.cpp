@@ -379,6 +379,8 @@ void TstVarlo::loginReply_data()
                                << QByteArray("Pomrix \n") << 1;
     QTest::newRow("simplified") << QByteArray("  two \t  words  \n") << QByteArray("0")
                                 << QByteArray("Pomrix two words\n") << 0;
+    QTest::newRow("placeholder in name")
+        << QByteArray("k0\nk1\n") << QByteArray("1") << QByteArray("P%1x k1\n") << 1;
 }
 
 void TstVarlo::loginReply()
@@ -388,6 +390,9 @@ void TstVarlo::loginReply()
     QFETCH(QByteArray, reply);
     QFETCH(int, index);
 
+    // The reply begins with the node name.
+    const QByteArray name = reply.left(reply.indexOf(' '));
+    m_varlo->nameOnVarloLE->setText(QString::fromLatin1(name));
     writeFile("test.key", keyFile);
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QVERIFY(loginTo(challenge));
@@ -398,10 +403,10 @@ void TstVarlo::loginReply()
     const QString keyPath = QDir(m_dir.path()).filePath("test.key");
     QCOMPARE(texts(logSpy),
              QStringList({QString("opening key file [%1]").arg(keyPath),
-                          QString("sending key [Pomrix][%1]").arg(index)}));
+                          "sending key [" + name + "][" + QByteArray::number(index) + "]"}));
 
     // The next bytes are the answer to a probe: nothing else was sent.
-    say("System>Pomrix Ok: welcome");
+    say("System>" + name + " Ok: welcome");
     say("Term>Pomrix IsBusy");
     QCOMPARE(peerLine(), QByteArray("Pomrix>Term @IsBusy 0\n"));
 }
@@ -491,10 +496,11 @@ void TstVarlo::invalidPort()
 
 void TstVarlo::refusedConnectionLogged()
 {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    // A port that is bound but not listened on refuses connections, and
+    // nobody else can take it while the test runs.
+    QTcpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = holder.localPort();
 
     m_varlo->portLE->setText(QString::number(port));
     QSignalSpy logSpy(m_varlo, &Varlo::log);

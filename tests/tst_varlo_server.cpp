@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+void endWithTest(QProcess &process);
+
 // The development message server started as a process, with our own client
 // logging in to it.
 class TstVarloServer : public QObject
@@ -90,6 +92,7 @@ void TstVarloServer::initTestCase()
 
 bool TstVarloServer::startServer(QProcess &server, const QString &keyDir, quint16 &port)
 {
+    endWithTest(server);
     server.setProgram(VARLO_SERVER_PATH);
     server.setArguments({"--port", "0", "--keys", keyDir});
     server.start();
@@ -125,7 +128,8 @@ void TstVarloServer::cleanup()
 }
 
 // Waits for a line of the server's own output that contains text and drops
-// the output up to it.
+// that line only: the server may report the logouts of clients that left
+// together in any order.
 bool TstVarloServer::waitForOutput(const QString &text)
 {
     return QTest::qWaitFor(
@@ -134,7 +138,7 @@ bool TstVarloServer::waitForOutput(const QString &text)
                 m_output << QString::fromUtf8(m_server.readLine()).trimmed();
             for (int i = 0; i < m_output.size(); i++) {
                 if (m_output.at(i).contains(text)) {
-                    m_output.remove(0, i + 1);
+                    m_output.removeAt(i);
                     return true;
                 }
             }
