@@ -17,37 +17,43 @@ bool isAsciiSpace(QChar c)
 
 QString getItem(const QString &text, QString &item)
 {
-    int f = 0;
-    while (f < text.size() && isAsciiSpace(text.at(f)))
+    return text.mid(getItemAt(text, 0, item));
+}
+
+int getItemAt(const QString &text, int from, QString &item)
+{
+    const int end = int(text.size());
+    int f = from;
+    while (f < end && isAsciiSpace(text.at(f)))
         f++;
-    if (f >= text.size()) {
+    if (f >= end) {
         item.clear();
-        return QString();
+        return end;
     }
 
     if (text.at(f) == QLatin1Char('"')) {
-        const int p = text.indexOf(QLatin1Char('"'), f + 1);
+        const int p = int(text.indexOf(QLatin1Char('"'), f + 1));
         if (p < 0) {
             qDebug().noquote()
                 << QString("In a line [%1] item is started from quote but not ended by quote")
-                       .arg(text);
+                       .arg(text.mid(from));
             item = text.mid(f + 1);
-            return QString();
+            return end;
         }
         item = text.mid(f + 1, p - f - 1);
-        return text.mid(p + 1);
+        return p + 1;
     }
 
     int r = f + 1;
-    while (r < text.size() && !isAsciiSpace(text.at(r)))
+    while (r < end && !isAsciiSpace(text.at(r)))
         r++;
     item = text.mid(f, r - f);
     if (item.endsWith(QLatin1Char('"'))) {
         qDebug().noquote()
             << QString("In a line [%1] item is started from not quote but ended by quote")
-                   .arg(text);
+                   .arg(text.mid(from));
     }
-    return r < text.size() ? text.mid(r) : QString();
+    return r;
 }
 
 QString splitComment(const QString &text, QString &comment)

@@ -9,6 +9,9 @@
 // Takes the first white-space separated (optionally double-quoted) item of
 // text into item and returns the rest of the text.
 QString getItem(const QString &text, QString &item);
+// The same from position from on, without copying the rest: returns where the
+// rest starts (text.size() when the rest is empty).
+int getItemAt(const QString &text, int from, QString &item);
 
 // Returns the text before the first "#" outside quotes; the text after it goes
 // to comment (comment is left alone when there is no such "#").

@@ -38,10 +38,12 @@ bool AMsg::parse(const QString &aLine)
         splitAddress(to, toNode, toSub);
 
         paramText = getItem(body, msg);
-        QString rest = paramText;
-        while (!rest.isEmpty()) {
+        // Walked by position: copying the rest for every item would make a
+        // long line of many items cost the square of its length.
+        int pos = 0;
+        while (pos < paramText.size()) {
             QString item;
-            rest = getItem(rest, item);
+            pos = getItemAt(paramText, pos, item);
             params << item;
         }
         if (!params.isEmpty())
