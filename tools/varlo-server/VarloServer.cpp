@@ -152,8 +152,8 @@ void VarloServer::peerGone(VarloPeer *peer)
 void VarloServer::peerOverflow(VarloPeer *peer)
 {
     print(QStringLiteral("closing %1: line longer than %2 bytes")
-              .arg(peer->loggedIn() ? peer->name() : peer->peerText())
-              .arg(VarloPeer::maxLineLength));
+              .arg(peer->loggedIn() ? peer->name() : peer->peerText(),
+                   QString::number(VarloPeer::maxLineLength)));
     peer->close();
 }
 
