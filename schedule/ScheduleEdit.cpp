@@ -418,8 +418,27 @@ void ScheduleEdit::restoreBlocks(const QStringList &list, int first)
         if (item(i, 2) < list.size()) {
             set->nodes.at(i)->setDeltaText(list.at(item(i, 2)));
             set->deltaUpdated(i);
+            keepStoredBlock(set, i, list.at(item(i, 1)), list.at(item(i, 2)));
         }
     }
+}
+
+// Positions come back with the digits they were shown with. In "A" and "deg"
+// that moves a width enough for the points/delta loop to drop points, so a
+// stored pair that still fits the width to within a point is kept as it was.
+void ScheduleEdit::keepStoredBlock(::Blocks *set, int i, const QString &points,
+                                   const QString &delta)
+{
+    bool isCount = false;
+    bool isNumber = false;
+    const int p = points.toInt(&isCount, 10);
+    const double d = delta.toDouble(&isNumber);
+    if (!isCount || !isNumber || p == 0 || d == 0 || qAbs(set->blockWidth(i) / d - p) >= 1)
+        return;
+    OneBlock *node = set->nodes.at(i);
+    const QSignalBlocker quiet(node);
+    node->setPointsText(points);
+    node->setDeltaText(delta);
 }
 
 void ScheduleEdit::silentCheck()
