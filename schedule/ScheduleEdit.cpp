@@ -57,6 +57,21 @@ aAtom elementOf(const QString &text)
     return xrayDataBase.atomOf(text);
 }
 
+// Puts a block file's point counts back after its setup: positions written
+// with 6 digits in "A" or "deg" move the widths, and the points/delta loop
+// would then drop points the file gives.
+void keepFilePoints(Blocks *set, const QList<int> &points)
+{
+    for (int i = 0; i < set->blockCount && i < points.size(); i++) {
+        if (points.at(i) == 0)
+            continue;
+        OneBlock *node = set->nodes.at(i);
+        const QSignalBlocker quiet(node);
+        node->setPoints(points.at(i));
+        node->setDelta(set->blockWidth(i) / points.at(i));
+    }
+}
+
 } // namespace
 
 ScheduleEdit::ScheduleEdit(QWidget *parent)
@@ -588,8 +603,10 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
     if (data.hasStepCount)
         stepBlocks = data.stepCount;
     quickSet->applySetup(quickBlocks, data.quick.starts, data.quick.points, {});
+    keepFilePoints(quickSet, data.quick.points);
     quickTimes = data.quick.times.join(QStringLiteral(", "));
     stepSet->applySetup(stepBlocks, data.step.starts, data.step.points, {});
+    keepFilePoints(stepSet, data.step.points);
     stepTimes = data.step.times.join(QStringLiteral(", "));
 
     // The execution engine takes count, unit and times from the widgets.
