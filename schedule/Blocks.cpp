@@ -80,10 +80,14 @@ void Blocks::setUnit(int u)
         node->unit = u;
         node->showNode();
     }
+    // Only the deltas are re-expressed: in "A" and "deg" a delta rounded to 6
+    // digits would otherwise send the points/delta loop down by several points.
     for (int i = 0; i < blockCount; i++) {
         const int p = nodes.at(i)->points();
-        if (p != 0)
-            nodes.at(i)->setDelta(blockWidth(i) / p);
+        if (p == 0)
+            continue;
+        const QSignalBlocker quiet(nodes.at(i));
+        nodes.at(i)->setDelta(blockWidth(i) / p);
     }
 }
 

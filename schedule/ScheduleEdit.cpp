@@ -57,6 +57,21 @@ aAtom elementOf(const QString &text)
     return xrayDataBase.atomOf(text);
 }
 
+// Puts a block file's point counts back after its setup: positions written
+// with 6 digits in "A" or "deg" move the widths, and the points/delta loop
+// would then drop points the file gives.
+void keepFilePoints(Blocks *set, const QList<int> &points)
+{
+    for (int i = 0; i < set->blockCount && i < points.size(); i++) {
+        if (points.at(i) == 0)
+            continue;
+        OneBlock *node = set->nodes.at(i);
+        const QSignalBlocker quiet(node);
+        node->setPoints(points.at(i));
+        node->setDelta(set->blockWidth(i) / points.at(i));
+    }
+}
+
 } // namespace
 
 ScheduleEdit::ScheduleEdit(QWidget *parent)
@@ -418,8 +433,27 @@ void ScheduleEdit::restoreBlocks(const QStringList &list, int first)
         if (item(i, 2) < list.size()) {
             set->nodes.at(i)->setDeltaText(list.at(item(i, 2)));
             set->deltaUpdated(i);
+            keepStoredBlock(set, i, list.at(item(i, 1)), list.at(item(i, 2)));
         }
     }
+}
+
+// Positions come back with the digits they were shown with. In "A" and "deg"
+// that moves a width enough for the points/delta loop to drop points, so a
+// stored pair that still fits the width to within a point is kept as it was.
+void ScheduleEdit::keepStoredBlock(::Blocks *set, int i, const QString &points,
+                                   const QString &delta)
+{
+    bool isCount = false;
+    bool isNumber = false;
+    const int p = points.toInt(&isCount, 10);
+    const double d = delta.toDouble(&isNumber);
+    if (!isCount || !isNumber || p == 0 || d == 0 || qAbs(set->blockWidth(i) / d - p) >= 1)
+        return;
+    OneBlock *node = set->nodes.at(i);
+    const QSignalBlocker quiet(node);
+    node->setPointsText(points);
+    node->setDeltaText(delta);
 }
 
 void ScheduleEdit::silentCheck()
@@ -569,8 +603,10 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
     if (data.hasStepCount)
         stepBlocks = data.stepCount;
     quickSet->applySetup(quickBlocks, data.quick.starts, data.quick.points, {});
+    keepFilePoints(quickSet, data.quick.points);
     quickTimes = data.quick.times.join(QStringLiteral(", "));
     stepSet->applySetup(stepBlocks, data.step.starts, data.step.points, {});
+    keepFilePoints(stepSet, data.step.points);
     stepTimes = data.step.times.join(QStringLiteral(", "));
 
     // The execution engine takes count, unit and times from the widgets.

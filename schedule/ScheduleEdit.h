@@ -92,6 +92,7 @@ private:
     void setupBlockFileDialog();
     void runInitialReactions();
     void restoreBlocks(const QStringList &list, int first);
+    void keepStoredBlock(::Blocks *set, int i, const QString &points, const QString &delta);
     QString edgeName() const;
     bool edgeKnown() const;
     void writeBlockRecords(QTextStream &out) const;

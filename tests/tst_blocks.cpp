@@ -40,6 +40,8 @@ private slots:
 
     void unitChange_data();
     void unitChange();
+    void angleUnitsKeepPoints_data();
+    void angleUnitsKeepPoints();
     void relAndAbs_data();
     void relAndAbs();
     void edgeChangeKeepsOffsets_data();
@@ -395,6 +397,30 @@ void TstBlocks::unitChange()
     QCOMPARE(blocks->unit, int(UnitKeV));
     QCOMPARE(pointsTexts(blocks), points);
     QCOMPARE(deltaTexts(blocks), keVDeltas);
+}
+
+void TstBlocks::angleUnitsKeepPoints_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::newRow("A") << int(UnitA);
+    QTest::newRow("deg") << int(UnitDeg);
+}
+
+// A delta shown with 6 digits in these units is not the width divided by the
+// points, yet a change of the display unit must not change the measurement.
+void TstBlocks::angleUnitsKeepPoints()
+{
+    QFETCH(int, unit);
+    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    for (Blocks *set : {m_quick, m_step}) {
+        const QStringList points = pointsTexts(set);
+        const QStringList deltas = deltaTexts(set);
+        set->setUnit(unit);
+        QCOMPARE(pointsTexts(set), points);
+        set->setUnit(UnitEV);
+        QCOMPARE(pointsTexts(set), points);
+        QCOMPARE(deltaTexts(set), deltas);
+    }
 }
 
 void TstBlocks::relAndAbs_data()

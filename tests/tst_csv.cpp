@@ -185,7 +185,11 @@ void TstCsv::roundTrip()
     step->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("R20"));
     ScheduleEdit *kev = newLine({"3", "S3", "", "", "pb.dat", "Pb", "L3", "N", "Y", "-", "Q", "T",
                                  "Std", "EXAFS", "", "600", "1", "keV"});
-    const QList<ScheduleEdit *> lines = {quick, step, kev};
+    // Absolute angles come back with the 6 digits shown, which moves every width a little.
+    ScheduleEdit *deg = newLine({"4", "S4", "", "", "cu.dat", "Cu", "K", "-", "-", "-", "Step", "T",
+                                 "User", "XAFS", "", "1", "4", "deg"});
+    deg->toAbs();
+    const QList<ScheduleEdit *> lines = {quick, step, kev, deg};
     const QString file = path(QStringLiteral("round.csv"));
     QVERIFY(m_csv.writeCsv(file, lines));
 

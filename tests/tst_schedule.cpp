@@ -463,14 +463,19 @@ void TstSchedule::blockFileRoundTrip_data()
 {
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("firstRecord");
-    QTest::newRow("eV") << 0 << "SB 0 6812 20 1";
-    QTest::newRow("keV") << 1 << "SB 0 6.812 20 1";
+    QTest::addColumn<double>("tolerance"); // eV, what the 6 written digits allow
+    QTest::newRow("eV") << 0 << "SB 0 6812 20 1" << 0.005;
+    QTest::newRow("keV") << 1 << "SB 0 6.812 20 1" << 0.005;
+    // Six digits of an angle or a wavelength move the positions a little, never the points.
+    QTest::newRow("A") << 2 << "SB 0 1.82009 20 1" << 0.05;
+    QTest::newRow("deg") << 3 << "SB 0 16.8721 20 1" << 0.05;
 }
 
 void TstSchedule::blockFileRoundTrip()
 {
     QFETCH(int, unit);
     QFETCH(QString, firstRecord);
+    QFETCH(double, tolerance);
     ScheduleEdit source;
     makeFeStepLine(&source);
     source.stepSet->nodes.at(0)->setPointsText(QStringLiteral("20"));
@@ -483,9 +488,15 @@ void TstSchedule::blockFileRoundTrip()
     ScheduleEdit target;
     target.ScanType->setCurrentIndex(1);
     target.StdBlockType->setCurrentIndex(2); // other positions than the file's
+    // Angles mean energies only with the crystal they were written with.
+    target.MonoCrystal->setCurrentIndex(source.MonoCrystal->currentIndex());
     target.loadBlockFile(path);
     QCOMPARE(target.stepSet->blockCount, 3);
-    QCOMPARE(energies(target.stepSet, 4), energies(source.stepSet, 4));
+    for (int i = 0; i < 4; i++) {
+        const double moved
+            = target.stepSet->nodes.at(i)->energy - source.stepSet->nodes.at(i)->energy;
+        QVERIFY2(qAbs(moved) < tolerance, qPrintable(QString::number(moved)));
+    }
     QCOMPARE(nodeTexts(target.stepSet, 3, &OneBlock::pointsText),
              nodeTexts(source.stepSet, 3, &OneBlock::pointsText));
     QCOMPARE(target.stepSet->nodes.at(0)->isRel, false);
