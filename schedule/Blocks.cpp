@@ -82,13 +82,18 @@ void Blocks::setUnit(int u)
     }
     // Only the deltas are re-expressed: in "A" and "deg" a delta rounded to 6
     // digits would otherwise send the points/delta loop down by several points.
-    for (int i = 0; i < blockCount; i++) {
-        const int p = nodes.at(i)->points();
-        if (p == 0)
-            continue;
-        const QSignalBlocker quiet(nodes.at(i));
-        nodes.at(i)->setDelta(blockWidth(i) / p);
-    }
+    for (int i = 0; i < blockCount; i++)
+        keepPoints(i, nodes.at(i)->points());
+}
+
+void Blocks::keepPoints(int i, int p)
+{
+    if (i < 0 || i >= blockCount || p == 0)
+        return;
+    OneBlock *node = nodes.at(i);
+    const QSignalBlocker quiet(node);
+    node->setPoints(p);
+    node->setDelta(blockWidth(i) / p);
 }
 
 void Blocks::setBlockCount(int n)

@@ -23,6 +23,9 @@ public:
     void setBlockCount(int n);
     // Width of block i in the set's unit; 0 for a block not in use.
     double blockWidth(int i) const;
+    // Gives block i p points and the delta that spans its width with them,
+    // without the points/delta loop (which could take points off again).
+    void keepPoints(int i, int p);
     // Positions (texts) and deltas in eV; point counts follow from deltas given.
     void applySetup(int n, const QStringList &starts, const QList<int> &points,
                     const QList<double> &deltas);

@@ -62,14 +62,8 @@ aAtom elementOf(const QString &text)
 // would then drop points the file gives.
 void keepFilePoints(Blocks *set, const QList<int> &points)
 {
-    for (int i = 0; i < set->blockCount && i < points.size(); i++) {
-        if (points.at(i) == 0)
-            continue;
-        OneBlock *node = set->nodes.at(i);
-        const QSignalBlocker quiet(node);
-        node->setPoints(points.at(i));
-        node->setDelta(set->blockWidth(i) / points.at(i));
-    }
+    for (int i = 0; i < set->blockCount && i < points.size(); i++)
+        set->keepPoints(i, points.at(i));
 }
 
 } // namespace
