@@ -22,18 +22,6 @@ int defaultOpticsMode = 0;
 
 namespace {
 
-// A rest ending in white space gives a last, empty item; callers rely on that.
-QStringList itemsOf(QString rest)
-{
-    QStringList items;
-    while (!rest.isEmpty()) {
-        QString item;
-        rest = getItem(rest, item);
-        items.append(item);
-    }
-    return items;
-}
-
 QString itemAt(const QStringList &items, int i)
 {
     return i < items.size() ? items.at(i) : QString();
@@ -44,7 +32,7 @@ void loadCrystals()
     crystals.clear();
     maxCrystalE = 0;
     for (const QString &rest : config.valuesOf(QStringLiteral("Crystal"))) {
-        const QStringList items = itemsOf(rest);
+        const QStringList items = getItems(rest);
         Crystal crystal;
         crystal.name = itemAt(items, 0);
         crystal.d = itemAt(items, 1).toDouble();
@@ -61,7 +49,7 @@ void loadDefList(DefList &list, const QString &keyword)
 {
     list.clear();
     for (const QString &rest : config.valuesOf(keyword))
-        list.append(itemsOf(rest));
+        list.append(getItems(rest));
 }
 
 int measKindOf(const QString &text)
@@ -76,7 +64,7 @@ QList<MeasModeCode> loadMeasModeCodes(const QString &keyword)
 {
     QList<MeasModeCode> codes;
     for (const QString &rest : config.valuesOf(keyword)) {
-        const QStringList items = itemsOf(rest);
+        const QStringList items = getItems(rest);
         codes.append(MeasModeCode {measKindOf(itemAt(items, 0)), itemAt(items, 1).toInt()});
     }
     return codes;
@@ -86,7 +74,7 @@ void loadOpticsModes()
 {
     opticsModes.clear();
     for (const QString &rest : config.valuesOf(QStringLiteral("OpticsMode"))) {
-        const QStringList items = itemsOf(rest);
+        const QStringList items = getItems(rest);
         const double e1 = itemAt(items, 1).toDouble();
         const double e2 = itemAt(items, 2).toDouble();
         OpticsMode mode;

@@ -56,6 +56,20 @@ int getItemAt(const QString &text, int from, QString &item)
     return r;
 }
 
+QStringList getItems(const QString &text)
+{
+    // Walked by position: copying the rest for every item would make a long
+    // text of many items cost the square of its length.
+    QStringList items;
+    int pos = 0;
+    while (pos < text.size()) {
+        QString item;
+        pos = getItemAt(text, pos, item);
+        items << item;
+    }
+    return items;
+}
+
 QString splitComment(const QString &text, QString &comment)
 {
     bool inQuote = false;

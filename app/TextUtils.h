@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Item splitters and small string helpers shared by the configuration file,
 // the message-server lines, the schedule file and the file-name handling.
@@ -12,6 +13,9 @@ QString getItem(const QString &text, QString &item);
 // The same from position from on, without copying the rest: returns where the
 // rest starts (text.size() when the rest is empty).
 int getItemAt(const QString &text, int from, QString &item);
+// Every item of text, as a loop of getItem while the rest is not empty: a
+// text ending in white space gives a last, empty item.
+QStringList getItems(const QString &text);
 
 // Returns the text before the first "#" outside quotes; the text after it goes
 // to comment (comment is left alone when there is no such "#").

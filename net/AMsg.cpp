@@ -38,14 +38,7 @@ bool AMsg::parse(const QString &aLine)
         splitAddress(to, toNode, toSub);
 
         paramText = getItem(body, msg);
-        // Walked by position: copying the rest for every item would make a
-        // long line of many items cost the square of its length.
-        int pos = 0;
-        while (pos < paramText.size()) {
-            QString item;
-            pos = getItemAt(paramText, pos, item);
-            params << item;
-        }
+        params = getItems(paramText);
         if (!params.isEmpty())
             param0 = params.first();
 

@@ -150,6 +150,9 @@ void TstStartup::getItemLoopEndsWithEmptyItem()
         items << item;
     }
     QCOMPARE(items, QStringList({"a", "b c", "d", ""}));
+    QCOMPARE(getItems("a \"b c\" d "), items);
+    QCOMPARE(getItems(" "), QStringList({""}));
+    QVERIFY(getItems("").isEmpty());
 }
 
 void TstStartup::comments_data()
