@@ -14,3 +14,8 @@ bool readKeyFile(const QString &path, QStringList &keys)
         keys << in.readLine().simplified();
     return true;
 }
+
+int keyIndex(int challenge, int count)
+{
+    return ((challenge % count) + count) % count;
+}

@@ -180,9 +180,7 @@ void Varlo::answerChallenge(const QString &line)
         return;
     }
     const int challenge = line.trimmed().toInt(nullptr, 10);
-    const int count = int(keys.size());
-    // The remainder of a negative challenge is negative: bring it into range.
-    const int index = ((challenge % count) + count) % count;
+    const int index = keyIndex(challenge, int(keys.size()));
     emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName(), QString::number(index)));
     m_socket->write(QStringLiteral("%1 %2\n").arg(nodeName(), keys.at(index)).toLatin1());
 }

@@ -90,8 +90,7 @@ void SimUnit::answerChallenge(const QString &line)
         close(QStringLiteral("no key in %1").arg(keyFile));
         return;
     }
-    const int count = int(keys.size());
-    const int index = ((line.trimmed().toInt() % count) + count) % count;
+    const int index = keyIndex(line.trimmed().toInt(), int(keys.size()));
     m_socket->write(QStringLiteral("%1 %2\n").arg(m_name, keys.at(index)).toUtf8());
     m_state = WaitingForAcceptance;
 }

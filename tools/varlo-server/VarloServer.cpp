@@ -125,7 +125,7 @@ void VarloServer::login(VarloPeer *peer, const QString &rawLine)
         refuse(peer, QStringLiteral("unknown node %1").arg(name));
         return;
     }
-    if (keys.at(peer->challenge() % int(keys.size())) != key) {
+    if (keys.at(keyIndex(peer->challenge(), int(keys.size()))) != key) {
         refuse(peer, QStringLiteral("wrong key for %1").arg(name));
         return;
     }
