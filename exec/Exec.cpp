@@ -1,0 +1,610 @@
+#include "Exec.h"
+
+#include "BlockRules.h"
+#include "Blocks.h"
+#include "MChangerCtrl.h"
+#include "MeasDefs.h"
+#include "OneBlock.h"
+#include "SUMChanger.h"
+#include "SUTarget.h"
+#include "ScheduleEdit.h"
+#include "TargetCtrl.h"
+#include "Units.h"
+#include "XrayDataBase.h"
+
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcExecBusy, "orvidian.exec.busy")
+
+namespace {
+
+const QColor red(255, 0, 0);
+
+enum Stage {
+    Initialize = 0,
+    SelectingEdge = 1,
+    MoveMonoAndHolder = 2,
+    SelectingMode = 3,
+    SettingFileName = 4,
+    SettingBlocks = 5,
+    SettingMeasTime = 6,
+    MeasuringDark = 7,
+    InMeas = 8,
+    OneMeasEnd = 9,
+    NotInExec = 10
+};
+
+// Position of a node in its own unit, as the operator sees it.
+double shownPosition(const OneBlock *node)
+{
+    return units.fromEV(node->unit, node->energy);
+}
+
+// What "SetCurrentEnergy" carries: the start of the line's first block in keV,
+// whatever unit the blocks are shown in.
+QString startKeV(ScheduleEdit *line)
+{
+    return numberText(line->setInUse()->nodes.at(0)->energy / 1000);
+}
+
+} // namespace
+
+Exec::Exec(QObject *parent)
+    : QObject(parent)
+    , m_targetCtrl(new TargetCtrl)
+    , m_opticsCtrl(new MChangerCtrl)
+    , m_gasCtrl(new MChangerCtrl)
+{
+}
+
+// The panels are placed in the main window's layout, which then owns them;
+// those never placed are the engine's to delete.
+Exec::~Exec()
+{
+    for (QWidget *panel : std::initializer_list<QWidget *> {m_targetCtrl, m_opticsCtrl, m_gasCtrl}) {
+        if (panel && !panel->parent())
+            delete panel;
+    }
+}
+
+QString Exec::stageName(int n) const
+{
+    return m_stageNames.value(n, m_stageNames.value(NotInExec));
+}
+
+bool Exec::isBusy() const
+{
+    const TargetCtrl *t = m_targetCtrl;
+    const struct
+    {
+        bool set;
+        const char *text;
+    } waits[] = {
+        {t->mainThMoving(), "Main Moving"},
+        {t->inXafsMeas(), "in XAFS Meas"},
+        {t->sHolderMoving(), "Sample Holder Moving"},
+        {t->icGasesChanging(), "IC gases are changing"},
+        {t->darkMeasuring(), "dark measureing"},
+        {t->busyAskingBlockNum(), "busy asking block num"},
+        {m_opticsCtrl->modeChanging(), "optics mode changing (by human)"},
+        {m_opticsCtrl->modeChangerBusy(), "optics mode changer busy"},
+        {m_gasCtrl->modeChanging(), "gas mode changing (by human)"},
+        {m_gasCtrl->modeChangerBusy(), "gas mode changer busy"},
+    };
+    bool busy = false;
+    QString line;
+    for (const auto &w : waits) {
+        if (w.set)
+            line += QLatin1String(w.text);
+        line += QLatin1Char(' ');
+        busy = busy || w.set;
+    }
+    qCDebug(lcExecBusy).noquote() << line;
+    return busy;
+}
+
+QString Exec::opticsModeName(ScheduleEdit *line) const
+{
+    const double e = line->targetAtom().edges.at(line->edgeNo()).energy * 1000;
+    const int i = opticsModeIndex(e);
+    if (i < 0 || i >= opticsModes.size())
+        return QString();
+    if (line->MonoCrystal->currentIndex() == 0)
+        line->selectProperCrystal();
+    const QStringList &names = opticsModes.at(i).modeNames;
+    const int c = line->MonoCrystal->currentIndex();
+    if (c < 1 || c > names.size()) {
+        emit line->log(QStringLiteral("invalid mono-crystal idx: %1").arg(c - 1), QColor());
+        return names.value(0);
+    }
+    return names.at(c - 1);
+}
+
+QString Exec::gasModeText(const aAtom &a, int n)
+{
+    const QString edge = xrayDataBase.edgeNames.value(n);
+    double e = 0;
+    for (const aEdge &ae : a.edges) {
+        if (ae.name == edge) {
+            e = ae.energy * 1000;
+            break;
+        }
+    }
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(numberText(e), a.name, QString::number(a.z), edge, QString::number(n));
+}
+
+void Exec::send(const QString &cmd)
+{
+    m_target->sendUnitCmd(cmd);
+}
+
+void Exec::startOneSchedule()
+{
+    while (m_execP < m_ss.size()) {
+        ScheduleEdit *line = m_ss.at(m_execP);
+        if (!line) {
+            lineLost(m_execP);
+            return;
+        }
+        if (line->Exec->isChecked())
+            break;
+        m_execP++;
+    }
+    if (m_execP >= m_ss.size()) {
+        stop(true);
+        return;
+    }
+    emit executing(m_execP);
+    m_targetCtrl->setErrStartingXafsMeas(false);
+    m_targetCtrl->setErrMsg(QString());
+    m_targetCtrl->setErrSHolderMove(false);
+    m_stage = Initialize;
+    m_toldBlockDefWait = false;
+    m_tickTimer->start();
+}
+
+void Exec::oneScheduleFinished()
+{
+    m_execP++;
+    m_firstMeas = false;
+    emit execNext();
+}
+
+void Exec::lineLost(int idx)
+{
+    emit log(tr("Schedule line %1 no longer exists; the run stops.").arg(idx + 1), red);
+    stop(false);
+}
+
+void Exec::changeSetupOpticsMode(const QString &nMode, const QString &oMode)
+{
+    if (!m_firstMeas && nMode == oMode)
+        return;
+    QString text;
+    if (m_oMChanger->ready) {
+        m_oMChanger->sendUnitCmd(QStringLiteral("SetMode %1").arg(nMode));
+        m_oMChanger->sendUnitCmd(QStringLiteral("ModeChange"));
+        if (m_oMChanger->manageAll)
+            return;
+        m_opticsCtrl->setModeChanging(true);
+        text = m_firstMeas ? tr("Optics Mode Should be Mode %1.\nSupport Mode Changer if any action "
+                                "is needed.\nThen Click Ok.")
+                                 .arg(nMode)
+                           : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nSupport Mode "
+                                "Changer if any action is needed.\nThen Click Ok.")
+                                 .arg(oMode, nMode);
+    } else {
+        m_opticsCtrl->setModeChanging(true);
+        text = m_firstMeas
+            ? tr("Optics Mode Should be Mode %1.\nDo any action for that.\nThen Click Ok.")
+                  .arg(nMode)
+            : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action for "
+                 "that.\nThen Click Ok.")
+                  .arg(oMode, nMode);
+    }
+    emit newPrompt(text, OpticsModePrompt);
+}
+
+void Exec::changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore)
+{
+    if (!m_firstMeas && nCore == oCore && na.z == oa.z)
+        return;
+    const QString newMode = gasModeText(na, nCore);
+    const QString oldMode = gasModeText(oa, oCore);
+    QString text;
+    if (m_gMChanger->ready) {
+        m_gMChanger->sendUnitCmd(QStringLiteral("SetMode %1").arg(newMode));
+        m_gMChanger->sendUnitCmd(QStringLiteral("ModeChange"));
+        if (m_gMChanger->manageAll)
+            return;
+        m_gasCtrl->setModeChanging(true);
+        text = m_firstMeas ? tr("Gas Mode Should be for %1.\nSupport Mode Changer if any action is "
+                                "needed.\nThen Click Ok.")
+                                 .arg(newMode)
+                           : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nSupport Mode "
+                                "Changer if any action is needed.\nThen Click Ok.")
+                                 .arg(oldMode, newMode);
+    } else {
+        m_gasCtrl->setModeChanging(true);
+        text = m_firstMeas
+            ? tr("Gas Mode Should be for %1.\nDo any action for that.\nThen Click Ok.").arg(newMode)
+            : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nDo any action for "
+                 "that.\nThen Click Ok.")
+                  .arg(oldMode, newMode);
+    }
+    emit newPrompt(text, GasModePrompt);
+}
+
+void Exec::ticExec()
+{
+    if (!m_running || isBusy())
+        return;
+    if (m_execP < 0 || m_execP >= m_ss.size()) {
+        stop(true);
+        return;
+    }
+    ScheduleEdit *cur = m_ss.at(m_execP);
+    ScheduleEdit *prev = m_execP > 0 ? m_ss.at(m_execP - 1) : m_ss.at(0);
+    if (!cur || !prev) {
+        lineLost(cur ? m_execP - 1 : m_execP);
+        return;
+    }
+    emit currentStage(stageName(m_stage));
+
+    switch (m_stage) {
+    case Initialize:
+        stageInitialize(cur, prev);
+        m_stage = SelectingEdge;
+        Q_FALLTHROUGH();
+    case SelectingEdge:
+        stageSelectEdge(cur);
+        m_stage = MoveMonoAndHolder;
+        break;
+    case MoveMonoAndHolder:
+        stageMove(cur, prev);
+        m_stage = SelectingMode;
+        break;
+    case SelectingMode:
+        stageScanMode(cur);
+        m_stage = SettingFileName;
+        Q_FALLTHROUGH();
+    case SettingFileName:
+        stageFileName(cur);
+        m_stage = SettingBlocks;
+        Q_FALLTHROUGH();
+    case SettingBlocks:
+        stageBlocks(cur);
+        break;
+    case SettingMeasTime:
+        stageMeasTime(cur);
+        m_stage = MeasuringDark;
+        break;
+    case MeasuringDark:
+        stageDark(cur);
+        m_stage = InMeas;
+        break;
+    case InMeas:
+        stageStart();
+        m_stage = OneMeasEnd;
+        break;
+    case OneMeasEnd:
+        stageEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void Exec::stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev)
+{
+    const bool first = m_execP == 0;
+    if (first || cur->targetZ() != prev->targetZ() || cur->edgeNo() != prev->edgeNo())
+        changeSetupGasMode(cur->targetAtom(), prev->targetAtom(), cur->edgeNo(), prev->edgeNo());
+
+    if (opticsModes.isEmpty()) {
+        if (!m_toldNoOpticsMode)
+            emit log(tr("No optics mode is defined in the configuration, so the optics mode is "
+                        "not changed."),
+                     red);
+        m_toldNoOpticsMode = true;
+        return;
+    }
+    const QString nMode = opticsModeName(cur);
+    const QString oMode = first ? nMode : opticsModeName(prev);
+    if (first || nMode != oMode)
+        changeSetupOpticsMode(nMode, oMode);
+}
+
+void Exec::stageSelectEdge(ScheduleEdit *cur)
+{
+    send(QStringLiteral("SelectAtom %1").arg(cur->targetZ()));
+    send(QStringLiteral("SelectEdge %1").arg(cur->edgeNo()));
+}
+
+void Exec::stageMove(ScheduleEdit *cur, ScheduleEdit *prev)
+{
+    const bool first = m_execP == 0;
+    emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
+                 .arg(QString::number(m_execP),
+                      numberText(shownPosition(cur->setInUse()->nodes.at(0))),
+                      numberText(shownPosition(prev->setInUse()->nodes.at(0)))),
+             red);
+    const QString start = startKeV(cur);
+    if (first || start != startKeV(prev)) {
+        m_targetCtrl->setMainThMoving(true);
+        send(QStringLiteral("SetCurrentEnergy %1").arg(start));
+    }
+    const QString holder = cur->HolderNo->text();
+    const QString oldHolder = prev->HolderNo->text();
+    emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
+                 .arg(QString::number(m_execP), holder, oldHolder),
+             red);
+    if (first || holder != oldHolder) {
+        m_targetCtrl->setSHolderMoving(true);
+        send(QStringLiteral("MoveSHolderTo %1").arg(holder));
+    }
+}
+
+void Exec::stageScanMode(ScheduleEdit *cur)
+{
+    const int scanType = cur->ScanType->currentIndex();
+    send(QStringLiteral("SetXafsMode %1").arg(scanType == 0 ? 1 : 0));
+    send(QStringLiteral("SelectXafsMeasMode %1")
+             .arg(measModeCode(cur->MeasMode->currentIndex(), scanType)));
+}
+
+void Exec::stageFileName(ScheduleEdit *cur)
+{
+    send(QStringLiteral("SetXafsFileName %1").arg(cur->DataFile->text()));
+    send(QStringLiteral("SetXafsMeasComment %1").arg(cur->Comment->text()));
+}
+
+void Exec::stageBlocks(ScheduleEdit *cur)
+{
+    switch (cur->BlockDefType->currentIndex()) {
+    case 0: {
+        const int std = cur->StdBlockType->currentIndex();
+        send(QStringLiteral("SelectXafsMeasType %1").arg(std == 1 ? 3 : std == 2 ? 2 : 0));
+        m_targetCtrl->setBusyAskingBlockNum(true);
+        send(QStringLiteral("GetBlockNum"));
+        m_stage = SettingMeasTime;
+        break;
+    }
+    case 1:
+        cur->loadBlockFile(cur->BlockDefFile->text());
+        sendUserBlocks(cur);
+        m_stage = MeasuringDark;
+        break;
+    case 2:
+        sendUserBlocks(cur);
+        m_stage = MeasuringDark;
+        break;
+    default:
+        // Only the operator can mend the line or stop the run; say why it waits.
+        if (!m_toldBlockDefWait)
+            emit log(tr("Schedule line %1 has no valid block setup (%2); the run waits here "
+                        "until it is stopped.")
+                         .arg(m_execP + 1)
+                         .arg(cur->BlockDefType->currentText()),
+                     red);
+        m_toldBlockDefWait = true;
+        break;
+    }
+}
+
+void Exec::sendUserBlocks(ScheduleEdit *cur)
+{
+    const ::Blocks *set = cur->setInUse();
+    // The set has one node more than it can have blocks.
+    const int n = qBound(0, cur->Blocks->value(), set->nodes.size() - 1);
+    send(QStringLiteral("SetBlockUnit %1").arg(cur->BlockUnit->currentIndex()));
+    send(QStringLiteral("SetBlockNum %1").arg(n));
+    for (int i = 0; i < n; i++) {
+        const OneBlock *node = set->nodes.at(i);
+        send(QStringLiteral("SetBlock %1 %2 %3 %4 %5 %6")
+                 .arg(QString::number(i), numberText(shownPosition(node)),
+                      numberText(shownPosition(set->nodes.at(i + 1))), QString::number(0),
+                      numberText(cur->measTime(i)), numberText(node->points())));
+    }
+    send(QStringLiteral("SetXafsFileName %1").arg(cur->DataFile->text()));
+}
+
+void Exec::stageMeasTime(ScheduleEdit *cur)
+{
+    for (int i = 0; i < m_blockNum; i++)
+        send(QStringLiteral("SetMeasTime %1 %2").arg(QString::number(i), numberText(cur->measTime(i))));
+}
+
+void Exec::stageDark(ScheduleEdit *cur)
+{
+    switch (cur->MeasDark->currentIndex()) {
+    case 1:
+        m_targetCtrl->setDarkMeasuring(true);
+        send(QStringLiteral("SetMeasDarkTime %1").arg(10));
+        send(QStringLiteral("MeasDark"));
+        send(QStringLiteral("SetMeasDarkMode %1").arg(1));
+        break;
+    case 2:
+        send(QStringLiteral("SetMeasDarkMode %1").arg(1));
+        break;
+    default:
+        break;
+    }
+}
+
+void Exec::stageStart()
+{
+    send(QStringLiteral("Start"));
+    m_targetCtrl->setInXafsMeas(true);
+}
+
+void Exec::stageEnd()
+{
+    m_execP++;
+    m_firstMeas = false;
+    emit execNext();
+}
+
+void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
+{
+    m_targetCtrl->setErrStartingXafsMeas(f);
+    m_targetCtrl->setErrMsg(msg);
+    if (!f)
+        return;
+    m_targetCtrl->setInXafsMeas(false);
+    if (!m_onErrExecNext)
+        stop(false);
+}
+
+void Exec::setErrSHolderMove(bool f, const QString &)
+{
+    m_targetCtrl->setErrSHolderMove(f);
+    if (!f)
+        return;
+    m_targetCtrl->setSHolderMoving(false);
+    if (!m_onErrExecNext)
+        stop(false);
+}
+
+void Exec::setReceivedBlockNum(int blockNum)
+{
+    m_blockNum = blockNum;
+    m_targetCtrl->setBusyAskingBlockNum(false);
+}
+
+void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *gMChanger)
+{
+    m_varlo = s;
+    m_target = target;
+    m_oMChanger = oMChanger;
+    m_gMChanger = gMChanger;
+    m_opticsCtrl->ChangerName_->setText(oMChanger->title);
+    m_gasCtrl->ChangerName_->setText(gMChanger->title);
+    fillStageNames();
+    connectTarget();
+    connectChanger(oMChanger, m_opticsCtrl);
+    connectChanger(gMChanger, m_gasCtrl);
+    connect(this, &Exec::execNext, this, &Exec::startOneSchedule);
+
+    m_running = false;
+    m_execP = 0;
+    m_stage = Initialize;
+    m_blockNum = 1;
+    m_pendingPrompts = 0;
+    m_targetCtrl->setTargetReady(false);
+    m_targetCtrl->setSHolderMoving(false);
+    m_targetCtrl->setMainThMoving(false);
+    m_targetCtrl->setInXafsMeas(false);
+    m_targetCtrl->setErrStartingXafsMeas(false);
+    m_targetCtrl->setBusyAskingBlockNum(false);
+    m_targetCtrl->setErrMsg(QString());
+
+    if (!m_tickTimer) {
+        m_tickTimer = new QTimer(this);
+        m_tickTimer->setTimerType(Qt::PreciseTimer);
+        m_tickTimer->setInterval(10);
+        connect(m_tickTimer, &QTimer::timeout, this, &Exec::ticExec);
+    }
+}
+
+void Exec::fillStageNames()
+{
+    m_stageNames = {
+        {Initialize, tr("Initialize")},
+        {SelectingEdge, tr("Selecting Edge")},
+        {MoveMonoAndHolder, tr("Move Mono. and S. Holder")},
+        {SelectingMode, tr("Selecting Quick/Step Mode")},
+        {SettingFileName, tr("Setting File-Name / Comments")},
+        {SettingBlocks, tr("Setting Block Params")},
+        {SettingMeasTime, tr("Setting Meas. Time")},
+        {MeasuringDark, tr("Measuring Dark")},
+        {InMeas, tr("In Meas.")},
+        {OneMeasEnd, tr("One Meas. End")},
+        {NotInExec, tr("Not In Exec")},
+    };
+}
+
+void Exec::connectTarget()
+{
+    TargetCtrl *t = m_targetCtrl;
+    connect(m_target, &SUTarget::sigTargetReady, t, &TargetCtrl::setTargetReady);
+    connect(m_target, &SUTarget::sigSHolderMoving, t, &TargetCtrl::setSHolderMoving);
+    connect(m_target, &SUTarget::sigMainThMoving, t, &TargetCtrl::setMainThMoving);
+    connect(m_target, &SUTarget::sigInXafsMeas, t, &TargetCtrl::setInXafsMeas);
+    connect(m_target, &SUTarget::sigInDarkMeas, t, &TargetCtrl::setDarkMeasuring);
+    connect(m_target, &SUTarget::sigErrRemote, t, [t](bool f, const QString &errMsg) {
+        t->setErrRemote(f);
+        t->setErrRemoteMsg(errMsg);
+    });
+    connect(m_target, &SUTarget::sigReceiveBlockNum, this, &Exec::setReceivedBlockNum);
+    connect(m_target, &SUTarget::sigErrStartingXAFSMeas, this, &Exec::setErrStartingXAFSMeas);
+    connect(m_target, &SUTarget::sigErrSHolderMove, this, &Exec::setErrSHolderMove);
+}
+
+void Exec::connectChanger(SUMChanger *changer, MChangerCtrl *ctrl)
+{
+    connect(changer, &SUMChanger::sigMChangerReady, ctrl, &MChangerCtrl::setMChangerReady);
+    connect(changer, &SUMChanger::sigModeSelected, ctrl, &MChangerCtrl::setModeSelected);
+    connect(changer, &SUMChanger::sigModeChanging, ctrl, &MChangerCtrl::setModeChangerBusy);
+}
+
+void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
+{
+    // Not wired to a measurement program yet: there is nobody to run for.
+    if (m_running || !m_target)
+        return;
+    switch (mode) {
+    case FromHere:
+        m_stage = Initialize;
+        break;
+    case FromNext:
+        m_stage = Initialize;
+        m_execP++;
+        break;
+    case FromInit:
+        m_stage = Initialize;
+        m_execP = 0;
+        break;
+    default:
+        break;
+    }
+    m_firstMeas = true;
+    m_running = true;
+    m_toldNoOpticsMode = false;
+    m_ss.clear();
+    for (ScheduleEdit *line : qAsConst(ss))
+        m_ss << line;
+    send(QStringLiteral("SetOrvidian 1"));
+    emit execNext();
+}
+
+void Exec::stop(bool ok)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_tickTimer->stop();
+    send(QStringLiteral("Stop"));
+    send(QStringLiteral("SetOrvidian 0"));
+    emit currentStage(stageName(NotInExec));
+    emit finished(ok);
+}
+
+void Exec::noticedPrompterStat(int count)
+{
+    m_pendingPrompts = count;
+}
+
+void Exec::noticedPromptOk(PromptType pType)
+{
+    if (pType == GasModePrompt)
+        m_gasCtrl->setModeChanging(false);
+    else if (pType == OpticsModePrompt)
+        m_opticsCtrl->setModeChanging(false);
+}
+
+void Exec::setOnErrExecNext(bool onErrExecNext)
+{
+    m_onErrExecNext = onErrExecNext;
+}

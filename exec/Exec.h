@@ -1,0 +1,131 @@
+#pragma once
+
+#include "MChangerCtrl.h"
+#include "PromptType.h"
+#include "TargetCtrl.h"
+#include "aAtom.h"
+
+#include <QColor>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTimer;
+class ScheduleEdit;
+class SUMChanger;
+class SUTarget;
+class Varlo;
+
+// One debug line per tick while the engine waits; silence it with
+// QT_LOGGING_RULES="orvidian.exec.busy=false".
+Q_DECLARE_LOGGING_CATEGORY(lcExecBusy)
+
+// Carries out a run: walks the schedule lines one after another and drives
+// the measurement program (and the mode changers) through the stages of each
+// line, polling every 10 ms until the status flags say that nothing is moving,
+// measuring or changing any more.
+class Exec : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ResumeMode { FromHere = 0, FromInit = 1, FromNext = 2 };
+    Q_ENUM(ResumeMode)
+
+    explicit Exec(QObject *parent = nullptr);
+    ~Exec() override;
+
+    TargetCtrl *targetCtrl() const { return m_targetCtrl; }
+    MChangerCtrl *opticsCtrl() const { return m_opticsCtrl; }
+    MChangerCtrl *gasCtrl() const { return m_gasCtrl; }
+
+    bool isRunning() const { return m_running; }
+    int execP() const { return m_execP; }
+    int stage() const { return m_stage; }
+    bool firstMeas() const { return m_firstMeas; }
+    int blockNum() const { return m_blockNum; }
+    int pendingPrompts() const { return m_pendingPrompts; }
+    QString stageName(int n) const;
+
+    Q_INVOKABLE bool onErrExecNext() const { return m_onErrExecNext; }
+
+    // True while any wait condition holds; writes them all to lcExecBusy.
+    bool isBusy() const;
+    // Optics mode the line needs; empty when the configuration defines none.
+    QString opticsModeName(ScheduleEdit *line) const;
+    // "E name Z edge n" of an element and edge, what the gas changer is told.
+    static QString gasModeText(const aAtom &a, int n);
+
+signals:
+    void execNext();
+    void newPrompt(const QString &msg, PromptType pType);
+    void finished(bool ok);
+    void executing(int step);
+    void log(const QString &msg, const QColor &color);
+    void currentStage(const QString &stage);
+
+public slots:
+    void startOneSchedule();
+    void oneScheduleFinished();
+    void changeSetupOpticsMode(const QString &nMode, const QString &oMode);
+    void changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore);
+
+private slots:
+    void ticExec();
+
+public slots:
+    void setErrStartingXAFSMeas(bool f, const QString &msg);
+    void setErrSHolderMove(bool f, const QString &msg);
+    void setReceivedBlockNum(int blockNum);
+    void setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *gMChanger);
+    void start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss);
+    void stop(bool ok);
+    void noticedPrompterStat(int count);
+    void noticedPromptOk(PromptType pType);
+    void setOnErrExecNext(bool onErrExecNext);
+
+private:
+    void connectTarget();
+    void connectChanger(SUMChanger *changer, MChangerCtrl *ctrl);
+    void fillStageNames();
+    void send(const QString &cmd);
+
+    void stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev);
+    void stageSelectEdge(ScheduleEdit *cur);
+    void stageMove(ScheduleEdit *cur, ScheduleEdit *prev);
+    void stageScanMode(ScheduleEdit *cur);
+    void stageFileName(ScheduleEdit *cur);
+    void stageBlocks(ScheduleEdit *cur);
+    void sendUserBlocks(ScheduleEdit *cur);
+    void stageMeasTime(ScheduleEdit *cur);
+    void stageDark(ScheduleEdit *cur);
+    void stageStart();
+    void stageEnd();
+    void lineLost(int idx);
+
+    Varlo *m_varlo = nullptr;
+    SUTarget *m_target = nullptr;
+    SUMChanger *m_oMChanger = nullptr;
+    SUMChanger *m_gMChanger = nullptr;
+    // The main window's layout may take the panels over and delete them first.
+    QPointer<TargetCtrl> m_targetCtrl;
+    QPointer<MChangerCtrl> m_opticsCtrl;
+    QPointer<MChangerCtrl> m_gasCtrl;
+    // Guarded: a line deleted during a run stops the run instead of crashing it.
+    QList<QPointer<ScheduleEdit>> m_ss;
+    int m_execP = 0;
+    int m_stage = 0;
+    QMap<int, QString> m_stageNames;
+    bool m_firstMeas = false;
+    bool m_running = false;
+    int m_blockNum = 1;
+    QTimer *m_tickTimer = nullptr;
+    bool m_onErrExecNext = false;
+    int m_pendingPrompts = 0;
+    // Said once per run or per line, not once per tick.
+    bool m_toldNoOpticsMode = false;
+    bool m_toldBlockDefWait = false;
+};
