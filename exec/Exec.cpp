@@ -61,7 +61,8 @@ Exec::Exec(QObject *parent)
 // those never placed are the engine's to delete.
 Exec::~Exec()
 {
-    for (QWidget *panel : std::initializer_list<QWidget *> {m_targetCtrl, m_opticsCtrl, m_gasCtrl}) {
+    for (QWidget *panel :
+         std::initializer_list<QWidget *> {m_targetCtrl, m_opticsCtrl, m_gasCtrl}) {
         if (panel && !panel->parent())
             delete panel;
     }
@@ -181,29 +182,19 @@ void Exec::changeSetupOpticsMode(const QString &nMode, const QString &oMode)
 {
     if (!m_firstMeas && nMode == oMode)
         return;
-    QString text;
-    if (m_oMChanger->ready) {
-        m_oMChanger->sendUnitCmd(QStringLiteral("SetMode %1").arg(nMode));
-        m_oMChanger->sendUnitCmd(QStringLiteral("ModeChange"));
-        if (m_oMChanger->manageAll)
-            return;
-        m_opticsCtrl->setModeChanging(true);
-        text = m_firstMeas ? tr("Optics Mode Should be Mode %1.\nSupport Mode Changer if any action "
-                                "is needed.\nThen Click Ok.")
-                                 .arg(nMode)
-                           : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nSupport Mode "
-                                "Changer if any action is needed.\nThen Click Ok.")
-                                 .arg(oMode, nMode);
-    } else {
-        m_opticsCtrl->setModeChanging(true);
-        text = m_firstMeas
-            ? tr("Optics Mode Should be Mode %1.\nDo any action for that.\nThen Click Ok.")
-                  .arg(nMode)
-            : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action for "
-                 "that.\nThen Click Ok.")
-                  .arg(oMode, nMode);
-    }
-    emit newPrompt(text, OpticsModePrompt);
+    const QString support = m_firstMeas
+        ? tr("Optics Mode Should be Mode %1.\nSupport Mode Changer if any action is needed.\nThen "
+             "Click Ok.")
+              .arg(nMode)
+        : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nSupport Mode Changer if any "
+             "action is needed.\nThen Click Ok.")
+              .arg(oMode, nMode);
+    const QString action = m_firstMeas
+        ? tr("Optics Mode Should be Mode %1.\nDo any action for that.\nThen Click Ok.").arg(nMode)
+        : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action for that.\nThen "
+             "Click Ok.")
+              .arg(oMode, nMode);
+    requestModeChange(m_oMChanger, m_opticsCtrl, nMode, OpticsModePrompt, support, action);
 }
 
 void Exec::changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore)
@@ -212,28 +203,36 @@ void Exec::changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore)
         return;
     const QString newMode = gasModeText(na, nCore);
     const QString oldMode = gasModeText(oa, oCore);
-    QString text;
-    if (m_gMChanger->ready) {
-        m_gMChanger->sendUnitCmd(QStringLiteral("SetMode %1").arg(newMode));
-        m_gMChanger->sendUnitCmd(QStringLiteral("ModeChange"));
-        if (m_gMChanger->manageAll)
+    const QString support = m_firstMeas
+        ? tr("Gas Mode Should be for %1.\nSupport Mode Changer if any action is needed.\nThen "
+             "Click Ok.")
+              .arg(newMode)
+        : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nSupport Mode Changer if any "
+             "action is needed.\nThen Click Ok.")
+              .arg(oldMode, newMode);
+    const QString action = m_firstMeas
+        ? tr("Gas Mode Should be for %1.\nDo any action for that.\nThen Click Ok.").arg(newMode)
+        : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nDo any action for that.\nThen "
+             "Click Ok.")
+              .arg(oldMode, newMode);
+    requestModeChange(m_gMChanger, m_gasCtrl, newMode, GasModePrompt, support, action);
+}
+
+// A present changer is told the mode; the operator is asked unless the
+// changer carries out the whole change by itself.
+void Exec::requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QString &mode,
+                             PromptType pType, const QString &supportText,
+                             const QString &actionText)
+{
+    const bool present = changer->ready;
+    if (present) {
+        changer->sendUnitCmd(QStringLiteral("SetMode %1").arg(mode));
+        changer->sendUnitCmd(QStringLiteral("ModeChange"));
+        if (changer->manageAll)
             return;
-        m_gasCtrl->setModeChanging(true);
-        text = m_firstMeas ? tr("Gas Mode Should be for %1.\nSupport Mode Changer if any action is "
-                                "needed.\nThen Click Ok.")
-                                 .arg(newMode)
-                           : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nSupport Mode "
-                                "Changer if any action is needed.\nThen Click Ok.")
-                                 .arg(oldMode, newMode);
-    } else {
-        m_gasCtrl->setModeChanging(true);
-        text = m_firstMeas
-            ? tr("Gas Mode Should be for %1.\nDo any action for that.\nThen Click Ok.").arg(newMode)
-            : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nDo any action for "
-                 "that.\nThen Click Ok.")
-                  .arg(oldMode, newMode);
     }
-    emit newPrompt(text, GasModePrompt);
+    ctrl->setModeChanging(true);
+    emit newPrompt(present ? supportText : actionText, pType);
 }
 
 void Exec::ticExec()
@@ -413,7 +412,8 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
 void Exec::stageMeasTime(ScheduleEdit *cur)
 {
     for (int i = 0; i < m_blockNum; i++)
-        send(QStringLiteral("SetMeasTime %1 %2").arg(QString::number(i), numberText(cur->measTime(i))));
+        send(QStringLiteral("SetMeasTime %1 %2")
+                 .arg(QString::number(i), numberText(cur->measTime(i))));
 }
 
 void Exec::stageDark(ScheduleEdit *cur)

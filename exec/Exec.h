@@ -92,6 +92,8 @@ private:
     void connectChanger(SUMChanger *changer, MChangerCtrl *ctrl);
     void fillStageNames();
     void send(const QString &cmd);
+    void requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QString &mode,
+                           PromptType pType, const QString &supportText, const QString &actionText);
 
     void stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev);
     void stageSelectEdge(ScheduleEdit *cur);
