@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MChangerCtrl.h"
+#include "ScheduleEdit.h"
 #include "PromptType.h"
 #include "TargetCtrl.h"
 #include "aAtom.h"
@@ -14,7 +15,6 @@
 #include <QString>
 
 class QTimer;
-class ScheduleEdit;
 class SUMChanger;
 class SUTarget;
 class Varlo;
