@@ -1,10 +1,13 @@
+#include "AutoRun.h"
+#include "Body.h"
 #include "Config.h"
 #include "MeasDefs.h"
 #include "Startup.h"
 
 #include <QApplication>
 #include <QTranslator>
-#include <QWidget>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -12,20 +15,22 @@ int main(int argc, char **argv)
     QTranslator translator;
 
     config.parseArgs(argc, argv);
+    if (config.hasArg(QStringLiteral("-h")) || config.hasArg(QStringLiteral("-help"))) {
+        std::fputs(AutoRun::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     config.readFile(configFileName());
     installTranslation(app, translator);
 
     // Measurement definitions (and with them the X-ray database) are built here.
     loadMeasDefs();
 
-    // Main window: a placeholder until the schedule window takes its place.
-    auto *body = new QWidget;
-    body->setWindowTitle(QStringLiteral("Orvidian"));
-    body->resize(640, 400);
-    body->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *body = new Body;
     body->show();
+    QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
+    AutoRun autoRun(body);
 
     const int result = app.exec();
     delete body;
-    return result;
+    return autoRun.exitStatus(result);
 }

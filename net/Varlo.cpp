@@ -131,8 +131,15 @@ void Varlo::disconnectedFromVarlo()
     emit varloIsNotReady();
 }
 
+void Varlo::flush()
+{
+    m_socket->flush();
+}
+
 void Varlo::closeConnection()
 {
+    // Lines still buffered would be lost when the socket goes with us.
+    m_socket->flush();
     m_socket->disconnectFromHost();
 }
 

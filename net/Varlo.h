@@ -56,6 +56,8 @@ public slots:
     void sendOk(const AMsg &aMsg);
     void sendEvent(const QString &fromCh, const QString &event);
     void setBusy(bool f);
+    // Hands every line written so far to the network before returning.
+    void flush();
     bool busy() const { return m_busy; }
     void setLogSendingMsg(bool f) { logSendingMsg = f; }
 

@@ -88,6 +88,14 @@ fi
 echo "varlo-server (127.0.0.1:$PORT) and beamline-sim are running"
 
 # In the background so that a signal to this script ends the wait at once.
+# The demo schedule unless the caller names one; busy-wait lines stay quiet.
+if [ -z "$QT_LOGGING_RULES" ]; then
+    export QT_LOGGING_RULES="orvidian.exec.busy=false"
+fi
+case " $* " in
+*" -schedule "*) set -- "$@" ;;
+*) set -- -schedule examples/demo.csv "$@" ;;
+esac
 ./build/orvidian -c config/orvidian.cfg "$@" &
 app_pid=$!
 status=0

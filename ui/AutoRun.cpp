@@ -1,0 +1,147 @@
+#include "AutoRun.h"
+
+#include "Body.h"
+#include "Config.h"
+#include "ConnectStat.h"
+#include "Exec.h"
+#include "MChangerCtrl.h"
+#include "SUMChanger.h"
+#include "SUTarget.h"
+#include "TargetCtrl.h"
+#include "Varlo.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+AutoRun::AutoRun(Body *body, QObject *parent)
+    : QObject(parent)
+    , m_body(body)
+{
+    m_exitWhenDone = config.hasArg(QStringLiteral("-exit-when-done"));
+    if (m_exitWhenDone)
+        connect(body->engine(), &Exec::finished, this, &AutoRun::runFinished);
+
+    bool loaded = true;
+    if (config.hasArg(QStringLiteral("-schedule"))) {
+        const QString file = config.argValue(QStringLiteral("-schedule"));
+        body->ClearOnLoad->setChecked(true);
+        body->loadScheduleFile(file);
+        loaded = QFileInfo(file).isFile() && QFileInfo(file).isReadable();
+    }
+    if (!config.hasArg(QStringLiteral("-autostart")))
+        return;
+    if (!loaded) {
+        end(NotStarted,
+            QStringLiteral("Autostart: the schedule file could not be read; "
+                           "the run is not started."));
+        return;
+    }
+
+    bool ok = false;
+    const int seconds
+        = config.argValue(QStringLiteral("-autostart-timeout"), QStringLiteral("60")).toInt(&ok);
+    m_timeout = new QTimer(this);
+    m_timeout->setSingleShot(true);
+    m_timeout->setInterval(std::max(0, ok ? seconds : 60) * 1000);
+    connect(m_timeout, &QTimer::timeout, this, &AutoRun::giveUp);
+
+    // Readiness changes arrive while the proxies are still handling them.
+    const auto later = [this] { QTimer::singleShot(0, this, &AutoRun::tryStart); };
+    connect(body->client(), &Varlo::varloIsReady, this, later);
+    connect(body->targetUnit(), &SUTarget::sigTargetReady, this, later);
+    connect(body->opticsChanger(), &SUMChanger::sigMChangerReady, this, later);
+    connect(body->gasChanger(), &SUMChanger::sigMChangerReady, this, later);
+    m_waiting = true;
+    m_timeout->start();
+    later();
+}
+
+QString AutoRun::usage()
+{
+    return QStringLiteral(
+        "Usage: orvidian [options]\n"
+        "  -c FILE, -config FILE   configuration file (default config.cfg)\n"
+        "  -e                      English interface\n"
+        "  -root DIR               root directory of the schedule files\n"
+        "  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)\n"
+        "  -autostart              press Start once the message server, the measurement\n"
+        "                          program and the mode changers that manage all are ready\n"
+        "  -autostart-timeout S    wait at most S seconds for that (default 60)\n"
+        "  -exit-when-done         end the program when the run finishes: status 0 when it\n"
+        "                          ended well, 1 when it did not, 2 when it never started\n"
+        "  -h, -help               show this text\n");
+}
+
+int AutoRun::exitStatus(int eventLoopResult) const
+{
+    return m_status >= 0 ? m_status : eventLoopResult;
+}
+
+QString AutoRun::missing() const
+{
+    QStringList why;
+    if (m_body->client()->connectStat()->state() != ConnectStat::Connected)
+        why << QStringLiteral("not logged in to the message server");
+    Exec *exec = m_body->engine();
+    if (!exec->targetCtrl()->targetReady())
+        why << QStringLiteral("the measurement program %1 is not ready")
+                   .arg(m_body->targetUnit()->nodeName);
+    if (m_body->opticsChanger()->manageAll && !exec->opticsCtrl()->isReady())
+        why << QStringLiteral("the optics mode changer %1 is not ready")
+                   .arg(m_body->opticsChanger()->nodeName);
+    if (m_body->gasChanger()->manageAll && !exec->gasCtrl()->isReady())
+        why << QStringLiteral("the gas mode changer %1 is not ready")
+                   .arg(m_body->gasChanger()->nodeName);
+    return why.join(QStringLiteral("; "));
+}
+
+void AutoRun::tryStart()
+{
+    if (!m_waiting || !missing().isEmpty())
+        return;
+    m_waiting = false;
+    m_timeout->stop();
+
+    bool runEnded = false;
+    const auto watch
+        = connect(m_body->engine(), &Exec::finished, this, [&runEnded] { runEnded = true; });
+    m_body->Go->click();
+    disconnect(watch);
+    if (!runEnded && !m_body->engine()->isRunning())
+        end(NotStarted,
+            QStringLiteral("Autostart: the start checks failed (see the lines above); "
+                           "the run is not started."));
+}
+
+void AutoRun::giveUp()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    end(NotStarted,
+        QStringLiteral("Autostart: gave up after %1 s: %2.")
+            .arg(m_timeout->interval() / 1000)
+            .arg(missing()));
+}
+
+void AutoRun::runFinished(bool ok)
+{
+    end(ok ? RunOk : RunFailed);
+}
+
+void AutoRun::end(Status status, const QString &reason)
+{
+    if (!reason.isEmpty()) {
+        emit m_body->log(reason, Qt::red);
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    }
+    if (!m_exitWhenDone || m_status >= 0)
+        return;
+    m_status = status;
+    // The last commands of the run must leave before the connection goes.
+    m_body->client()->flush();
+    QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
+}

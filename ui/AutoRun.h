@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Body;
+class QTimer;
+
+// Unattended runs from the command line: loads the schedule given with
+// -schedule, presses Start once everything the run needs is there
+// (-autostart, at most -autostart-timeout seconds) and ends the program
+// with the run (-exit-when-done).
+class AutoRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Exit statuses of -exit-when-done.
+    enum Status { RunOk = 0, RunFailed = 1, NotStarted = 2 };
+
+    explicit AutoRun(Body *body, QObject *parent = nullptr);
+
+    static QString usage();
+    // What the program returns: the run's status once it decided one.
+    int exitStatus(int eventLoopResult) const;
+
+private slots:
+    void tryStart();
+    void giveUp();
+    void runFinished(bool ok);
+
+private:
+    QString missing() const;
+    void end(Status status, const QString &reason = QString());
+
+    Body *m_body = nullptr;
+    QTimer *m_timeout = nullptr;
+    bool m_waiting = false;
+    bool m_exitWhenDone = false;
+    int m_status = -1;
+};

@@ -1,0 +1,581 @@
+#include "Body.h"
+
+#include "AMsg.h"
+#include "Config.h"
+#include "ConnectStat.h"
+#include "Csv.h"
+#include "LayoutFrame.h"
+#include "LogArea.h"
+#include "Prompter.h"
+#include "SUMChanger.h"
+#include "SUTarget.h"
+#include "ScheduleEdit.h"
+#include "TextUtils.h"
+#include "Varlo.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+const char idleGoStyle[] = "background-color: rgb(211, 255, 241);";
+const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
+const char runningLineStyle[] = "background-color: rgb(211, 255, 241);";
+const char endedWellStyle[] = "background-color: rgb(176, 192, 192);";
+const char endedBadlyStyle[] = "background-color: rgb(255, 192, 192);";
+
+bool readsAsOne(const QString &key)
+{
+    return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
+}
+
+} // namespace
+
+Body::Body(QWidget *parent)
+    : QFrame(parent)
+{
+    createParts();
+    setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
+
+    const QString rootDir = config.value(
+        QStringLiteral("-root"), config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
+    setupLogAndClient();
+    createProxies();
+    if (readsAsOne(QStringLiteral("CONNECT_TO_VARLO")))
+        varlo->connectToVarlo();
+
+    varlo->show();
+    logArea->show();
+    logArea->setVisible(ShowLog->isChecked());
+    VarloFrame->setVisible(ShowVarloStat->isChecked());
+    connect(ShowLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
+    connect(ShowVarloStat, &QCheckBox::toggled, VarloFrame, &QWidget::setVisible);
+    connect(this, qOverload<const QString &, const QColor &>(&Body::log), logArea, &LogArea::log);
+    connect(this, qOverload<const QString &>(&Body::log), this,
+            [this](const QString &msg) { logArea->log(msg, Qt::black); });
+    cutWindow->setWindowTitle(tr("Orvidian / Cut Buffer"));
+
+    exec->setup(varlo, target, oMChanger, gMChanger);
+    connectRunControls();
+    connectDisplayOptions();
+    setupFileDialog(rootDir);
+    connectPrompts();
+}
+
+Body::~Body()
+{
+    // Top-level parts without a parent; the proxies speak through the client,
+    // which goes with this window's children.
+    delete gMChanger;
+    delete oMChanger;
+    delete target;
+    delete exec;
+    exec = nullptr;
+    delete fileDialog;
+    delete cutWindow;
+    delete prompter;
+    delete logArea;
+}
+
+void Body::createParts()
+{
+    cutWindow = new LayoutFrame;
+    fileDialog = new QFileDialog;
+    csv = new Csv(this);
+    exec = new ::Exec(this);
+    prompter = new Prompter;
+    setupUi(this);
+    InfoLayout->addWidget(exec->targetCtrl(), 0, 0);
+    InfoLayout->addWidget(exec->opticsCtrl(), 1, 0);
+    InfoLayout->addWidget(exec->gasCtrl(), 2, 0);
+    MainLayout->setAlignment(Qt::AlignTop);
+}
+
+void Body::setupLogAndClient()
+{
+    logArea = new LogArea(nullptr, 2000);
+    varlo = VarloCtrl;
+    for (QLabel *heading : varlo->headingLabels())
+        heading->hide();
+    varlo->setLogSendingMsg(true);
+    logArea->setVisible(ShowVarloLog->isChecked());
+    connect(ShowVarloLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
+
+    // Before the proxies exist, so that this window hears these signals first.
+    connect(varlo, &Varlo::log, logArea, &LogArea::log);
+    connect(varlo, &Varlo::anyAsk, this, &Body::anyAsk);
+    connect(varlo, &Varlo::anyAns, this, &Body::anyAns);
+    connect(varlo, &Varlo::anyEvent, this, &Body::anyEvent);
+    connect(varlo, &Varlo::varloIsReady, this, &Body::varloIsReady);
+
+    varlo->hostLE->setText(config.value(QStringLiteral("VARLO_IP"), QStringLiteral("localhost")));
+    varlo->portLE->setText(config.value(QStringLiteral("VARLO_PORT"), QStringLiteral("6057")));
+    varlo->nameOnVarloLE->setText(
+        config.value(QStringLiteral("NAME_ON_VARLO"), QStringLiteral("Pomrix")));
+    varlo->keyFileLE->setText(
+        config.value(QStringLiteral("KEY_ON_VARLO"), QStringLiteral("Pomrix.key")));
+}
+
+void Body::createProxies()
+{
+    target = new SUTarget(
+        varlo, config.value(QStringLiteral("TARGET_NAME_ON_VARLO"), QStringLiteral("Kivrel")),
+        QStringLiteral("remote"), QStringLiteral("SU000"), QStringLiteral("Target"));
+    oMChanger = new SUMChanger(
+        varlo,
+        config.value(QStringLiteral("OPTICS_MODE_CHANGER_ON_VARLO"), QStringLiteral("modeChanger")),
+        QString(), QStringLiteral("SU001"), QStringLiteral("ModeChanger"));
+    oMChanger->manageAll = readsAsOne(QStringLiteral("OPTICS_MODE_CHANGER_MANAGE_ALL"));
+    gMChanger = new SUMChanger(
+        varlo,
+        config.value(QStringLiteral("GAS_MODE_CHANGER_ON_VARLO"), QStringLiteral("gasChanger")),
+        QString(), QStringLiteral("SU001"), QStringLiteral("gasChanger"));
+    gMChanger->manageAll = readsAsOne(QStringLiteral("GAS_MODE_CHANGER_MANAGE_ALL"));
+}
+
+void Body::connectRunControls()
+{
+    connect(Go, &QPushButton::clicked, this, &Body::startMeas);
+    connect(Stop, &QPushButton::clicked, this, &Body::stopMeas);
+    connect(Resume, &QPushButton::clicked, this, &Body::resumeMeas);
+    connect(this, &Body::startExec, exec, &::Exec::start);
+    connect(this, &Body::stopExec, exec, &::Exec::stop);
+    connect(exec, &::Exec::finished, this, &Body::noticedExecFinished);
+    connect(exec, &::Exec::executing, this, &Body::noticedExecuting);
+    connect(exec, &::Exec::log, logArea, &LogArea::log);
+    connect(exec, &::Exec::currentStage, this, &Body::noticedCurrentExecStage);
+
+    OnErrExecNext_->setChecked(readsAsOne(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR")));
+    exec->setOnErrExecNext(OnErrExecNext_->isChecked());
+    connect(OnErrExecNext_, &QCheckBox::toggled, exec, &::Exec::setOnErrExecNext);
+}
+
+void Body::connectDisplayOptions()
+{
+    exec->targetCtrl()->setVisible(ShowTargetStat->isChecked());
+    connect(ShowTargetStat, &QCheckBox::toggled, exec->targetCtrl(), &QWidget::setVisible);
+    connect(ShowCutBuffer, &QCheckBox::toggled, cutWindow, &QWidget::setVisible);
+
+    connect(ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
+    connect(NewAtTop, &QPushButton::clicked, this, &Body::newAtTop);
+    connect(NewAtBottom, &QPushButton::clicked, this, &Body::newAtBottom);
+    connect(Clear, &QPushButton::clicked, this, &Body::clear);
+    connect(Check, &QPushButton::clicked, this, &Body::checkSchedule);
+}
+
+void Body::setupFileDialog(const QString &rootDir)
+{
+    fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
+    fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
+    const QString location = config.value(QStringLiteral("CSV_FILE_LOCATION"), rootDir);
+    QDir dir(location);
+    if (!dir.exists())
+        dir.mkpath(QStringLiteral("."));
+    fileDialog->setDirectory(dir.absolutePath());
+
+    connect(SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
+    connect(LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
+    connect(fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+}
+
+void Body::connectPrompts()
+{
+    connect(prompter, &Prompter::ok, exec, &::Exec::noticedPromptOk);
+    connect(prompter, &Prompter::stat, exec, &::Exec::noticedPrompterStat);
+    connect(exec, &::Exec::newPrompt, prompter, &Prompter::addPrompt);
+    prompter->askStat();
+}
+
+void Body::closeEvent(QCloseEvent *event)
+{
+    if (exec->isRunning()) {
+        const auto answer = QMessageBox::question(
+            this, tr("Orvidian"), tr("A schedule is running. Stop it and close Orvidian?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        stopMeas();
+        // The stop commands must leave before the connection goes.
+        varlo->flush();
+    }
+    emit closed();
+    event->accept();
+}
+
+// ---- schedule list ---------------------------------------------------------
+
+ScheduleEdit *Body::newLine()
+{
+    auto *line = new ScheduleEdit;
+    connectLine(line);
+    return line;
+}
+
+void Body::connectLine(ScheduleEdit *line)
+{
+    connect(line, &ScheduleEdit::insertUp, this, &Body::insertUp);
+    connect(line, &ScheduleEdit::insertDown, this, &Body::insertDown);
+    connect(line, &ScheduleEdit::copy, this, &Body::copy);
+    connect(line, &ScheduleEdit::cut, this, &Body::cut);
+    connect(line, &ScheduleEdit::log, this, qOverload<const QString &, const QColor &>(&Body::log));
+}
+
+int Body::senderIndex() const
+{
+    return ss.indexOf(qobject_cast<ScheduleEdit *>(sender()));
+}
+
+void Body::newAtTop()
+{
+    ss.prepend(newLine());
+    showSs();
+}
+
+void Body::newAtBottom()
+{
+    ss.append(newLine());
+    showSs();
+}
+
+void Body::insertFromCutBuffer(int at)
+{
+    if (cutBuffer.isEmpty())
+        return;
+    ss.insert(at, cutBuffer.takeLast());
+}
+
+void Body::insertUp()
+{
+    if (cutBuffer.isEmpty())
+        return;
+    const int i = senderIndex();
+    if (i >= 0)
+        insertFromCutBuffer(i);
+    showSs();
+}
+
+void Body::insertDown()
+{
+    if (cutBuffer.isEmpty())
+        return;
+    const int i = senderIndex();
+    if (i >= 0)
+        insertFromCutBuffer(i + 1);
+    showSs();
+}
+
+void Body::copy()
+{
+    const int i = senderIndex();
+    if (i >= 0) {
+        ScheduleEdit *line = newLine();
+        line->setValues(ss.at(i)->values());
+        cutBuffer.append(line);
+    }
+    showSs();
+}
+
+void Body::cut()
+{
+    const int i = senderIndex();
+    if (i >= 0)
+        cutBuffer.append(ss.takeAt(i));
+    showSs();
+}
+
+void Body::comeBackAtBottom()
+{
+    if (!cutBuffer.isEmpty())
+        ss.append(cutBuffer.takeLast());
+    showSs();
+}
+
+void Body::clear()
+{
+    while (!ss.isEmpty())
+        cutBuffer.append(ss.takeLast());
+    showSs();
+}
+
+namespace {
+
+// Empties a layout without touching the widgets it placed.
+void takeAllItems(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+}
+
+} // namespace
+
+void Body::showSs()
+{
+    // Placing a line into a layout moves it into that layout's window.
+    takeAllItems(cutWindow->Layout);
+    takeAllItems(MainLayout);
+    const int count = cutBuffer.size();
+    for (int i = 0; i < count; i++)
+        cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
+    for (int i = 0; i < ss.size(); i++) {
+        MainLayout->addWidget(ss.at(i), i, 0);
+        ss.at(i)->setNo(i + 1);
+    }
+}
+
+bool Body::checkAll()
+{
+    bool ok = true;
+    for (ScheduleEdit *line : std::as_const(ss)) {
+        if (!line->checkValues(-1))
+            ok = false;
+    }
+    return ok;
+}
+
+void Body::checkSchedule()
+{
+    QStringList failing;
+    for (int i = 0; i < ss.size(); i++) {
+        ss.at(i)->checkValues(i);
+        if (ss.at(i)->hasErr)
+            failing << QString::number(i + 1);
+    }
+    if (failing.isEmpty())
+        emit log(QStringLiteral("Schedule checked: every line can be measured."), Qt::black);
+    else
+        emit log(QStringLiteral("Schedule checked: lines with errors: %1")
+                     .arg(failing.join(QStringLiteral(", "))),
+                 Qt::red);
+}
+
+// ---- schedule files --------------------------------------------------------
+
+void Body::saveSchedule()
+{
+    saveMode = true;
+    fileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    fileDialog->setFileMode(QFileDialog::AnyFile);
+    fileDialog->show();
+}
+
+void Body::loadSchedule()
+{
+    saveMode = false;
+    fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    fileDialog->setFileMode(QFileDialog::ExistingFile);
+    fileDialog->show();
+}
+
+void Body::loadScheduleFile(const QString &fname)
+{
+    saveMode = false;
+    scheduleFileSelected(fname);
+}
+
+void Body::scheduleFileSelected(const QString &fname)
+{
+    if (saveMode) {
+        const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
+        if (csv->writeCsv(fname, ss))
+            ScheduleFile->setText(written);
+        else
+            emit log(QStringLiteral("Can't write schedule file [%1]").arg(written), Qt::red);
+        return;
+    }
+
+    emit log(QStringLiteral("Load Schedule File %1").arg(fname));
+    if (ClearOnLoad->isChecked())
+        clear();
+    if (!QFileInfo(fname).isReadable() || QFileInfo(fname).isDir()) {
+        emit log(QStringLiteral("Can't read schedule file [%1]").arg(fname), Qt::red);
+        return;
+    }
+    QList<ScheduleEdit *> read;
+    csv->readCsv(fname, read);
+    for (ScheduleEdit *line : std::as_const(read)) {
+        connectLine(line);
+        ss.append(line);
+    }
+    showSs();
+    for (ScheduleEdit *line : std::as_const(ss))
+        line->checkValues(-1);
+    ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
+}
+
+// ---- answers to the message server -----------------------------------------
+
+void Body::varloIsReady()
+{
+    varlo->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("listnodes"));
+}
+
+void Body::anyAsk(const AMsg &msg)
+{
+    varlo->sendAns(msg, QStringLiteral("Er: Unknown Command"));
+    logArea->log(QStringLiteral("**** Er: %1").arg(msg.msg), Qt::black);
+}
+
+void Body::anyAns(const AMsg &)
+{
+}
+
+void Body::anyEvent(const AMsg &)
+{
+}
+
+void Body::evConnected(const AMsg &)
+{
+}
+
+void Body::evDisconnected(const AMsg &)
+{
+}
+
+void Body::ansListNodes(const AMsg &)
+{
+}
+
+// ---- start, resume, stop ---------------------------------------------------
+
+void Body::setGoLook(const QString &caption, const QString &style)
+{
+    Go->setText(caption);
+    if (style != m_goStyle) {
+        Go->setStyleSheet(style);
+        m_goStyle = style;
+    }
+}
+
+void Body::setLineStyle(ScheduleEdit *line, const QString &style)
+{
+    if (line->styleSheet() != style)
+        line->setStyleSheet(style);
+}
+
+void Body::startMeas()
+{
+    emit log(QStringLiteral("Checking Conditionf on Start Measurement"));
+    if (!checkStartConditions())
+        return;
+    prepareStart();
+    setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
+    emit startExec(::Exec::FromInit, ss);
+}
+
+void Body::resumeMeas()
+{
+    emit log(QStringLiteral("Checking Conditionf on Resume Measurement"));
+    if (!checkStartConditions())
+        return;
+    prepareStart();
+    setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
+    emit startExec(resumeMode(), ss);
+}
+
+void Body::stopMeas()
+{
+    emit log(QStringLiteral("Stopping Resume Measurement"));
+    emit stopExec(true);
+}
+
+Exec::ResumeMode Body::resumeMode() const
+{
+    if (ResumeFromInit->isChecked())
+        return ::Exec::FromInit;
+    if (ResumeFromNext->isChecked())
+        return ::Exec::FromNext;
+    return ::Exec::FromHere;
+}
+
+void Body::reportStartError(const QString &msg)
+{
+    // The report path also stops a run or skips its line: while a run goes
+    // on, a refused start must leave that run alone.
+    if (!exec->isRunning())
+        exec->setErrStartingXAFSMeas(true, msg);
+}
+
+bool Body::checkStartConditions()
+{
+    const QColor noColour;
+    bool ok = true;
+    if (exec->isRunning()) {
+        emit log(QStringLiteral("Executing Another Schedule"), noColour);
+        ok = false;
+    }
+    if (varlo->connectStat()->state() != ConnectStat::Connected) {
+        reportStartError(tr("Not connected to Varlo."));
+        emit log(QStringLiteral("Not Connected to Varlo"), noColour);
+        ok = false;
+    }
+    if (!exec->targetCtrl()->targetReady()) {
+        reportStartError(tr("Kivrel is not connected."));
+        emit log(QStringLiteral("Kivrel is not Connected"), noColour);
+        ok = false;
+    }
+    if (!exec->opticsCtrl()->isReady()) {
+        emit log(QStringLiteral("optics mode changer is not connected."), noColour);
+        if (oMChanger->manageAll)
+            ok = false;
+    }
+    if (!exec->gasCtrl()->isReady()) {
+        emit log(QStringLiteral("gas mode changer is not connected."), noColour);
+        if (gMChanger->manageAll)
+            ok = false;
+    }
+    for (int i = 0; i < ss.size(); i++) {
+        ss.at(i)->checkValues(i);
+        if (ss.at(i)->hasErr) {
+            reportStartError(tr("Some invalid values are in the Schedule."));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Body::prepareStart()
+{
+    for (ScheduleEdit *line : std::as_const(ss))
+        setLineStyle(line, QString());
+    exec->setErrStartingXAFSMeas(false, QString());
+    for (int j = 0; j < ss.size(); j++) {
+        ScheduleEdit *line = ss.at(j);
+        if (!line->DataFile->text().simplified().isEmpty())
+            continue;
+        const QDateTime now = m_clock();
+        line->DataFile->setText(QStringLiteral("%1-%2-%3-%4-%5")
+                                    .arg(now.toString(QStringLiteral("yyMMdd")),
+                                         now.toString(QStringLiteral("hhmmss")),
+                                         padLeft(QString::number(j + 1), 5, QLatin1Char('0')),
+                                         line->TargetElm->text(), line->TargetCore->text()));
+    }
+    exec->targetCtrl()->setInXafsMeas(false);
+}
+
+void Body::noticedExecuting(int idx)
+{
+    CurrentNo->setText(idx < 0 ? QStringLiteral("-") : QString::number(idx + 1));
+    for (int i = 0; i < ss.size(); i++)
+        setLineStyle(ss.at(i), i == idx ? QString::fromLatin1(runningLineStyle) : QString());
+    if (idx >= 0 && idx < ss.size())
+        MainScroll->ensureWidgetVisible(ss.at(idx), 50, 50);
+}
+
+void Body::noticedCurrentExecStage(const QString &stage)
+{
+    StageName->setText(stage);
+}
+
+void Body::noticedExecFinished(bool ok)
+{
+    const int n = CurrentNo->text().toInt();
+    setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
+    if (n > 0 && n - 1 < ss.size())
+        setLineStyle(ss.at(n - 1), QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle));
+    emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
+    CurrentNo->setText(QStringLiteral("-"));
+}

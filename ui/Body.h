@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Exec.h"
+#include "ui_Body.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class AMsg;
+class Csv;
+class LayoutFrame;
+class LogArea;
+class Prompter;
+class QFileDialog;
+class SUMChanger;
+class SUTarget;
+class ScheduleEdit;
+class Varlo;
+
+// The main window: owns the message-server client, the proxies of the
+// remote programs, the engine, the prompts, the log and the schedule, wires
+// them together and keeps the schedule list and its cut buffer.
+class Body : public QFrame, public Ui::Body
+{
+    Q_OBJECT
+
+public:
+    explicit Body(QWidget *parent = nullptr);
+    ~Body() override;
+
+    const QList<ScheduleEdit *> &schedule() const { return ss; }
+    const QList<ScheduleEdit *> &cutLines() const { return cutBuffer; }
+    ::Exec *engine() const { return exec; }
+    Varlo *client() const { return varlo; }
+    SUTarget *targetUnit() const { return target; }
+    SUMChanger *opticsChanger() const { return oMChanger; }
+    SUMChanger *gasChanger() const { return gMChanger; }
+    LogArea *logWindow() const { return logArea; }
+    LayoutFrame *cutBufferWindow() const { return cutWindow; }
+    Prompter *prompts() const { return prompter; }
+    QFileDialog *scheduleDialog() const { return fileDialog; }
+
+    // checkValues(-1) on every line: true when no line has errors.
+    bool checkAll();
+    // The data file names generated at start read the clock through this.
+    void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
+    // Loads a schedule file as the Load button does.
+    void loadScheduleFile(const QString &fname);
+
+signals:
+    void closed();
+    void startExec(Exec::ResumeMode mode, QList<ScheduleEdit *> ss);
+    void stopExec(bool ok);
+    void log(const QString &msg, const QColor &c);
+    void log(const QString &msg);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void comeBackAtBottom();
+    void newAtTop();
+    void newAtBottom();
+    void showSs();
+    void clear();
+    void insertUp();
+    void insertDown();
+    void copy();
+    void cut();
+    void saveSchedule();
+    void loadSchedule();
+    void scheduleFileSelected(const QString &fname);
+    void varloIsReady();
+    void anyAsk(const AMsg &msg);
+    void anyAns(const AMsg &msg);
+    void anyEvent(const AMsg &msg);
+    void evConnected(const AMsg &msg);
+    void evDisconnected(const AMsg &msg);
+    void ansListNodes(const AMsg &msg);
+    void startMeas();
+    void stopMeas();
+    void resumeMeas();
+    void noticedExecFinished(bool ok);
+    void noticedExecuting(int idx);
+    void noticedCurrentExecStage(const QString &stage);
+    void checkSchedule();
+
+private:
+    void createParts();
+    void setupLogAndClient();
+    void createProxies();
+    void connectRunControls();
+    void connectDisplayOptions();
+    void setupFileDialog(const QString &rootDir);
+    void connectPrompts();
+
+    ScheduleEdit *newLine();
+    void connectLine(ScheduleEdit *line);
+    int senderIndex() const;
+    void insertFromCutBuffer(int at);
+    void setLineStyle(ScheduleEdit *line, const QString &style);
+    void setGoLook(const QString &caption, const QString &style);
+
+    bool checkStartConditions();
+    void reportStartError(const QString &msg);
+    void prepareStart();
+    Exec::ResumeMode resumeMode() const;
+
+    QList<ScheduleEdit *> ss;
+    QList<ScheduleEdit *> cutBuffer;
+    bool saveMode = false;
+    LayoutFrame *cutWindow = nullptr;
+    QFileDialog *fileDialog = nullptr;
+    Csv *csv = nullptr;
+    ::Exec *exec = nullptr;
+    Prompter *prompter = nullptr;
+    LogArea *logArea = nullptr;
+    Varlo *varlo = nullptr;
+    SUTarget *target = nullptr;
+    SUMChanger *oMChanger = nullptr;
+    SUMChanger *gMChanger = nullptr;
+
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    QString m_goStyle;
+};
