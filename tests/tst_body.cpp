@@ -1,0 +1,716 @@
+#include "Body.h"
+#include "Config.h"
+#include "ConnectStat.h"
+#include "LayoutFrame.h"
+#include "LogArea.h"
+#include "MeasDefs.h"
+#include "SUMChanger.h"
+#include "ScheduleEdit.h"
+#include "TargetCtrl.h"
+#include "Varlo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+int runBodyProcessTests(int argc, char **argv);
+
+namespace {
+
+const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
+// Answered by the client itself: once its answer is back, every line said
+// before it has been dispatched.
+const QByteArray barrier = "Term>Pomrix IsBusy";
+const QByteArray barrierAnswer = "Pomrix>Term @IsBusy 0";
+const QString idleGo = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString busyGo = QStringLiteral("background-color: rgb(255, 255, 128);");
+const QString runningLine = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString endedWell = QStringLiteral("background-color: rgb(176, 192, 192);");
+const QString endedBadly = QStringLiteral("background-color: rgb(255, 192, 192);");
+
+// A schedule line the checks pass: Cu K, a standard step setup.
+const QStringList cuLine {"1",    "S1",      "",    "",     "",      "Cu",       "K",
+                          "-",    "-",       "-",   "Step", "Trans", "Standard", "XAFS",
+                          "",     "1,1,2,2", "4",   "eV",   "R-300", "40",       "6.5",
+                          "R-40", "300",     "0.3", "R50",  "180",   "2.5"};
+
+} // namespace
+
+// The main window against a fake message server inside the test: what it
+// says after login, its list operations, schedule files and the checks and
+// display around a run.
+class TstBody : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTcpServer m_server;
+    QTcpSocket *m_peer = nullptr;
+    Body *m_body = nullptr;
+    QByteArray m_oldHome;
+
+    void makeBody(const QString &extraConfig = QString(), bool connect = true);
+    bool logIn();
+    QByteArray peerLine();
+    QStringList feed(const QStringList &lines);
+    void makeReady(bool optics = true, bool gas = true);
+    QStringList logLines() const;
+    ScheduleEdit *addLine(const QString &id);
+    void fill(ScheduleEdit *line);
+    QStringList names(const QList<ScheduleEdit *> &lines) const;
+    void apply(const QString &op);
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void wiringAfterLogin();
+    void noConnectionWhenSwitchedOff();
+    void oneLogWindowForBothBoxes_data();
+    void oneLogWindowForBothBoxes();
+    void listOperations_data();
+    void listOperations();
+    void saveAndLoad_data();
+    void saveAndLoad();
+    void unreadableAndUnwritableFiles();
+
+    void startNotConnected();
+    void startChecks_data();
+    void startChecks();
+    void emptyScheduleFinishesAtOnce();
+    void startDuringRunLeavesRunAlone();
+    void generatedFileNames();
+    void runDisplay();
+    void resumeChoice_data();
+    void resumeChoice();
+    void closingDuringRunAsksFirst();
+};
+
+void TstBody::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // Root and file dialogs default to the home directory.
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QDir::setCurrent(sourceDir);
+    config.clear();
+    QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
+    loadMeasDefs();
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+}
+
+void TstBody::cleanupTestCase()
+{
+    qputenv("HOME", m_oldHome);
+}
+
+void TstBody::cleanup()
+{
+    delete m_body;
+    m_body = nullptr;
+    delete m_peer;
+    m_peer = nullptr;
+    while (m_server.hasPendingConnections())
+        delete m_server.nextPendingConnection();
+}
+
+void TstBody::makeBody(const QString &extraConfig, bool connect)
+{
+    const QString path = m_home.filePath("body.cfg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+    file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
+                              "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
+                              "KEY_ON_VARLO %1/config/keys/Pomrix.key\n"
+                              "CONNECT_TO_VARLO %3\nCSV_FILE_LOCATION %4\n%5\n")
+                   .arg(sourceDir)
+                   .arg(m_server.serverPort())
+                   .arg(connect ? 1 : 0)
+                   .arg(m_home.filePath("schedules"), extraConfig)
+                   .toUtf8());
+    file.close();
+    config.clear();
+    QVERIFY(config.readFile(path));
+    m_body = new Body;
+}
+
+QByteArray TstBody::peerLine()
+{
+    if (!QTest::qWaitFor([this] { return m_peer->canReadLine(); }))
+        return "<nothing>";
+    return m_peer->readLine().chopped(1);
+}
+
+bool TstBody::logIn()
+{
+    if (!m_server.waitForNewConnection(10000))
+        return false;
+    m_peer = m_server.nextPendingConnection();
+    m_peer->write("0\n");
+    if (!peerLine().startsWith("Pomrix "))
+        return false;
+    m_peer->write("System>Pomrix Ok:\n");
+    return QTest::qWaitFor([this] { return m_body->client()->isConnected(); });
+}
+
+QStringList TstBody::feed(const QStringList &lines)
+{
+    for (const QString &l : lines)
+        m_peer->write(l.toUtf8() + '\n');
+    m_peer->write(barrier + '\n');
+    QStringList written;
+    for (QByteArray l = peerLine(); l != barrierAnswer && l != "<nothing>"; l = peerLine())
+        written << QString::fromUtf8(l);
+    return written;
+}
+
+void TstBody::makeReady(bool optics, bool gas)
+{
+    QStringList events {"Kivrel>Pomrix _Connected"};
+    if (optics)
+        events << "modeChanger>Pomrix _Connected";
+    if (gas)
+        events << "gasChanger>Pomrix _Connected";
+    feed(events);
+    QVERIFY(m_body->engine()->targetCtrl()->targetReady());
+}
+
+// The log window's lines without their time stamps.
+QStringList TstBody::logLines() const
+{
+    QStringList lines;
+    const QStringList shown = m_body->logWindow()->LogDisp->toPlainText().split('\n');
+    for (const QString &l : shown) {
+        if (!l.isEmpty())
+            lines << l.mid(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size());
+    }
+    return lines;
+}
+
+ScheduleEdit *TstBody::addLine(const QString &id)
+{
+    m_body->NewAtBottom->click();
+    ScheduleEdit *line = m_body->schedule().last();
+    line->SampleId->setText(id);
+    return line;
+}
+
+// Fills a line with a valid Cu K line that keeps its name.
+void TstBody::fill(ScheduleEdit *line)
+{
+    const QString id = line->SampleId->text();
+    line->setValues(cuLine);
+    line->SampleId->setText(id);
+    QVERIFY(!line->hasErr);
+}
+
+QStringList TstBody::names(const QList<ScheduleEdit *> &lines) const
+{
+    QStringList n;
+    for (const ScheduleEdit *l : lines)
+        n << l->SampleId->text();
+    return n;
+}
+
+// "top X" / "bottom X" make a line named X; "cut N", "copy N", "up N" and
+// "down N" press a button of line N (1-based) of the schedule, "bufcopy" the
+// copy button of the most recent line of the cut buffer; "back", "clear".
+void TstBody::apply(const QString &op)
+{
+    const QStringList w = op.split(' ');
+    const auto line = [this, &w] { return m_body->schedule().at(w.at(1).toInt() - 1); };
+    if (w.first() == "top") {
+        m_body->NewAtTop->click();
+        m_body->schedule().first()->SampleId->setText(w.at(1));
+    } else if (w.first() == "bottom") {
+        addLine(w.at(1));
+    } else if (w.first() == "cut") {
+        emit line()->cut();
+    } else if (w.first() == "copy") {
+        emit line()->copy();
+    } else if (w.first() == "up") {
+        emit line()->insertUp();
+    } else if (w.first() == "down") {
+        emit line()->insertDown();
+    } else if (w.first() == "bufcopy") {
+        emit m_body->cutLines().last()->copy();
+    } else if (w.first() == "back") {
+        m_body->ComeBack->click();
+    } else if (w.first() == "clear") {
+        m_body->Clear->click();
+    } else {
+        QFAIL(qPrintable("unknown operation " + op));
+    }
+}
+
+void TstBody::wiringAfterLogin()
+{
+    makeBody();
+    QVERIFY(logIn());
+    const QStringList afterLogin = feed({});
+    QVERIFY(!afterLogin.isEmpty());
+    // The window hears the login first: the node list is asked for before
+    // any proxy registers.
+    QCOMPARE(afterLogin.first(), QString("Pomrix>System listnodes"));
+    QCOMPARE(afterLogin.mid(1),
+             QStringList({"Pomrix>System flgon Kivrel", "Pomrix>System flgon Kivrel.remote",
+                          "Pomrix>System flgon modeChanger", "Pomrix>System flgon modeChanger",
+                          "Pomrix>System flgon gasChanger", "Pomrix>System flgon gasChanger"}));
+
+    QCOMPARE(feed({"Term>Pomrix Foo 1"}), QStringList("Pomrix>Term @Foo Er: Unknown Command"));
+    QVERIFY(logLines().contains("**** Er: Foo"));
+}
+
+void TstBody::noConnectionWhenSwitchedOff()
+{
+    makeBody(QString(), false);
+    auto *socket = m_body->client()->findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    QCOMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_body->client()->connectStat()->state(), int(ConnectStat::Disconnected));
+    // Only the one row of fields shows.
+    for (QLabel *heading : m_body->client()->headingLabels())
+        QVERIFY(heading->isHidden());
+}
+
+void TstBody::oneLogWindowForBothBoxes_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("at start") << QStringList() << false;
+    QTest::newRow("show log") << QStringList {"log"} << true;
+    QTest::newRow("varlo log off and on") << QStringList {"varlo", "varlo"} << true;
+    // Either box hides the one window, whatever the other says.
+    QTest::newRow("varlo log on, show log off")
+        << QStringList {"varlo", "varlo", "log", "log"} << false;
+}
+
+void TstBody::oneLogWindowForBothBoxes()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, visible);
+
+    makeBody(QString(), false);
+    QVERIFY(m_body->ShowVarloLog->isChecked());
+    for (const QString &c : clicks)
+        (c == "log" ? m_body->ShowLog : m_body->ShowVarloLog)->click();
+    QCOMPARE(m_body->logWindow()->isVisible(), visible);
+}
+
+void TstBody::listOperations_data()
+{
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<QStringList>("schedule");
+    QTest::addColumn<QStringList>("buffer"); // oldest first
+
+    const QStringList abc {"bottom A", "bottom B", "bottom C"};
+    QTest::newRow("new top, top, bottom") << QStringList {"top A", "top B", "bottom C"}
+                                          << QStringList {"B", "A", "C"} << QStringList();
+    QTest::newRow("cut 2, insert up on 1")
+        << abc + QStringList {"cut 2", "up 1"} << QStringList {"B", "A", "C"} << QStringList();
+    QTest::newRow("cut 1, insert down on 1")
+        << abc + QStringList {"cut 1", "down 1"} << QStringList {"B", "A", "C"} << QStringList();
+    QTest::newRow("copy 1 twice, back twice")
+        << abc + QStringList {"copy 1", "copy 1", "back", "back"}
+        << QStringList {"A", "B", "C", "A", "A"} << QStringList();
+    QTest::newRow("insert with empty buffer")
+        << abc + QStringList {"up 1", "down 3"} << QStringList {"A", "B", "C"} << QStringList();
+    QTest::newRow("back with empty buffer")
+        << abc + QStringList {"back"} << QStringList {"A", "B", "C"} << QStringList();
+    QTest::newRow("clear") << abc + QStringList {"clear"} << QStringList()
+                           << QStringList {"C", "B", "A"};
+    QTest::newRow("clear, back three times") << abc + QStringList {"clear", "back", "back", "back"}
+                                             << QStringList {"A", "B", "C"} << QStringList();
+    QTest::newRow("cuts stack up") << abc + QStringList {"cut 1", "cut 1", "back"}
+                                   << QStringList {"C", "B"} << QStringList {"A"};
+    // A line of the cut buffer is not in the schedule: its buttons do nothing.
+    QTest::newRow("copy from the cut buffer")
+        << abc + QStringList {"cut 2", "bufcopy"} << QStringList {"A", "C"} << QStringList {"B"};
+}
+
+void TstBody::listOperations()
+{
+    QFETCH(QStringList, ops);
+    QFETCH(QStringList, schedule);
+    QFETCH(QStringList, buffer);
+
+    makeBody(QString(), false);
+    for (const QString &op : ops)
+        apply(op);
+
+    QCOMPARE(names(m_body->schedule()), schedule);
+    QCOMPARE(names(m_body->cutLines()), buffer);
+    for (int i = 0; i < m_body->schedule().size(); i++) {
+        ScheduleEdit *line = m_body->schedule().at(i);
+        QCOMPARE(line->No->text(), QString::number(i + 1));
+        QCOMPARE(line->window(), m_body);
+        QCOMPARE(m_body->MainLayout->itemAtPosition(i, 0)->widget(), line);
+    }
+    QCOMPARE(m_body->MainLayout->count(), schedule.size());
+    // The cut window shows the most recent line on top.
+    LayoutFrame *cutWindow = m_body->cutBufferWindow();
+    QCOMPARE(cutWindow->Layout->count(), buffer.size());
+    for (int i = 0; i < buffer.size(); i++) {
+        ScheduleEdit *line = m_body->cutLines().at(buffer.size() - 1 - i);
+        QCOMPARE(line->window(), cutWindow);
+        QCOMPARE(cutWindow->Layout->itemAtPosition(i, 0)->widget(), line);
+    }
+}
+
+void TstBody::saveAndLoad_data()
+{
+    QTest::addColumn<bool>("clearOnLoad");
+    QTest::addColumn<QStringList>("schedule");
+    QTest::addColumn<QStringList>("buffer");
+
+    QTest::newRow("clear on load") << true << QStringList {"A", "B"} << QStringList {"X"};
+    QTest::newRow("append") << false << QStringList {"X", "A", "B"} << QStringList();
+}
+
+void TstBody::saveAndLoad()
+{
+    QFETCH(bool, clearOnLoad);
+    QFETCH(QStringList, schedule);
+    QFETCH(QStringList, buffer);
+
+    makeBody(QString(), false);
+    ScheduleEdit *a = addLine("A");
+    fill(a);
+    a->Comment->setText("Temp 20 \u00b0C, \"dry\"");
+    addLine("B");
+    const QStringList aValues = a->values();
+
+    m_body->SaveSchedule->click();
+    const QString name = m_home.filePath("night");
+    emit m_body->scheduleDialog()->fileSelected(name);
+    QVERIFY(QFile::exists(name + ".csv"));
+    QCOMPARE(m_body->ScheduleFile->text(), name + ".csv");
+
+    // A fresh window holding one line of its own.
+    delete m_body;
+    makeBody(QString(), false);
+    addLine("X");
+
+    m_body->ClearOnLoad->setChecked(clearOnLoad);
+    m_body->LoadSchedule->click();
+    emit m_body->scheduleDialog()->fileSelected(name + ".csv");
+
+    QCOMPARE(names(m_body->schedule()), schedule);
+    QCOMPARE(names(m_body->cutLines()), buffer);
+    QCOMPARE(m_body->schedule().at(schedule.indexOf("A"))->values(), aValues);
+    QVERIFY(logLines().contains("Load Schedule File " + name + ".csv"));
+    // Loaded lines are wired like new ones.
+    const int before = m_body->cutLines().size();
+    emit m_body->schedule().last()->cut();
+    QCOMPARE(m_body->cutLines().size(), before + 1);
+}
+
+void TstBody::unreadableAndUnwritableFiles()
+{
+    makeBody(QString(), false);
+    addLine("A");
+    m_body->SaveSchedule->click();
+    const QString badSave = m_home.filePath("no/such/dir/night");
+    emit m_body->scheduleDialog()->fileSelected(badSave);
+    QVERIFY(logLines().contains("Can't write schedule file [" + badSave + ".csv]"));
+
+    m_body->ClearOnLoad->setChecked(false);
+    m_body->LoadSchedule->click();
+    const QString missing = m_home.filePath("missing.csv");
+    emit m_body->scheduleDialog()->fileSelected(missing);
+    QVERIFY(logLines().contains("Can't read schedule file [" + missing + "]"));
+    QCOMPARE(names(m_body->schedule()), QStringList("A"));
+}
+
+void TstBody::startNotConnected()
+{
+    makeBody(QString(), false);
+    QSignalSpy started(m_body, &Body::startExec);
+    m_body->Go->click();
+
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(m_body->engine()->targetCtrl()->ErrMsg_->text(), QString("Kivrel is not connected."));
+    QVERIFY(m_body->engine()->targetCtrl()->errStartingXafsMeas());
+    const QStringList lines = logLines();
+    const int first = lines.indexOf("Checking Conditionf on Start Measurement");
+    QVERIFY(first >= 0);
+    QCOMPARE(lines.mid(first),
+             QStringList({"Checking Conditionf on Start Measurement", "Not Connected to Varlo",
+                          "Kivrel is not Connected", "optics mode changer is not connected.",
+                          "gas mode changer is not connected."}));
+    QCOMPARE(m_body->Go->text(), QString("Start"));
+    QCOMPARE(m_body->Go->styleSheet(), idleGo);
+}
+
+void TstBody::startChecks_data()
+{
+    QTest::addColumn<bool>("opticsThere");
+    QTest::addColumn<bool>("opticsManagesAll");
+    QTest::addColumn<bool>("gasThere");
+    QTest::addColumn<bool>("gasManagesAll");
+    QTest::addColumn<QString>("line"); // "good" (warnings only), "warning", "error"
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("warnings only") << true << true << true << true << "warning" << true;
+    QTest::newRow("line with errors") << true << true << true << true << "error" << false;
+    QTest::newRow("optics missing, manages all")
+        << false << true << true << true << "good" << false;
+    QTest::newRow("optics missing, operator helps")
+        << false << false << true << true << "good" << true;
+    QTest::newRow("gas missing, manages all") << true << true << false << true << "good" << false;
+    QTest::newRow("gas missing, operator helps")
+        << true << true << false << false << "good" << true;
+}
+
+void TstBody::startChecks()
+{
+    QFETCH(bool, opticsThere);
+    QFETCH(bool, opticsManagesAll);
+    QFETCH(bool, gasThere);
+    QFETCH(bool, gasManagesAll);
+    QFETCH(QString, line);
+    QFETCH(bool, starts);
+
+    makeBody(QStringLiteral("OPTICS_MODE_CHANGER_MANAGE_ALL %1\nGAS_MODE_CHANGER_MANAGE_ALL %2")
+                 .arg(opticsManagesAll ? 1 : 0)
+                 .arg(gasManagesAll ? 1 : 0));
+    QCOMPARE(m_body->opticsChanger()->manageAll, opticsManagesAll);
+    QCOMPARE(m_body->gasChanger()->manageAll, gasManagesAll);
+    QVERIFY(logIn());
+    makeReady(opticsThere, gasThere);
+
+    ScheduleEdit *l = addLine("S1");
+    fill(l);
+    if (line == "error")
+        l->TargetElm->clear();
+    QSignalSpy started(m_body, &Body::startExec);
+    m_body->Go->click();
+    if (line == "warning")
+        QVERIFY(l->hasWarn);
+    QCOMPARE(l->hasErr, line == "error");
+    QCOMPARE(started.count(), starts ? 1 : 0);
+    QCOMPARE(m_body->engine()->isRunning(), starts);
+    if (line == "error")
+        QCOMPARE(m_body->engine()->targetCtrl()->ErrMsg_->text(),
+                 QString("Some invalid values are in the Schedule."));
+    m_body->Stop->click();
+}
+
+void TstBody::emptyScheduleFinishesAtOnce()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    QSignalSpy started(m_body, &Body::startExec);
+    m_body->Go->click();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(started.at(0).at(1).value<QList<ScheduleEdit *>>().isEmpty());
+    QVERIFY(!m_body->engine()->isRunning());
+    QCOMPARE(logLines().last(), QString("Measurement Finished at -1"));
+    QCOMPARE(m_body->Go->text(), QString("Start"));
+    QCOMPARE(m_body->Go->styleSheet(), idleGo);
+}
+
+void TstBody::startDuringRunLeavesRunAlone()
+{
+    makeBody(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR 0"));
+    QVERIFY(logIn());
+    makeReady();
+    fill(addLine("S1"));
+    m_body->Go->click();
+    QVERIFY(m_body->engine()->isRunning());
+    QVERIFY(!m_body->OnErrExecNext_->isChecked());
+
+    // A second start while the first runs, with a line that fails its check.
+    addLine("bad")->TargetElm->clear();
+    QSignalSpy started(m_body, &Body::startExec);
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(m_body->engine()->isRunning());
+    QVERIFY(!m_body->engine()->targetCtrl()->errStartingXafsMeas());
+    QVERIFY(logLines().contains("Executing Another Schedule"));
+    QCOMPARE(m_body->Go->text(), QString("Running"));
+    m_body->Stop->click();
+    QCOMPARE(finished.count(), 1);
+}
+
+void TstBody::generatedFileNames()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const QString &id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    m_body->schedule().at(0)->DataFile->setText("keep.dat");
+    m_body->schedule().at(1)->DataFile->setText("  ");
+    m_body->schedule().at(2)->TargetElm->setText("Cu");
+    QDateTime now(QDate(2024, 1, 31), QTime(14, 23, 4));
+    // The clock moves on with every reading.
+    m_body->setClock([&now] { return now = now.addSecs(1); });
+
+    m_body->Go->click();
+    QVERIFY(m_body->engine()->isRunning());
+    QCOMPARE(m_body->schedule().at(0)->DataFile->text(), QString("keep.dat"));
+    QCOMPARE(m_body->schedule().at(1)->DataFile->text(), QString("240131-142305-00002-Cu-K"));
+    QCOMPARE(m_body->schedule().at(2)->DataFile->text(), QString("240131-142306-00003-Cu-K"));
+    m_body->Stop->click();
+
+    m_body->Go->click();
+    QCOMPARE(m_body->schedule().at(2)->DataFile->text(), QString("240131-142306-00003-Cu-K"));
+    m_body->Stop->click();
+
+    m_body->SaveSchedule->click();
+    emit m_body->scheduleDialog()->fileSelected(m_home.filePath("names.csv"));
+    QFile saved(m_home.filePath("names.csv"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("240131-142306-00003-Cu-K"));
+}
+
+void TstBody::runDisplay()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const QString &id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    const QList<ScheduleEdit *> lines = m_body->schedule();
+    lines.at(2)->setStyleSheet(endedBadly); // the mark of an earlier run
+
+    m_body->Go->click();
+    QCOMPARE(m_body->Go->text(), QString("Running"));
+    QCOMPARE(m_body->Go->styleSheet(), busyGo);
+    QCOMPARE(m_body->CurrentNo->text(), QString("1"));
+    QCOMPARE(lines.at(0)->styleSheet(), runningLine);
+    QCOMPARE(lines.at(2)->styleSheet(), QString());
+
+    Exec *exec = m_body->engine();
+    emit exec->executing(1);
+    QCOMPARE(m_body->CurrentNo->text(), QString("2"));
+    QCOMPARE(lines.at(0)->styleSheet(), QString());
+    QCOMPARE(lines.at(1)->styleSheet(), runningLine);
+    emit exec->currentStage("In Meas.");
+    QCOMPARE(m_body->StageName->text(), QString("In Meas."));
+
+    m_body->Stop->click(); // ends well at line 2
+    QCOMPARE(lines.at(1)->styleSheet(), endedWell);
+    QCOMPARE(m_body->CurrentNo->text(), QString("-"));
+    QCOMPARE(m_body->Go->text(), QString("Start"));
+    QCOMPARE(m_body->Go->styleSheet(), idleGo);
+    QCOMPARE(logLines().last(), QString("Measurement Finished at 1"));
+
+    m_body->ResumeFromNext->setChecked(true);
+    m_body->Resume->click();
+    QCOMPARE(m_body->Go->text(), QString("Start"));
+    QCOMPARE(m_body->Go->styleSheet(), busyGo);
+    // The engine stood at line 1 (the display was told otherwise): next is 2.
+    QCOMPARE(m_body->CurrentNo->text(), QString("2"));
+    emit exec->executing(2);
+    exec->stop(false);
+    QCOMPARE(lines.at(2)->styleSheet(), endedBadly);
+    QCOMPARE(logLines().last(), QString("Measurement Finished at 2"));
+}
+
+void TstBody::resumeChoice_data()
+{
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("This(here)") << "here" << 0;
+    QTest::newRow("This(Begin)") << "begin" << 1;
+    QTest::newRow("Next") << "next" << 2;
+    QTest::newRow("none") << "" << 0;
+}
+
+void TstBody::resumeChoice()
+{
+    QFETCH(QString, checked);
+    QFETCH(int, mode);
+
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (QRadioButton *b :
+         {m_body->ResumeFromHere, m_body->ResumeFromInit, m_body->ResumeFromNext}) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+    }
+    if (checked == "here")
+        m_body->ResumeFromHere->setChecked(true);
+    if (checked == "begin")
+        m_body->ResumeFromInit->setChecked(true);
+    if (checked == "next")
+        m_body->ResumeFromNext->setChecked(true);
+    QSignalSpy started(m_body, &Body::startExec);
+    m_body->Resume->click();
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(int(started.at(0).at(0).value<Exec::ResumeMode>()), mode);
+    QVERIFY(logLines().contains("Checking Conditionf on Resume Measurement"));
+}
+
+namespace {
+
+// Answers the confirmation box that closing opens.
+void answerNextBox(QMessageBox::StandardButton answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box)
+            box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+void TstBody::closingDuringRunAsksFirst()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    fill(addLine("S1"));
+    m_body->show();
+    m_body->Go->click();
+    QVERIFY(m_body->engine()->isRunning());
+    feed({});
+    QSignalSpy closed(m_body, &Body::closed);
+
+    answerNextBox(QMessageBox::No);
+    QVERIFY(!m_body->close());
+    QVERIFY(m_body->engine()->isRunning());
+    QCOMPARE(closed.count(), 0);
+
+    answerNextBox(QMessageBox::Yes);
+    QVERIFY(m_body->close());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!m_body->engine()->isRunning());
+    // The measurement program hears the end of the run even when the
+    // window goes at once.
+    delete m_body;
+    m_body = nullptr;
+    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    const QStringList last = QString::fromUtf8(m_peer->readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(last.mid(last.size() - 2),
+             QStringList({"Pomrix>Kivrel.remote Stop", "Pomrix>Kivrel.remote SetOrvidian 0"}));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TstBody body;
+    const int failed = QTest::qExec(&body, argc, argv);
+    return failed + runBodyProcessTests(argc, argv);
+}
+
+#include "tst_body.moc"

@@ -1,0 +1,219 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+void endWithTest(QProcess &process);
+
+namespace {
+
+const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
+const QString keyDir = sourceDir + QStringLiteral("/config/keys");
+
+} // namespace
+
+// The program itself, run unattended from the command line against the
+// development server and the simulated beamline.
+class TstBodyProcess : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QProcess m_sim;
+    QProcess m_app;
+    quint16 m_port = 0;
+
+    bool startServer();
+    bool startSim(const QStringList &extra);
+    QString writeConfig(const QString &extra);
+    int runApp(const QStringList &args);
+    QStringList commands() const;
+
+private slots:
+    void init();
+    void cleanup();
+
+    void helpText();
+    void demoRunsToTheEnd();
+    void failedStartEndsTheRun();
+    void autostartGivesUp();
+};
+
+void TstBodyProcess::init()
+{
+    QVERIFY(m_dir.isValid());
+    QFile::remove(m_dir.filePath("transcript"));
+}
+
+void TstBodyProcess::cleanup()
+{
+    for (QProcess *p : {&m_app, &m_sim, &m_server}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
+bool TstBodyProcess::startServer()
+{
+    endWithTest(m_server);
+    m_server.start(VARLO_SERVER_PATH, {"--port", "0", "--keys", keyDir});
+    if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
+        return false;
+    const QRegularExpressionMatch m = QRegularExpression("^listening on 127\\.0\\.0\\.1:(\\d+)\n")
+                                          .match(QString::fromUtf8(m_server.readLine()));
+    m_port = quint16(m.captured(1).toUInt());
+    return m.hasMatch();
+}
+
+bool TstBodyProcess::startSim(const QStringList &extra)
+{
+    endWithTest(m_sim);
+    m_sim.setProcessChannelMode(QProcess::MergedChannels);
+    m_sim.start(BEAMLINE_SIM_PATH,
+                QStringList({"--port", QString::number(m_port), "--keys", keyDir, "--transcript",
+                             m_dir.filePath("transcript"), "--time-scale", "0.0002"})
+                    + extra);
+    QString output;
+    return QTest::qWaitFor(
+        [this, &output] {
+            output += QString::fromUtf8(m_sim.readAll());
+            return output.contains("beamline ready\n");
+        },
+        10000);
+}
+
+QString TstBodyProcess::writeConfig(const QString &extra)
+{
+    const QString path = m_dir.filePath("run.cfg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return QString();
+    file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
+                              "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
+                              "KEY_ON_VARLO %3/Pomrix.key\n"
+                              "OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
+                              "CSV_FILE_LOCATION %4\n%5\n")
+                   .arg(sourceDir)
+                   .arg(m_port)
+                   .arg(keyDir, m_dir.path(), extra)
+                   .toUtf8());
+    return path;
+}
+
+// Runs the program to its end; its exit status, or -1 when it did not end.
+int TstBodyProcess::runApp(const QStringList &args)
+{
+    endWithTest(m_app);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "orvidian.exec.busy=false");
+    env.insert("HOME", m_dir.path());
+    m_app.setProcessEnvironment(env);
+    // The demo schedule names its block file relative to the project.
+    m_app.setWorkingDirectory(sourceDir);
+    m_app.setProcessChannelMode(QProcess::MergedChannels);
+    m_app.start(ORVIDIAN_PATH, args);
+    if (!m_app.waitForFinished(60000) || m_app.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_app.exitCode();
+}
+
+// The commands the simulated measurement program received, generated file
+// names reduced to their line number, element and edge.
+QStringList TstBodyProcess::commands() const
+{
+    QFile f(m_dir.filePath("transcript"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList result;
+    const QRegularExpression generated("\\d{6}-\\d{6}-(\\d{5}-\\w+-\\w+)$");
+    for (QString line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith("Kivrel Pomrix "))
+            continue;
+        line.replace(generated, "*-\\1");
+        result << line.mid(QStringLiteral("Kivrel Pomrix ").size());
+    }
+    return result;
+}
+
+void TstBodyProcess::helpText()
+{
+    QCOMPARE(runApp({"-h"}), 0);
+    const QString out = QString::fromLocal8Bit(m_app.readAll());
+    for (const char *option :
+         {"-schedule", "-autostart", "-autostart-timeout", "-exit-when-done", "-help"})
+        QVERIFY2(out.contains(option), option);
+}
+
+void TstBodyProcess::demoRunsToTheEnd()
+{
+    QVERIFY(startServer());
+    QVERIFY(startSim({}));
+    const QString cfg = writeConfig(QString());
+    QCOMPARE(runApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                     "-exit-when-done"}),
+             0);
+
+    const QStringList cmds = commands();
+    QVERIFY2(cmds.size() > 10, qPrintable(QString::fromUtf8(m_app.readAll())));
+    QCOMPARE(cmds.mid(0, 2), QStringList({"RemoteOn", "SetOrvidian 1"}));
+    QCOMPARE(cmds.mid(cmds.size() - 2), QStringList({"Stop", "SetOrvidian 0"}));
+    // Each line in its turn: its element, its holder, its file, its start.
+    QStringList perLine;
+    for (const QString &c : cmds) {
+        if (c.startsWith("SelectAtom") || c.startsWith("MoveSHolderTo")
+            || c.startsWith("SetXafsMeasComment") || c == "Start")
+            perLine << c;
+    }
+    QCOMPARE(perLine,
+             QStringList({"SelectAtom 29", "MoveSHolderTo 1",
+                          "SetXafsMeasComment Cu foil (standard setup)", "Start", "SelectAtom 29",
+                          "MoveSHolderTo 2", "SetXafsMeasComment CuO pellet (user blocks)", "Start",
+                          "SelectAtom 29", "MoveSHolderTo 3",
+                          "SetXafsMeasComment Cu2O pellet (block file)", "Start", "SelectAtom 30",
+                          "MoveSHolderTo 4", "SetXafsMeasComment ZnO powder (element change)",
+                          "Start"}));
+    QVERIFY(cmds.contains("SetXafsFileName *-00001-Cu-K"));
+    QVERIFY(cmds.contains("SetXafsFileName *-00004-Zn-K"));
+    // The block file's blocks, not the line's own.
+    QVERIFY(cmds.contains("SetBlock 0 8878.9 8958.9 0 1 10"));
+}
+
+void TstBodyProcess::failedStartEndsTheRun()
+{
+    QVERIFY(startServer());
+    QVERIFY(startSim({"--fail-start", "1"}));
+    const QString cfg = writeConfig("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR 0");
+    QCOMPARE(runApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                     "-exit-when-done"}),
+             1);
+    const QStringList cmds = commands();
+    QCOMPARE(cmds.count("Start"), 1);
+    QCOMPARE(cmds.mid(cmds.size() - 2), QStringList({"Stop", "SetOrvidian 0"}));
+    QVERIFY(!cmds.contains("MoveSHolderTo 2"));
+}
+
+void TstBodyProcess::autostartGivesUp()
+{
+    // Nobody listens on the port: the start never comes.
+    QVERIFY(startServer());
+    const QString cfg = writeConfig(QString());
+    m_server.kill();
+    m_server.waitForFinished();
+    QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "1", "-exit-when-done"}),
+             2);
+    const QString out = QString::fromLocal8Bit(m_app.readAll());
+    QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
+}
+
+int runBodyProcessTests(int argc, char **argv)
+{
+    TstBodyProcess t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_body_process.moc"
