@@ -102,7 +102,8 @@ void TstBody::initTestCase()
     // Root and file dialogs default to the home directory.
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));
-    QDir::setCurrent(sourceDir);
+    // The client keeps its server history in the working directory.
+    QDir::setCurrent(m_home.path());
     config.clear();
     QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
     loadMeasDefs();

@@ -1,3 +1,5 @@
+#include "BeamlineProcesses.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -5,12 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-void endWithTest(QProcess &process);
-
 namespace {
 
 const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
-const QString keyDir = sourceDir + QStringLiteral("/config/keys");
+const QString keyDir = BeamlineProcesses::keyDir();
 
 } // namespace
 
@@ -22,18 +22,21 @@ class TstBodyProcess : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_server;
-    QProcess m_sim;
+    BeamlineProcesses m_procs;
     QProcess m_app;
-    quint16 m_port = 0;
 
-    bool startServer();
-    bool startSim(const QStringList &extra);
+    bool startServer() { return m_procs.startServer(); }
+    bool startSim(const QStringList &extra)
+    {
+        return m_procs.startSim(m_dir.filePath("transcript"),
+                                QStringList({"--time-scale", "0.0002"}) + extra);
+    }
     QString writeConfig(const QString &extra);
     int runApp(const QStringList &args);
     QStringList commands() const;
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -43,47 +46,26 @@ private slots:
     void autostartGivesUp();
 };
 
+void TstBodyProcess::initTestCase()
+{
+    // The program runs in a directory of its own (it keeps its server
+    // history there); the demo schedule names its block file relative to it.
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkdir("examples"));
+    for (const char *file : {"examples/demo.csv", "examples/demo.prm"})
+        QVERIFY(QFile::copy(sourceDir + '/' + file, m_dir.filePath(file)));
+}
+
 void TstBodyProcess::init()
 {
-    QVERIFY(m_dir.isValid());
     QFile::remove(m_dir.filePath("transcript"));
 }
 
 void TstBodyProcess::cleanup()
 {
-    for (QProcess *p : {&m_app, &m_sim, &m_server}) {
-        p->kill();
-        p->waitForFinished();
-    }
-}
-
-bool TstBodyProcess::startServer()
-{
-    endWithTest(m_server);
-    m_server.start(VARLO_SERVER_PATH, {"--port", "0", "--keys", keyDir});
-    if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
-        return false;
-    const QRegularExpressionMatch m = QRegularExpression("^listening on 127\\.0\\.0\\.1:(\\d+)\n")
-                                          .match(QString::fromUtf8(m_server.readLine()));
-    m_port = quint16(m.captured(1).toUInt());
-    return m.hasMatch();
-}
-
-bool TstBodyProcess::startSim(const QStringList &extra)
-{
-    endWithTest(m_sim);
-    m_sim.setProcessChannelMode(QProcess::MergedChannels);
-    m_sim.start(BEAMLINE_SIM_PATH,
-                QStringList({"--port", QString::number(m_port), "--keys", keyDir, "--transcript",
-                             m_dir.filePath("transcript"), "--time-scale", "0.0002"})
-                    + extra);
-    QString output;
-    return QTest::qWaitFor(
-        [this, &output] {
-            output += QString::fromUtf8(m_sim.readAll());
-            return output.contains("beamline ready\n");
-        },
-        10000);
+    m_app.kill();
+    m_app.waitForFinished();
+    m_procs.stop();
 }
 
 QString TstBodyProcess::writeConfig(const QString &extra)
@@ -98,7 +80,7 @@ QString TstBodyProcess::writeConfig(const QString &extra)
                               "OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
                               "CSV_FILE_LOCATION %4\n%5\n")
                    .arg(sourceDir)
-                   .arg(m_port)
+                   .arg(m_procs.port())
                    .arg(keyDir, m_dir.path(), extra)
                    .toUtf8());
     return path;
@@ -113,8 +95,7 @@ int TstBodyProcess::runApp(const QStringList &args)
     env.insert("QT_LOGGING_RULES", "orvidian.exec.busy=false");
     env.insert("HOME", m_dir.path());
     m_app.setProcessEnvironment(env);
-    // The demo schedule names its block file relative to the project.
-    m_app.setWorkingDirectory(sourceDir);
+    m_app.setWorkingDirectory(m_dir.path());
     m_app.setProcessChannelMode(QProcess::MergedChannels);
     m_app.start(ORVIDIAN_PATH, args);
     if (!m_app.waitForFinished(60000) || m_app.exitStatus() != QProcess::NormalExit)
@@ -126,12 +107,9 @@ int TstBodyProcess::runApp(const QStringList &args)
 // names reduced to their line number, element and edge.
 QStringList TstBodyProcess::commands() const
 {
-    QFile f(m_dir.filePath("transcript"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
     QStringList result;
     const QRegularExpression generated("\\d{6}-\\d{6}-(\\d{5}-\\w+-\\w+)$");
-    for (QString line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+    for (QString line : BeamlineProcesses::transcript(m_dir.filePath("transcript"))) {
         if (!line.startsWith("Kivrel Pomrix "))
             continue;
         line.replace(generated, "*-\\1");
@@ -202,8 +180,8 @@ void TstBodyProcess::autostartGivesUp()
     // Nobody listens on the port: the start never comes.
     QVERIFY(startServer());
     const QString cfg = writeConfig(QString());
-    m_server.kill();
-    m_server.waitForFinished();
+    m_procs.server().kill();
+    m_procs.server().waitForFinished();
     QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "1", "-exit-when-done"}),
              2);
     const QString out = QString::fromLocal8Bit(m_app.readAll());

@@ -1,19 +1,15 @@
+#include "BeamlineProcesses.h"
 #include "SUMChanger.h"
 #include "SUTarget.h"
 #include "Varlo.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-void endWithTest(QProcess &process);
-
 namespace {
 
-const QString keyDir = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys");
+const QString keyDir = BeamlineProcesses::keyDir();
 
 QStringList lines(const QSignalSpy &spy)
 {
@@ -33,20 +29,16 @@ class TstBeamline : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_server;
-    QProcess m_sim;
-    QString m_simOutput;
-    quint16 m_port = 0;
+    BeamlineProcesses m_procs;
     Varlo *m_varlo = nullptr;
     SUTarget *m_target = nullptr;
     SUMChanger *m_optics = nullptr;
     SUMChanger *m_gas = nullptr;
 
     QString transcriptPath() const { return m_dir.filePath("transcript.txt"); }
-    bool startServer();
-    bool startSim(const QStringList &extra);
+    bool startSim(const QStringList &extra) { return m_procs.startSim(transcriptPath(), extra); }
     bool logIn();
-    QStringList transcript() const;
+    QStringList transcript() const { return BeamlineProcesses::transcript(transcriptPath()); }
 
 private slots:
     void init();
@@ -61,13 +53,13 @@ void TstBeamline::init()
 {
     QVERIFY(m_dir.isValid());
     QFile::remove(transcriptPath());
-    QVERIFY(startServer());
+    QVERIFY(m_procs.startServer());
 
     m_varlo = new Varlo;
     m_varlo->nameOnVarloLE->setText("Pomrix");
     m_varlo->keyFileLE->setText(keyDir + "/Pomrix.key");
     m_varlo->hostLE->setText("127.0.0.1");
-    m_varlo->portLE->setText(QString::number(m_port));
+    m_varlo->portLE->setText(QString::number(m_procs.port()));
     // The main window's part: connected first, it asks for the node list.
     connect(m_varlo, &Varlo::varloIsReady, m_varlo,
             [this] { m_varlo->sendCmd("", "System", "listnodes"); });
@@ -80,39 +72,7 @@ void TstBeamline::cleanup()
 {
     delete m_varlo;
     m_varlo = nullptr;
-    for (QProcess *p : {&m_sim, &m_server}) {
-        p->kill();
-        p->waitForFinished();
-    }
-    m_simOutput.clear();
-}
-
-bool TstBeamline::startServer()
-{
-    endWithTest(m_server);
-    m_server.start(VARLO_SERVER_PATH, {"--port", "0", "--keys", keyDir});
-    if (!QTest::qWaitFor([this] { return m_server.canReadLine(); }, 10000))
-        return false;
-    const QRegularExpressionMatch m = QRegularExpression("^listening on 127\\.0\\.0\\.1:(\\d+)\n")
-                                          .match(QString::fromUtf8(m_server.readLine()));
-    m_port = quint16(m.captured(1).toUInt());
-    return m.hasMatch();
-}
-
-bool TstBeamline::startSim(const QStringList &extra)
-{
-    endWithTest(m_sim);
-    m_sim.setProcessChannelMode(QProcess::MergedChannels);
-    m_sim.start(BEAMLINE_SIM_PATH,
-                QStringList({"--port", QString::number(m_port), "--keys", keyDir, "--transcript",
-                             transcriptPath()})
-                    + extra);
-    return QTest::qWaitFor(
-        [this] {
-            m_simOutput += QString::fromUtf8(m_sim.readAll());
-            return m_simOutput.contains("beamline ready\n");
-        },
-        10000);
+    m_procs.stop();
 }
 
 bool TstBeamline::logIn()
@@ -120,14 +80,6 @@ bool TstBeamline::logIn()
     QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
     m_varlo->connectToVarlo();
     return ready.wait(10000);
-}
-
-QStringList TstBeamline::transcript() const
-{
-    QFile f(transcriptPath());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 void TstBeamline::beamline_data()

@@ -1,0 +1,318 @@
+#include "BeamlineProcesses.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "exec/Exec.h"
+#include "net/SUMChanger.h"
+#include "net/SUTarget.h"
+#include "net/Varlo.h"
+#include "schedule/ScheduleEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString keyDir = BeamlineProcesses::keyDir();
+
+// A line's text form, items in the order of the schedule file's columns
+// (Holder No. to Unit, then start, points and delta of each block).
+QStringList textForm(const QString &items)
+{
+    return items.split('|');
+}
+
+// Commands are written "node command"; "Kivrel" is the measurement program,
+// "modeChanger" the optics and "gasChanger" the gas mode changer.
+
+// Cu K (8978.9 eV), quick scan, standard XAFS setup on holder 1; the first
+// line of a run sets both modes and moves both axes. Its blocks start 300 eV
+// below the edge.
+const QStringList cuLine
+    = textForm("1|S001|Cu foil||Cu-0001.dat|Cu|K|-|-|-|Quick|Trans|Standard|XAFS||1|1|eV");
+const QStringList cuCommands = {
+    "gasChanger SetMode 8978.9 Cu 29 K 0",
+    "gasChanger ModeChange",
+    "modeChanger SetMode M1", // the range of 4000 to 9000 eV on Si(111)
+    "modeChanger ModeChange",
+    "Kivrel SelectAtom 29",
+    "Kivrel SelectEdge 0",
+    "Kivrel SetCurrentEnergy 8.6789",
+    "Kivrel MoveSHolderTo 1",
+    "Kivrel SetXafsMode 1",
+    "Kivrel SelectXafsMeasMode 0",
+    "Kivrel SetXafsFileName Cu-0001.dat",
+    "Kivrel SetXafsMeasComment Cu foil",
+    "Kivrel SelectXafsMeasType 0",
+    "Kivrel GetBlockNum", // the program has four blocks for XAFS
+    "Kivrel SetMeasTime 0 1",
+    "Kivrel SetMeasTime 1 1",
+    "Kivrel SetMeasTime 2 1",
+    "Kivrel SetMeasTime 3 1",
+    "Kivrel Start",
+};
+
+// The same element and start on another holder, standard XANES with a dark
+// measurement: no mode change and no monochromator move.
+const QStringList cuoLine = textForm(
+    "2|S002|CuO pellet|Cu|CuO-0001.dat|Cu|K|Y|-|-|Quick|Trans|Standard|XANES||0.5,0.5,1|1|eV");
+const QStringList cuoCommands = {
+    "Kivrel SelectAtom 29",
+    "Kivrel SelectEdge 0",
+    "Kivrel MoveSHolderTo 2",
+    "Kivrel SetXafsMode 1",
+    "Kivrel SelectXafsMeasMode 0",
+    "Kivrel SetXafsFileName CuO-0001.dat",
+    "Kivrel SetXafsMeasComment CuO pellet",
+    "Kivrel SelectXafsMeasType 3",
+    "Kivrel GetBlockNum", // three blocks for XANES
+    "Kivrel SetMeasTime 0 0.5",
+    "Kivrel SetMeasTime 1 0.5",
+    "Kivrel SetMeasTime 2 1",
+    "Kivrel SetMeasDarkTime 10",
+    "Kivrel MeasDark",
+    "Kivrel SetMeasDarkMode 1",
+    "Kivrel Start",
+};
+
+// Fe K (7112 eV), step scan in fluorescence on Si(311), two user blocks in
+// eV: another gas and another optics mode. The text form has no end for the
+// last block; it stays where the standard step setup put it, 50 eV above
+// the edge.
+const QStringList feLine
+    = textForm("3|S003|Fe foil||Fe-0003.dat|Fe|K|N|-|Si311|Step|Fluo|User|XAFS||0.5,1|2|eV"
+               "|6912|40|5|7112|25|2");
+const QStringList feCommands = {
+    "gasChanger SetMode 7112 Fe 26 K 0",
+    "gasChanger ModeChange",
+    "modeChanger SetMode M2",
+    "modeChanger ModeChange",
+    "Kivrel SelectAtom 26",
+    "Kivrel SelectEdge 0",
+    "Kivrel SetCurrentEnergy 6.912",
+    "Kivrel MoveSHolderTo 3",
+    "Kivrel SetXafsMode 0",
+    "Kivrel SelectXafsMeasMode 2",
+    "Kivrel SetXafsFileName Fe-0003.dat",
+    "Kivrel SetXafsMeasComment Fe foil",
+    "Kivrel SetBlockUnit 0",
+    "Kivrel SetBlockNum 2",
+    "Kivrel SetBlock 0 6912 7112 0 0.5 40",
+    "Kivrel SetBlock 1 7112 7162 0 1 25",
+    "Kivrel SetXafsFileName Fe-0003.dat",
+    "Kivrel SetMeasDarkMode 1",
+    "Kivrel Start",
+};
+
+// RemoteOn is the proxy's, sent when the login finds the program.
+const QStringList runStart = {"Kivrel RemoteOn", "Kivrel SetOrvidian 1"};
+const QStringList runEnd = {"Kivrel Stop", "Kivrel SetOrvidian 0"};
+
+// What each node received, in its own order; the nodes read their
+// connections independently, so the order across nodes is not kept.
+QStringList byNode(QStringList commands)
+{
+    std::stable_sort(commands.begin(), commands.end(), [](const QString &a, const QString &b) {
+        return a.section(' ', 0, 0) < b.section(' ', 0, 0);
+    });
+    return commands;
+}
+
+// Where two command lists part, with the next few commands of each.
+QByteArray firstDifference(const QStringList &actual, const QStringList &expected)
+{
+    qsizetype i = 0;
+    while (i < actual.size() && i < expected.size() && actual.at(i) == expected.at(i))
+        i++;
+    return QStringLiteral("lists part at command %1; got:\n    %2\n  expected:\n    %3")
+        .arg(QString::number(i), actual.mid(i, 4).join("\n    "), expected.mid(i, 4).join("\n    "))
+        .toUtf8();
+}
+
+} // namespace
+
+// A whole schedule of three lines carried out by the engine against the
+// development server and the simulated beamline, both started as processes:
+// what the beamline received is compared with the commands each line needs.
+class TstExecRun : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    BeamlineProcesses m_procs;
+    Varlo *m_varlo = nullptr;
+    SUTarget *m_target = nullptr;
+    SUMChanger *m_optics = nullptr;
+    SUMChanger *m_gas = nullptr;
+    Exec *m_exec = nullptr;
+    QList<ScheduleEdit *> m_lines;
+    QStringList m_sent; // commands to the units, in the order the client wrote them
+
+    QString transcriptPath() const { return m_dir.filePath("transcript.txt"); }
+    bool startSim(const QStringList &extra)
+    {
+        return m_procs.startSim(transcriptPath(), QStringList({"--time-scale", "0.001"}) + extra);
+    }
+    bool logIn();
+    QStringList received() const;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void threeLines_data();
+    void threeLines();
+};
+
+void TstExecRun::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
+    // The client keeps its server history in the working directory.
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    config.clear();
+    QVERIFY(config.readFile(QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/measdefs.cfg")));
+    loadMeasDefs();
+}
+
+void TstExecRun::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCwd);
+}
+
+void TstExecRun::init()
+{
+    QFile::remove(transcriptPath());
+    QVERIFY(m_procs.startServer());
+
+    m_varlo = new Varlo;
+    m_varlo->nameOnVarloLE->setText("Pomrix");
+    m_varlo->keyFileLE->setText(keyDir + "/Pomrix.key");
+    m_varlo->hostLE->setText("127.0.0.1");
+    m_varlo->portLE->setText(QString::number(m_procs.port()));
+    // The main window's part: connected first, it asks for the node list.
+    connect(m_varlo, &Varlo::varloIsReady, m_varlo,
+            [this] { m_varlo->sendCmd("", "System", "listnodes"); });
+    connect(m_varlo, &Varlo::sendingAskToVarlo, this, [this](const QString &line) {
+        const QRegularExpressionMatch m
+            = QRegularExpression("^Pomrix>(\\w+)(?:\\.\\w+)? (.*)$").match(line);
+        if (m.hasMatch() && m.captured(1) != "System")
+            m_sent << m.captured(1) + ' ' + m.captured(2);
+    });
+    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
+    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
+    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+    m_optics->manageAll = true;
+    m_gas->manageAll = true;
+
+    m_exec = new Exec;
+    m_exec->setup(m_varlo, m_target, m_optics, m_gas);
+    for (const QStringList &values : {cuLine, cuoLine, feLine}) {
+        auto *line = new ScheduleEdit;
+        m_lines << line;
+        QVERIFY2(line->setValues(values), qPrintable(line->errs.join("; ")));
+    }
+}
+
+void TstExecRun::cleanup()
+{
+    delete m_exec;
+    m_exec = nullptr;
+    qDeleteAll(m_lines);
+    m_lines.clear();
+    delete m_varlo;
+    m_varlo = nullptr;
+    m_sent.clear();
+    m_procs.stop();
+}
+
+bool TstExecRun::logIn()
+{
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_varlo->connectToVarlo();
+    return ready.wait(10000);
+}
+
+// The transcript as "node command", the sender checked on the way.
+QStringList TstExecRun::received() const
+{
+    QStringList commands;
+    const QRegularExpression fromUs("^(\\S+) Pomrix (.*)$");
+    for (const QString &line : BeamlineProcesses::transcript(transcriptPath())) {
+        const QRegularExpressionMatch m = fromUs.match(line);
+        commands << (m.hasMatch() ? m.captured(1) + ' ' + m.captured(2) : "?? " + line);
+    }
+    return commands;
+}
+
+void TstExecRun::threeLines_data()
+{
+    QTest::addColumn<int>("failStart");
+    QTest::addColumn<bool>("onErrExecNext");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QList<int>>("executed");
+    QTest::addColumn<int>("lastExecP");
+    QTest::addColumn<QStringList>("commands");
+
+    const QStringList all = runStart + cuCommands + cuoCommands + feCommands + runEnd;
+    QTest::newRow("every line measured") << 0 << false << true << QList<int> {0, 1, 2} << 3 << all;
+    // The run ends at the failing line, which stays the current one.
+    QTest::newRow("start of line 2 fails, run stops")
+        << 2 << false << false << QList<int> {0, 1} << 1
+        << runStart + cuCommands + cuoCommands + runEnd;
+    // Line 2 counts as done without its measurement.
+    QTest::newRow("start of line 2 fails, run goes on")
+        << 2 << true << true << QList<int> {0, 1, 2} << 3 << all;
+}
+
+void TstExecRun::threeLines()
+{
+    QFETCH(int, failStart);
+    QFETCH(bool, onErrExecNext);
+    QFETCH(bool, ok);
+    QFETCH(QList<int>, executed);
+    QFETCH(int, lastExecP);
+    QFETCH(QStringList, commands);
+
+    QVERIFY(startSim({"--fail-start", QString::number(failStart)}));
+    QVERIFY(logIn());
+    // With a changer absent the engine would wait for the operator.
+    QTRY_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
+
+    QSignalSpy executing(m_exec, &Exec::executing);
+    QSignalSpy finished(m_exec, &Exec::finished);
+    QSignalSpy prompts(m_exec, &Exec::newPrompt);
+    m_exec->setOnErrExecNext(onErrExecNext);
+    m_exec->start(Exec::FromInit, m_lines);
+    QVERIFY(finished.wait(20000));
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    QList<int> lines;
+    for (const QList<QVariant> &args : qAsConst(executing))
+        lines << args.at(0).toInt();
+    QCOMPARE(lines, executed);
+    QCOMPARE(m_exec->execP(), lastExecP);
+    QVERIFY(!m_exec->isRunning());
+    QCOMPARE(prompts.count(), 0);
+
+    // What the beamline received, and the order in which the engine sent it.
+    QTRY_VERIFY2(byNode(received()) == byNode(commands),
+                 firstDifference(byNode(received()), byNode(commands)));
+    QVERIFY2(m_sent == commands, firstDifference(m_sent, commands));
+}
+
+QTEST_MAIN(TstExecRun)
+
+#include "tst_exec_run.moc"
