@@ -83,6 +83,8 @@ private slots:
     void saveAndLoad_data();
     void saveAndLoad();
     void unreadableAndUnwritableFiles();
+    void checkButton_data();
+    void checkButton();
 
     void startNotConnected();
     void startChecks_data();
@@ -432,6 +434,38 @@ void TstBody::unreadableAndUnwritableFiles()
     emit m_body->scheduleDialog()->fileSelected(missing);
     QVERIFY(logLines().contains("Can't read schedule file [" + missing + "]"));
     QCOMPARE(names(m_body->schedule()), QStringList("A"));
+}
+
+void TstBody::checkButton_data()
+{
+    QTest::addColumn<QStringList>("lines"); // "ok" or "bad" for each line
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("every line passes")
+        << QStringList {"ok", "ok"} << "Schedule checked: every line can be measured.";
+    QTest::newRow("two fail") << QStringList {"ok", "bad", "ok", "bad"}
+                              << "Schedule checked: lines with errors: 2, 4";
+}
+
+void TstBody::checkButton()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, summary);
+
+    makeBody(QString(), false);
+    for (const QString &l : lines) {
+        ScheduleEdit *line = addLine(l);
+        fill(line);
+        if (l == "bad")
+            line->TargetElm->clear();
+    }
+    m_body->Check->click();
+    const QStringList log = logLines();
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(log.last(), summary);
+    // Each failing line says why, as at a start.
+    if (lines.contains("bad"))
+        QVERIFY(log.size() > 1);
 }
 
 void TstBody::startNotConnected()
