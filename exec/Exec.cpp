@@ -244,9 +244,15 @@ void Exec::ticExec()
         return;
     }
     ScheduleEdit *cur = m_ss.at(m_execP);
-    ScheduleEdit *prev = m_execP > 0 ? m_ss.at(m_execP - 1) : m_ss.at(0);
-    if (!cur || !prev) {
-        lineLost(cur ? m_execP - 1 : m_execP);
+    if (!cur) {
+        lineLost(m_execP);
+        return;
+    }
+    // Only stages 0 and 2 compare with the line before; once they are done, a
+    // measured line the operator has removed meanwhile is no reason to stop.
+    ScheduleEdit *prev = m_execP > 0 ? m_ss.at(m_execP - 1).data() : cur;
+    if (!prev && (m_stage == Initialize || m_stage == MoveMonoAndHolder)) {
+        lineLost(m_execP - 1);
         return;
     }
     emit currentStage(stageName(m_stage));

@@ -1,0 +1,1252 @@
+#include "Blocks.h"
+#include "Config.h"
+#include "Exec.h"
+#include "MChangerCtrl.h"
+#include "MeasDefs.h"
+#include "OneBlock.h"
+#include "SUMChanger.h"
+#include "SUTarget.h"
+#include "ScheduleEdit.h"
+#include "TargetCtrl.h"
+#include "Varlo.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString keyFile = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys/Pomrix.key");
+const QString target = QStringLiteral("Kivrel.remote");
+// Answered by the client itself: once its answer is back, every line said
+// before it has been dispatched.
+const QByteArray barrier = "Term>Pomrix IsBusy";
+const QString barrierAnswer = QStringLiteral("Pomrix>Term @IsBusy 0");
+
+// Fields of a schedule line's text form, in file order; blocks follow.
+namespace Col {
+enum Field {
+    Holder,
+    SampleId,
+    Comment,
+    RefSample,
+    DataFile,
+    Element,
+    Edge,
+    Dark,
+    Tuning,
+    Crystal,
+    ScanType,
+    MeasMode,
+    BlockDefType,
+    StdType,
+    BlockDefFile,
+    MeasTimes,
+    BlockCount,
+    Unit
+};
+} // namespace Col
+
+// A quick Fe K line on the standard XAFS setup: its blocks start 300 eV
+// below the edge of the table, 7112 eV.
+QStringList feLine()
+{
+    return {"1", "S1",    "Fe foil", "",         "fe.dat", "Fe", "K",   "-", "-",
+            "-", "Quick", "Trans",   "Standard", "XAFS",   "",   "300", "1", "eV"};
+}
+
+// A step Cu K line with two user blocks: 8800 to 8950 eV in 50 points and
+// 8950 to 9500 eV in 110 points.
+QStringList userLine()
+{
+    return {"1", "S1", "Cu foil", "",      "cu.dat", "Cu",   "K",   "-",
+            "-", "-",  "Step",    "Trans", "User",   "XAFS", "",    "1,2",
+            "2", "eV", "8800",    "50",    "3",      "8950", "110", "5"};
+}
+
+QString colourName(const QColor &c)
+{
+    return c.isValid() ? c.name() : QStringLiteral("none");
+}
+
+} // namespace
+
+// The engine behind a client logged in to a fake message server inside the
+// test. The fake plays the measurement program: it answers the commands that
+// the engine waits on (moves, block count, dark measurement, measurement) with
+// the program's events, unless a case holds or replaces an answer. Every case
+// reads the journal of what the engine did: the commands that left, in order,
+// mixed with its signals.
+class TstExec : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QTcpServer m_server;
+    QTcpSocket *m_peer = nullptr;
+    QByteArray m_pending;
+    Varlo *m_varlo = nullptr;
+    SUTarget *m_target = nullptr;
+    SUMChanger *m_optics = nullptr;
+    SUMChanger *m_gas = nullptr;
+    Exec *m_exec = nullptr;
+    QList<QPointer<ScheduleEdit>> m_lines;
+    // Command word of the measurement program -> the lines the fake says back;
+    // a one-time answer goes first and only once.
+    QMap<QString, QStringList> m_replies;
+    QMap<QString, QStringList> m_once;
+    QStringList m_journal;
+    QStringList m_logs;
+    QStringList m_sentByClient; // every command to a unit, as the client wrote it
+    QStringList m_received; // the same, as the fake server read it
+    int m_barriersSaid = 0;
+    int m_barriersAnswered = 0;
+
+    void loadDefs(bool withOptics);
+    bool logIn();
+    void readPeer();
+    void say(const QString &line);
+    bool tell(const QString &line);
+    void note(const QString &entry);
+    bool waitUntil(const std::function<bool()> &done);
+    bool waitFinished();
+    void presentChangers(bool optics, bool gas, bool manageAll);
+    ScheduleEdit *addLine(const QStringList &values);
+    QList<ScheduleEdit *> lines() const;
+    void startRun(Exec::ResumeMode mode = Exec::FromInit);
+    bool finished() const;
+    bool waitFor(const QString &entry, int count = 1);
+    bool waitTicks(int n);
+    QStringList lineJournal(int i) const;
+    QStringList picked(const QStringList &prefixes) const;
+
+    static QString commandText(const QString &line);
+
+signals:
+    // The journal or what the fake server read has grown.
+    void changed();
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Stages of a line.
+    void firstLine();
+    void startEnergyInAnyUnit_data();
+    void startEnergyInAnyUnit();
+    void movesAgainstLineBefore_data();
+    void movesAgainstLineBefore();
+    void scanAndMeasMode_data();
+    void scanAndMeasMode();
+    void userAndFileBlocks_data();
+    void userAndFileBlocks();
+    void standardSetupWaitsForBlockCount_data();
+    void standardSetupWaitsForBlockCount();
+    void unknownBlockSetupWaits();
+    void darkModes_data();
+    void darkModes();
+    void noStageDuringMeasurement();
+
+    // Mode changes.
+    void firstLineModeChanges_data();
+    void firstLineModeChanges();
+    void modeChangeBetweenLines();
+    void changerBusyHoldsRun_data();
+    void changerBusyHoldsRun();
+    void crystalOutOfRange();
+    void noOpticsModeDefined();
+    void resumeWithSameModes();
+
+    // Lifecycle.
+    void threeCheckedLines();
+    void uncheckedLine();
+    void errorPolicy_data();
+    void errorPolicy();
+    void resumeAfterError_data();
+    void resumeAfterError();
+    void noCheckedLine();
+    void ignoredRequests();
+    void lineDeletedDuringRun_data();
+    void lineDeletedDuringRun();
+};
+
+void TstExec::loadDefs(bool withOptics)
+{
+    // Three crystals against two optics names per range: the third one has no name.
+    QByteArray cfg = "DARK - NONE\nDARK Y YES\nDARK N NO\n"
+                     "TUNE - NONE\nTUNE Y YES\nTUNE N NO\n"
+                     "SCAN_TYPE Quick Q\nSCAN_TYPE Step S\n"
+                     "MEAS_MODE Trans T\nMEAS_MODE Fluo F\n"
+                     "BLK_SETUP Standard Std\nBLK_SETUP File\nBLK_SETUP User\n"
+                     "STD_TYPE XAFS\nSTD_TYPE XANES\nSTD_TYPE EXAFS\n"
+                     "Crystal Si(111) 3.13553 4000 22000 Si111\n"
+                     "Crystal Si(311) 1.63742 7500 37000 Si311\n"
+                     "Crystal Ge(111) 3.26600 4000 20000 Ge111\n"
+                     "Q_MEAS_MODE Trans 0\nQ_MEAS_MODE Fluo 1\n"
+                     "S_MEAS_MODE Trans 0\nS_MEAS_MODE Fluo 2\n";
+    if (withOptics)
+        cfg += "OpticsMode 1 4000 9000 M1 M2\n"
+               "OpticsMode 2 9000 18000 M2 M3\n"
+               "DefaultOpticsMode 0\n";
+    const QString path = m_dir.filePath(QStringLiteral("exec.cfg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(cfg);
+    file.close();
+    config.clear();
+    QVERIFY(config.readFile(path));
+    loadMeasDefs();
+}
+
+void TstExec::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // One debug line per tick would bury the test output.
+    QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+}
+
+bool TstExec::logIn()
+{
+    QSignalSpy incoming(&m_server, &QTcpServer::newConnection);
+    m_varlo->connectToVarlo();
+    if (incoming.isEmpty() && !incoming.wait())
+        return false;
+    m_peer = m_server.nextPendingConnection();
+    QSignalSpy answered(m_peer, &QIODevice::readyRead);
+    m_peer->write("0\n");
+    while (!m_peer->canReadLine()) {
+        if (!answered.wait())
+            return false;
+    }
+    if (!m_peer->readLine().startsWith("Pomrix "))
+        return false;
+    connect(m_peer, &QTcpSocket::readyRead, this, &TstExec::readPeer);
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_peer->write("System>Pomrix Ok:\n");
+    return ready.wait();
+}
+
+// What the fake server reads: units' commands are kept, and the measurement
+// program's answer, if any, goes back at once.
+void TstExec::readPeer()
+{
+    m_pending += m_peer->readAll();
+    for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        const QString line = QString::fromLatin1(m_pending.left(end));
+        m_pending.remove(0, end + 1);
+        if (line == barrierAnswer)
+            m_barriersAnswered++;
+        const QString text = commandText(line);
+        if (text.isEmpty())
+            continue;
+        m_received << text;
+        const QString word = text.section(QLatin1Char(' '), 0, 0);
+        const QStringList replies
+            = m_once.contains(word) ? m_once.take(word) : m_replies.value(word);
+        for (const QString &reply : replies)
+            say(reply);
+    }
+    emit changed();
+}
+
+void TstExec::say(const QString &line)
+{
+    m_peer->write(line.toLatin1() + '\n');
+}
+
+// Says the line and waits until the client has dispatched it.
+bool TstExec::tell(const QString &line)
+{
+    say(line);
+    m_peer->write(barrier + '\n');
+    const int n = ++m_barriersSaid;
+    return waitUntil([this, n] { return m_barriersAnswered >= n; });
+}
+
+void TstExec::note(const QString &entry)
+{
+    m_journal << entry;
+    emit changed();
+}
+
+// Runs the event loop until done holds. It is checked again after each
+// change, once the engine has finished what it was doing: the middle of a
+// tick is no place to judge.
+bool TstExec::waitUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
+        connect(this, &TstExec::changed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec();
+    }
+    return true;
+}
+
+bool TstExec::waitFinished()
+{
+    return waitUntil([this] { return finished(); });
+}
+
+// A command line to one of the units, without sender; the measurement
+// program's without its name too. Empty for other lines.
+QString TstExec::commandText(const QString &line)
+{
+    const QString prefix = QStringLiteral("Pomrix>");
+    if (!line.startsWith(prefix))
+        return QString();
+    const QString to = line.mid(prefix.size()).section(QLatin1Char(' '), 0, 0);
+    const QString cmd = line.mid(prefix.size() + to.size() + 1);
+    if (to == target)
+        return cmd;
+    if (to == QLatin1String("modeChanger") || to == QLatin1String("gasChanger"))
+        return to + QStringLiteral(": ") + cmd;
+    return QString();
+}
+
+// Both changers are there after init; an absent one leaves the server.
+void TstExec::presentChangers(bool optics, bool gas, bool manageAll)
+{
+    m_optics->manageAll = manageAll;
+    m_gas->manageAll = manageAll;
+    if (!optics)
+        QVERIFY(tell(QStringLiteral("modeChanger>Pomrix _Disconnected")));
+    if (!gas)
+        QVERIFY(tell(QStringLiteral("gasChanger>Pomrix _Disconnected")));
+    QVERIFY(m_optics->ready == optics && m_gas->ready == gas);
+}
+
+void TstExec::init()
+{
+    loadDefs(true);
+    m_varlo = new Varlo;
+    m_varlo->nameOnVarloLE->setText("Pomrix");
+    m_varlo->keyFileLE->setText(keyFile);
+    m_varlo->hostLE->setText("127.0.0.1");
+    m_varlo->portLE->setText(QString::number(m_server.serverPort()));
+    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
+    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
+    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+    connect(m_varlo, &Varlo::sendingAskToVarlo, this, [this](const QString &line) {
+        const QString text = commandText(line);
+        if (text.isEmpty())
+            return;
+        m_sentByClient << text;
+        note(text);
+    });
+
+    m_exec = new Exec;
+    m_exec->setup(m_varlo, m_target, m_optics, m_gas);
+    connect(m_exec, &Exec::executing, this,
+            [this](int step) { note(QStringLiteral("executing %1").arg(step)); });
+    connect(m_exec, &Exec::finished, this,
+            [this](bool ok) { note(QStringLiteral("finished %1").arg(ok ? "true" : "false")); });
+    connect(m_exec, &Exec::currentStage, this,
+            [this](const QString &stage) { note(QStringLiteral("stage ") + stage); });
+    connect(m_exec, &Exec::newPrompt, this, [this](const QString &msg, PromptType pType) {
+        const QString kind = pType == OpticsModePrompt ? QStringLiteral("optics")
+            : pType == GasModePrompt                   ? QStringLiteral("gas")
+                                                       : QString::number(pType);
+        note(kind + QStringLiteral(" prompt: ") + msg);
+    });
+    connect(m_exec, &Exec::log, this, [this](const QString &msg, const QColor &c) {
+        m_logs << colourName(c) + QLatin1Char(' ') + msg;
+    });
+
+    m_replies = {
+        {"SetCurrentEnergy", {"Kivrel>Pomrix _EvMovingCurTh 0"}},
+        {"MoveSHolderTo", {"Kivrel>Pomrix _EvChangerMoving 0"}},
+        {"GetBlockNum", {"Kivrel.remote>Pomrix @GetBlockNum 1"}},
+        {"MeasDark", {"Kivrel>Pomrix _EvEndDarkMeas"}},
+        {"Start", {"Kivrel>Pomrix _EvStartMeas", "Kivrel>Pomrix _EvEndMeas"}},
+    };
+    QVERIFY(logIn());
+    // An unattended beamline: changers that carry out every change.
+    m_optics->manageAll = true;
+    m_gas->manageAll = true;
+    QVERIFY(tell("System>Pomrix @listnodes System Pomrix Kivrel modeChanger gasChanger"));
+    QVERIFY(m_exec->targetCtrl()->targetReady());
+    QVERIFY(m_exec->opticsCtrl()->isReady() && m_exec->gasCtrl()->isReady());
+    m_journal.clear();
+}
+
+void TstExec::cleanup()
+{
+    // Whatever the engine sent has to reach the server as it was written.
+    waitUntil([this] { return m_received.size() >= m_sentByClient.size(); });
+    QCOMPARE(m_received, m_sentByClient);
+
+    delete m_exec;
+    m_exec = nullptr;
+    for (const QPointer<ScheduleEdit> &line : qAsConst(m_lines))
+        delete line.data();
+    m_lines.clear();
+    delete m_varlo;
+    m_varlo = nullptr;
+    delete m_peer;
+    m_peer = nullptr;
+    m_pending.clear();
+    m_once.clear();
+    m_journal.clear();
+    m_logs.clear();
+    m_sentByClient.clear();
+    m_received.clear();
+    m_barriersSaid = 0;
+    m_barriersAnswered = 0;
+}
+
+ScheduleEdit *TstExec::addLine(const QStringList &values)
+{
+    auto line = new ScheduleEdit;
+    line->setValues(values);
+    connect(line, &ScheduleEdit::log, this, [this](const QString &msg, const QColor &c) {
+        m_logs << QStringLiteral("line ") + colourName(c) + QLatin1Char(' ') + msg;
+    });
+    m_lines << line;
+    return line;
+}
+
+QList<ScheduleEdit *> TstExec::lines() const
+{
+    QList<ScheduleEdit *> list;
+    for (const QPointer<ScheduleEdit> &line : m_lines)
+        list << line.data();
+    return list;
+}
+
+void TstExec::startRun(Exec::ResumeMode mode)
+{
+    m_exec->start(mode, lines());
+}
+
+bool TstExec::finished() const
+{
+    return !m_journal.filter(QRegularExpression("^finished ")).isEmpty();
+}
+
+// Waits until the journal holds the entry count times and the fake server
+// has read, and answered, everything sent so far.
+bool TstExec::waitFor(const QString &entry, int count)
+{
+    return waitUntil([&] {
+        return m_journal.count(entry) >= count && m_received.size() == m_sentByClient.size();
+    });
+}
+
+// Waits for n more ticks of the running engine.
+bool TstExec::waitTicks(int n)
+{
+    auto timer = m_exec->findChild<QTimer *>();
+    if (!timer || !timer->isActive())
+        return false;
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    while (ticks.count() < n) {
+        if (!ticks.wait(1000))
+            return false;
+    }
+    return true;
+}
+
+// The journal of line i without stage names: from its start to the next
+// line's start or the end of the run.
+QStringList TstExec::lineJournal(int i) const
+{
+    QStringList part;
+    int k = m_journal.indexOf(QStringLiteral("executing %1").arg(i));
+    if (k < 0)
+        return {QStringLiteral("<line %1 never started>").arg(i)};
+    for (k++; k < m_journal.size(); k++) {
+        const QString &e = m_journal.at(k);
+        if (e.startsWith(QLatin1String("executing ")) || e == QLatin1String("Stop"))
+            break;
+        if (!e.startsWith(QLatin1String("stage ")))
+            part << e;
+    }
+    return part;
+}
+
+QStringList TstExec::picked(const QStringList &prefixes) const
+{
+    QStringList part;
+    for (const QString &e : m_journal) {
+        for (const QString &p : prefixes) {
+            if (e.startsWith(p)) {
+                part << e;
+                break;
+            }
+        }
+    }
+    return part;
+}
+
+// ---------------------------------------------------------------------------
+
+void TstExec::firstLine()
+{
+    addLine(feLine());
+    startRun();
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.filter(QRegularExpression("^(?!stage )")),
+             QStringList({"SetOrvidian 1",
+                          "executing 0",
+                          "gasChanger: SetMode 7112 Fe 26 K 0",
+                          "gasChanger: ModeChange",
+                          "modeChanger: SetMode M1",
+                          "modeChanger: ModeChange",
+                          "SelectAtom 26",
+                          "SelectEdge 0",
+                          "SetCurrentEnergy 6.812",
+                          "MoveSHolderTo 1",
+                          "SetXafsMode 1",
+                          "SelectXafsMeasMode 0",
+                          "SetXafsFileName fe.dat",
+                          "SetXafsMeasComment Fe foil",
+                          "SelectXafsMeasType 0",
+                          "GetBlockNum",
+                          "SetMeasTime 0 300",
+                          "Start",
+                          "Stop",
+                          "SetOrvidian 0",
+                          "finished true"}));
+    QCOMPARE(m_logs,
+             QStringList({"#ff0000 ExecP = 0, new Start = 6812, old Start = 6812",
+                          "#ff0000 ExecP = 0, new Holder = 1, old Holder = 1"}));
+    QCOMPARE(m_journal.filter(QRegularExpression("^stage ")),
+             QStringList({"stage Initialize", "stage Move Mono. and S. Holder",
+                          "stage Selecting Quick/Step Mode", "stage Setting Meas. Time",
+                          "stage Measuring Dark", "stage In Meas.", "stage One Meas. End",
+                          "stage Not In Exec"}));
+}
+
+void TstExec::startEnergyInAnyUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("eV") << "eV";
+    QTest::newRow("keV") << "keV";
+    QTest::newRow("A") << "A";
+    QTest::newRow("deg") << "deg";
+}
+
+// The monochromator is always sent to the start energy in keV; the log line
+// shows the start as the operator sees it, in the line's unit.
+void TstExec::startEnergyInAnyUnit()
+{
+    QFETCH(QString, unit);
+
+    ScheduleEdit *line = addLine(feLine());
+    line->BlockUnit->setCurrentIndex(line->BlockUnit->findText(unit));
+    QCOMPARE(line->BlockUnit->currentText(), unit);
+    const OneBlock *first = line->quickSet->nodes.at(0);
+    QCOMPARE(first->energy, 6812.0);
+    startRun();
+    QVERIFY(waitFor("MoveSHolderTo 1"));
+    QCOMPARE(m_journal.filter("SetCurrentEnergy"), QStringList("SetCurrentEnergy 6.812"));
+    const QString shown = QString::asprintf("%g", first->position());
+    QCOMPARE(m_logs.value(0),
+             QStringLiteral("#ff0000 ExecP = 0, new Start = %1, old Start = %1").arg(shown));
+    if (unit == "keV")
+        QCOMPARE(shown, QString("6.812"));
+}
+
+void TstExec::movesAgainstLineBefore_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QStringList>("logs");
+
+    QStringList holder03 = feLine();
+    holder03[Col::Holder] = "03";
+    QStringList holder3 = feLine();
+    holder3[Col::Holder] = "3";
+    QStringList cu = feLine();
+    cu[Col::Element] = "Cu";
+
+    QTest::newRow("equal lines") << feLine() << feLine() << QStringList()
+                                 << QStringList({"ExecP = 1, new Start = 6812, old Start = 6812",
+                                                 "ExecP = 1, new Holder = 1, old Holder = 1"});
+    QTest::newRow("holder 3 after 03")
+        << holder03 << holder3 << QStringList("MoveSHolderTo 3")
+        << QStringList({"ExecP = 1, new Start = 6812, old Start = 6812",
+                        "ExecP = 1, new Holder = 3, old Holder = 03"});
+    QTest::newRow("other start") << feLine() << cu << QStringList("SetCurrentEnergy 8.6789")
+                                 << QStringList({"ExecP = 1, new Start = 8678.9, old Start = 6812",
+                                                 "ExecP = 1, new Holder = 1, old Holder = 1"});
+}
+
+// After the first line, the monochromator and the holder move only when the
+// line asks for another position than the line before; the two log lines are
+// written all the same.
+void TstExec::movesAgainstLineBefore()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, logs);
+
+    addLine(first);
+    addLine(second);
+    startRun();
+    QVERIFY(waitFinished());
+    const QStringList line1 = lineJournal(1);
+    QCOMPARE(line1.filter(QRegularExpression("^(SetCurrentEnergy|MoveSHolderTo) ")), moves);
+    QCOMPARE(m_logs.mid(2),
+             QStringList(logs).replaceInStrings(QRegularExpression("^"), "#ff0000 "));
+    if (first.at(Col::Element) == second.at(Col::Element))
+        QCOMPARE(line1.filter("Changer: "), QStringList());
+}
+
+void TstExec::scanAndMeasMode_data()
+{
+    QTest::addColumn<QString>("scanType");
+    QTest::addColumn<QString>("measMode");
+    QTest::addColumn<QStringList>("commands");
+
+    QTest::newRow("quick, transmission") << QStringLiteral("Quick") << QStringLiteral("Trans")
+                                         << QStringList({"SetXafsMode 1", "SelectXafsMeasMode 0"});
+    QTest::newRow("quick, fluorescence") << QStringLiteral("Quick") << QStringLiteral("Fluo")
+                                         << QStringList({"SetXafsMode 1", "SelectXafsMeasMode 1"});
+    QTest::newRow("step, transmission") << QStringLiteral("Step") << QStringLiteral("Trans")
+                                        << QStringList({"SetXafsMode 0", "SelectXafsMeasMode 0"});
+    QTest::newRow("step, fluorescence") << QStringLiteral("Step") << QStringLiteral("Fluo")
+                                        << QStringList({"SetXafsMode 0", "SelectXafsMeasMode 2"});
+}
+
+// The program's code of a measurement mode depends on the scan type.
+void TstExec::scanAndMeasMode()
+{
+    QFETCH(QString, scanType);
+    QFETCH(QString, measMode);
+    QFETCH(QStringList, commands);
+
+    QStringList values = feLine();
+    values[Col::ScanType] = scanType;
+    values[Col::MeasMode] = measMode;
+    addLine(values);
+    startRun();
+    QVERIFY(waitFor("SetXafsFileName fe.dat"));
+    const QStringList part = lineJournal(0);
+    const int k = part.indexOf("MoveSHolderTo 1");
+    QCOMPARE(part.mid(k + 1, 2), commands);
+}
+
+void TstExec::userAndFileBlocks_data()
+{
+    QTest::addColumn<bool>("fromFile");
+
+    QTest::newRow("user blocks") << false;
+    QTest::newRow("block file") << true;
+}
+
+// User blocks are sent one by one in the unit shown; a file setup is read from
+// its file when the line runs and then sent the same way.
+void TstExec::userAndFileBlocks()
+{
+    QFETCH(bool, fromFile);
+
+    ScheduleEdit *line = addLine(userLine());
+    // The text form gives no end to the last block: it is set as the operator would.
+    line->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("9500"));
+    line->stepSet->nodes.at(1)->setPointsText(QStringLiteral("110"));
+    QCOMPARE(line->stepSet->nodes.at(2)->energy, 9500.0);
+    QCOMPARE(line->stepSet->nodes.at(1)->points(), 110);
+    QCOMPARE(line->stepSet->nodes.at(0)->points(), 50);
+    if (fromFile) {
+        const QString path = m_dir.filePath(QStringLiteral("two.prm"));
+        line->saveBlockFile(path);
+        // Other blocks in the form: only the file's may be sent.
+        line->stepSet->nodes.at(0)->setStartPosText(QStringLiteral("8700"));
+        line->stepSet->startPosUpdated(0);
+        line->BlockDefFile->setText(path);
+        line->BlockDefType->setCurrentIndex(1);
+    }
+    startRun();
+    QVERIFY(waitFinished());
+    QStringList blocks = lineJournal(0);
+    blocks = blocks.mid(blocks.indexOf("SetXafsMeasComment Cu foil") + 1);
+    QCOMPARE(blocks,
+             QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8800 8950 0 1 50",
+                          "SetBlock 1 8950 9500 0 2 110", "SetXafsFileName cu.dat", "Start"}));
+}
+
+void TstExec::standardSetupWaitsForBlockCount_data()
+{
+    QTest::addColumn<QString>("stdType");
+    QTest::addColumn<int>("measType");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("times");
+
+    QTest::newRow("XANES, four blocks") << "XANES" << 3 << 4
+                                        << QStringList({"SetMeasTime 0 1", "SetMeasTime 1 1",
+                                                        "SetMeasTime 2 5", "SetMeasTime 3 10"});
+    QTest::newRow("XAFS, one block") << "XAFS" << 0 << 1 << QStringList("SetMeasTime 0 1");
+    QTest::newRow("EXAFS, two blocks")
+        << "EXAFS" << 2 << 2 << QStringList({"SetMeasTime 0 1", "SetMeasTime 1 1"});
+    QTest::newRow("no block") << "XANES" << 3 << 0 << QStringList();
+}
+
+// A standard setup asks the program for its block count and sets one time per
+// block the program answers, not per block of the form.
+void TstExec::standardSetupWaitsForBlockCount()
+{
+    QFETCH(QString, stdType);
+    QFETCH(int, measType);
+    QFETCH(int, answer);
+    QFETCH(QStringList, times);
+
+    QStringList values = feLine();
+    values[Col::ScanType] = "Step";
+    values[Col::StdType] = stdType;
+    values[Col::MeasTimes] = "1,1,5,10";
+    addLine(values);
+    m_replies.remove("GetBlockNum");
+    startRun();
+    QVERIFY(waitFor("GetBlockNum"));
+    QVERIFY(waitTicks(3));
+    QCOMPARE(m_journal.last(), QString("GetBlockNum"));
+    QCOMPARE(m_journal.at(m_journal.size() - 2),
+             QStringLiteral("SelectXafsMeasType %1").arg(measType));
+
+    say(QStringLiteral("Kivrel.remote>Pomrix @GetBlockNum %1").arg(answer));
+    QVERIFY(waitFinished());
+    QCOMPARE(m_exec->blockNum(), answer);
+    QStringList afterCount = lineJournal(0);
+    afterCount = afterCount.mid(afterCount.indexOf("GetBlockNum") + 1);
+    QCOMPARE(afterCount, times + QStringList("Start"));
+}
+
+// A line without a known block setup cannot go on; it waits for the operator
+// to stop the run, and says so once.
+void TstExec::unknownBlockSetupWaits()
+{
+    ScheduleEdit *line = addLine(feLine());
+    line->BlockDefType->setCurrentIndex(-1);
+    startRun();
+    QVERIFY(waitFor("SetXafsMeasComment Fe foil"));
+    QVERIFY(waitTicks(3));
+    QCOMPARE(m_journal.last(), QString("stage Setting Block Params"));
+    QCOMPARE(lineJournal(0).last(), QString("SetXafsMeasComment Fe foil"));
+    QCOMPARE(m_logs.filter("block setup"),
+             QStringList("#ff0000 Schedule line 1 has no valid block setup (); the run waits here "
+                         "until it is stopped."));
+
+    m_exec->stop(true);
+    QCOMPARE(m_journal.mid(m_journal.size() - 4),
+             QStringList({"Stop", "SetOrvidian 0", "stage Not In Exec", "finished true"}));
+}
+
+void TstExec::darkModes_data()
+{
+    QTest::addColumn<QString>("dark");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("waits");
+
+    QTest::newRow("none") << "-" << QStringList() << false;
+    QTest::newRow("measure") << "Y"
+                             << QStringList({"SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1"})
+                             << true;
+    QTest::newRow("mode only") << "N" << QStringList("SetMeasDarkMode 1") << false;
+}
+
+void TstExec::darkModes()
+{
+    QFETCH(QString, dark);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, waits);
+
+    QStringList values = feLine();
+    values[Col::Dark] = dark;
+    addLine(values);
+    m_replies.remove("MeasDark");
+    startRun();
+    if (waits) {
+        QVERIFY(waitFor("SetMeasDarkMode 1"));
+        QVERIFY(waitTicks(3));
+        QCOMPARE(m_journal.last(), QString("SetMeasDarkMode 1"));
+        QVERIFY(m_exec->targetCtrl()->darkMeasuring());
+        say("Kivrel>Pomrix _EvEndDarkMeas");
+    }
+    QVERIFY(waitFinished());
+    QStringList part = lineJournal(0);
+    part = part.mid(part.indexOf("SetMeasTime 0 300") + 1);
+    QCOMPARE(part, commands + QStringList("Start"));
+}
+
+// While the measurement runs the engine only waits: no stage is named until
+// its end, and then it is the end of the line.
+void TstExec::noStageDuringMeasurement()
+{
+    addLine(feLine());
+    m_once["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+    startRun();
+    QVERIFY(waitFor("Start"));
+    QVERIFY(waitTicks(3));
+    QCOMPARE(m_journal.last(), QString("Start"));
+    QVERIFY(m_exec->targetCtrl()->inXafsMeas());
+
+    say("Kivrel>Pomrix _EvEndMeas");
+    QVERIFY(waitFinished());
+    const int start = m_journal.indexOf("Start");
+    QCOMPARE(m_journal.mid(start + 1, 2), QStringList({"stage One Meas. End", "Stop"}));
+}
+
+void TstExec::firstLineModeChanges_data()
+{
+    QTest::addColumn<bool>("opticsPresent");
+    QTest::addColumn<bool>("gasPresent");
+    QTest::addColumn<bool>("manageAll");
+    QTest::addColumn<QStringList>("changes");
+
+    const QString gasAct = "gas prompt: Gas Mode Should be for 7112 Fe 26 K 0.\n"
+                           "Do any action for that.\nThen Click Ok.";
+    const QString opticsAct = "optics prompt: Optics Mode Should be Mode M1.\n"
+                              "Do any action for that.\nThen Click Ok.";
+    const QString gasSupport = "gas prompt: Gas Mode Should be for 7112 Fe 26 K 0.\n"
+                               "Support Mode Changer if any action is needed.\nThen Click Ok.";
+    const QString opticsSupport = "optics prompt: Optics Mode Should be Mode M1.\n"
+                                  "Support Mode Changer if any action is needed.\nThen Click Ok.";
+    const QStringList gasCmds = {"gasChanger: SetMode 7112 Fe 26 K 0", "gasChanger: ModeChange"};
+    const QStringList opticsCmds = {"modeChanger: SetMode M1", "modeChanger: ModeChange"};
+
+    QTest::newRow("no changer") << false << false << false << QStringList({gasAct, opticsAct});
+    QTest::newRow("changers assisted")
+        << true << true << false
+        << (gasCmds + QStringList(gasSupport) + opticsCmds + QStringList(opticsSupport));
+    QTest::newRow("changers manage all") << true << true << true << (gasCmds + opticsCmds);
+    QTest::newRow("only the gas changer, managing all")
+        << false << true << true << (gasCmds + QStringList(opticsAct));
+}
+
+// The first line always asks for both modes: from a present changer, and
+// from the operator when there is none or it needs help. The run goes on to
+// the moves only when every prompt is confirmed.
+void TstExec::firstLineModeChanges()
+{
+    QFETCH(bool, opticsPresent);
+    QFETCH(bool, gasPresent);
+    QFETCH(bool, manageAll);
+    QFETCH(QStringList, changes);
+
+    presentChangers(opticsPresent, gasPresent, manageAll);
+    addLine(feLine());
+    startRun();
+    QVERIFY(waitFor("SelectEdge 0"));
+    QStringList part = lineJournal(0);
+    QCOMPARE(part.mid(0, part.indexOf("SelectAtom 26")), changes);
+
+    const bool opticsPrompt = !changes.filter("optics prompt").isEmpty();
+    const bool gasPrompt = !changes.filter("gas prompt").isEmpty();
+    QCOMPARE(m_exec->opticsCtrl()->modeChanging(), opticsPrompt);
+    QCOMPARE(m_exec->gasCtrl()->modeChanging(), gasPrompt);
+    if (opticsPrompt || gasPrompt) {
+        QVERIFY(waitTicks(3));
+        QCOMPARE(m_journal.last(), QString("SelectEdge 0"));
+        m_exec->noticedPromptOk(OpticsModePrompt);
+        m_exec->noticedPromptOk(GasModePrompt);
+    }
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.last(), QString("finished true"));
+}
+
+// Between lines a change of element and of optics mode asks for both again,
+// with the old and the new mode; each confirmation ends only its own wait.
+void TstExec::modeChangeBetweenLines()
+{
+    presentChangers(true, false, false);
+    addLine(feLine());
+    QStringList pb = feLine();
+    pb[Col::Element] = "Pb";
+    pb[Col::Edge] = "L3";
+    addLine(pb);
+    startRun();
+    QVERIFY(waitFor("optics prompt: Optics Mode Should be Mode M1.\n"
+                    "Support Mode Changer if any action is needed.\nThen Click Ok."));
+    m_exec->noticedPromptOk(GasModePrompt);
+    m_exec->noticedPromptOk(OpticsModePrompt);
+    QVERIFY(waitFor("SelectEdge 3"));
+
+    QStringList part = lineJournal(1);
+    QCOMPARE(part.mid(0, part.indexOf("SelectAtom 82")),
+             QStringList({"gas prompt: Gas Mode Should Change\nfrom Mode 7112 Fe 26 K 0\n"
+                          "to Mode 13035.2 Pb 82 L3 3.\nDo any action for that.\nThen Click Ok.",
+                          "modeChanger: SetMode M2", "modeChanger: ModeChange",
+                          "optics prompt: Optics Mode Should Change\nfrom Mode M1 to Mode M2.\n"
+                          "Support Mode Changer if any action is needed.\nThen Click Ok."}));
+    QVERIFY(m_exec->gasCtrl()->modeChanging());
+    QVERIFY(m_exec->opticsCtrl()->modeChanging());
+
+    m_exec->noticedPromptOk(OpticsModePrompt);
+    QVERIFY(!m_exec->opticsCtrl()->modeChanging());
+    QVERIFY(m_exec->gasCtrl()->modeChanging());
+    QVERIFY(waitTicks(3));
+    QCOMPARE(m_journal.last(), QString("SelectEdge 3"));
+
+    m_exec->noticedPromptOk(GasModePrompt);
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.last(), QString("finished true"));
+}
+
+void TstExec::changerBusyHoldsRun_data()
+{
+    QTest::addColumn<QString>("changer");
+
+    QTest::newRow("optics") << "modeChanger";
+    QTest::newRow("gas") << "gasChanger";
+}
+
+// A changer that carries out the whole change holds the run only while it
+// reports a change in progress.
+void TstExec::changerBusyHoldsRun()
+{
+    QFETCH(QString, changer);
+
+    addLine(feLine());
+    m_replies.remove("SetCurrentEnergy");
+    startRun();
+    QVERIFY(waitFor("MoveSHolderTo 1"));
+    QCOMPARE(m_journal.filter(" prompt: "), QStringList());
+    QVERIFY(tell(changer + ">Pomrix _ModeChanging 1"));
+    MChangerCtrl *ctrl = changer == "gasChanger" ? m_exec->gasCtrl() : m_exec->opticsCtrl();
+    QVERIFY(ctrl->modeChangerBusy());
+    QVERIFY(tell("Kivrel>Pomrix _EvMovingCurTh 0"));
+    QVERIFY(!m_exec->targetCtrl()->mainThMoving());
+    QVERIFY(waitTicks(3));
+    QCOMPARE(m_journal.last(), QString("MoveSHolderTo 1"));
+
+    say(changer + ">Pomrix _ModeChanging 0");
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.last(), QString("finished true"));
+}
+
+// The line's crystal has no optics name: the first name of the range is used.
+void TstExec::crystalOutOfRange()
+{
+    QStringList values = feLine();
+    values[Col::Crystal] = "Ge111";
+    ScheduleEdit *line = addLine(values);
+    QCOMPARE(line->MonoCrystal->currentIndex(), 3);
+    startRun();
+    QVERIFY(waitFinished());
+    QCOMPARE(m_logs.filter(QRegularExpression("^line ")),
+             QStringList("line none invalid mono-crystal idx: 2"));
+    QCOMPARE(m_journal.filter("modeChanger: SetMode"), QStringList("modeChanger: SetMode M1"));
+}
+
+// Without optics modes in the configuration the optics mode is left alone,
+// and the operator is told so once per run.
+void TstExec::noOpticsModeDefined()
+{
+    loadDefs(false);
+    addLine(feLine());
+    QStringList pb = feLine();
+    pb[Col::Element] = "Pb";
+    pb[Col::Edge] = "L3";
+    addLine(pb);
+    const QString told = "#ff0000 No optics mode is defined in the configuration, so the optics "
+                         "mode is not changed.";
+    for (int run = 1; run <= 2; run++) {
+        m_journal.clear();
+        startRun();
+        QVERIFY(waitFinished());
+        QCOMPARE(m_journal.last(), QString("finished true"));
+        QCOMPARE(m_journal.filter("modeChanger"), QStringList());
+        QCOMPARE(m_journal.filter(" prompt: "), QStringList());
+        QCOMPARE(m_journal.filter("gasChanger: SetMode").size(), 2);
+        QCOMPARE(m_logs.count(told), run);
+    }
+}
+
+// A run resumed after the line before it compares with that line: nothing to
+// change, although it is the run's first measurement.
+void TstExec::resumeWithSameModes()
+{
+    // Without changers every mode change shows as a prompt.
+    presentChangers(false, false, false);
+    addLine(feLine());
+    addLine(feLine());
+    m_once["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+    startRun();
+    QVERIFY(waitFor("optics prompt: Optics Mode Should be Mode M1.\n"
+                    "Do any action for that.\nThen Click Ok."));
+    m_exec->noticedPromptOk(GasModePrompt);
+    m_exec->noticedPromptOk(OpticsModePrompt);
+    QVERIFY(waitFor("Start"));
+    m_exec->stop(true);
+    QVERIFY(finished());
+    QCOMPARE(m_exec->execP(), 0);
+    // The program ends the measurement it was told to stop.
+    QVERIFY(tell("Kivrel>Pomrix _EvEndMeas"));
+    QVERIFY(!m_exec->targetCtrl()->inXafsMeas());
+
+    m_journal.clear();
+    startRun(Exec::FromNext);
+    QVERIFY(m_exec->firstMeas());
+    QVERIFY(waitFinished());
+    QCOMPARE(
+        picked({"SetOrvidian", "executing", "finished", "Stop"}),
+        QStringList({"SetOrvidian 1", "executing 1", "Stop", "SetOrvidian 0", "finished true"}));
+    QCOMPARE(lineJournal(1).filter(
+                 QRegularExpression("Changer: | prompt: |^SetCurrentEnergy|^MoveSHolderTo")),
+             QStringList());
+}
+
+// ---------------------------------------------------------------------------
+
+void TstExec::threeCheckedLines()
+{
+    for (const QString &holder : {"1", "2", "3"}) {
+        QStringList values = feLine();
+        values[Col::Holder] = holder;
+        addLine(values);
+    }
+    startRun();
+    QVERIFY(waitFinished());
+    QCOMPARE(
+        picked({"SetOrvidian", "executing", "Start", "Stop", "finished", "stage Not In Exec"}),
+        QStringList({"SetOrvidian 1", "executing 0", "Start", "executing 1", "Start", "executing 2",
+                     "Start", "Stop", "SetOrvidian 0", "stage Not In Exec", "finished true"}));
+    QVERIFY(!m_exec->isRunning());
+    QCOMPARE(m_exec->execP(), 3);
+    QCOMPARE(lineJournal(2).filter("MoveSHolderTo"), QStringList("MoveSHolderTo 3"));
+}
+
+// An unchecked line is never run, but the line after it is compared with it.
+void TstExec::uncheckedLine()
+{
+    addLine(feLine());
+    QStringList cu = feLine();
+    cu[Col::Element] = "Cu";
+    cu[Col::Holder] = "2";
+    addLine(cu)->Exec->setChecked(false);
+    addLine(cu);
+    startRun();
+    QVERIFY(waitFinished());
+    QCOMPARE(picked({"executing", "finished"}),
+             QStringList({"executing 0", "executing 2", "finished true"}));
+    QCOMPARE(
+        lineJournal(2).filter(QRegularExpression("Changer: |^SetCurrentEnergy|^MoveSHolderTo")),
+        QStringList());
+    QCOMPARE(m_logs.mid(2),
+             QStringList({"#ff0000 ExecP = 2, new Start = 8678.9, old Start = 8678.9",
+                          "#ff0000 ExecP = 2, new Holder = 2, old Holder = 2"}));
+}
+
+void TstExec::errorPolicy_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<QStringList>("after");
+
+    const QString startErr = "Kivrel>Pomrix _EvErrStartXAFSMeas No beam";
+    const QString holderErr = "Kivrel>Pomrix _EvErrChangerMove Jammed";
+    const QStringList stopped = {"Stop", "SetOrvidian 0", "finished false"};
+
+    QTest::newRow("start error stops") << "Start" << startErr << false << stopped;
+    QTest::newRow("start error, next line")
+        << "Start" << startErr << true
+        << QStringList(
+               {"executing 1", "SetXafsMode 1", "Start", "Stop", "SetOrvidian 0", "finished true"});
+    QTest::newRow("holder error stops") << "MoveSHolderTo" << holderErr << false << stopped;
+    QTest::newRow("holder error, same line")
+        << "MoveSHolderTo" << holderErr << true
+        << QStringList({"SetXafsMode 1", "Start", "executing 1", "SetXafsMode 1", "Start", "Stop",
+                        "SetOrvidian 0", "finished true"});
+}
+
+// A failed measurement start or holder move stops the run unless the policy
+// says to go on; going on, the error stays shown until the next line.
+void TstExec::errorPolicy()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, event);
+    QFETCH(bool, goOn);
+    QFETCH(QStringList, after);
+
+    m_exec->setOnErrExecNext(goOn);
+    addLine(feLine());
+    QStringList second = feLine();
+    second[Col::Holder] = "2";
+    addLine(second);
+    m_once[failing] = QStringList(event);
+    TargetCtrl *t = m_exec->targetCtrl();
+    bool errorAtNextLine = false;
+    QObject guard;
+    connect(m_exec, &Exec::executing, &guard, [&](int step) {
+        if (step == 1)
+            errorAtNextLine = t->errStartingXafsMeas() || t->errSHolderMove();
+    });
+    startRun();
+    QVERIFY(waitFinished());
+    const QString sent = failing == "Start" ? "Start" : "MoveSHolderTo 1";
+    QCOMPARE(
+        m_journal.mid(m_journal.indexOf(sent) + 1)
+            .filter(QRegularExpression("^(executing|finished|Stop|SetOrvidian|SetXafsMode|Start)")),
+        after);
+    QCOMPARE(m_exec->execP(), goOn ? 2 : 0);
+    if (goOn) {
+        // Shown until the next line starts, then cleared.
+        QVERIFY(errorAtNextLine);
+        QVERIFY(!t->errStartingXafsMeas() && !t->errSHolderMove());
+    } else if (failing == "Start") {
+        QVERIFY(t->errStartingXafsMeas() && !t->inXafsMeas());
+        QCOMPARE(t->ErrMsg_->text(), QString(" No beam"));
+    } else {
+        QVERIFY(t->errSHolderMove() && !t->sHolderMoving());
+    }
+}
+
+void TstExec::resumeAfterError_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<Exec::ResumeMode>("mode");
+    QTest::addColumn<QStringList>("resumed");
+
+    QTest::newRow("from here") << 2 << Exec::FromHere
+                               << QStringList({"SetOrvidian 1", "executing 0", "executing 1",
+                                               "Stop", "SetOrvidian 0", "finished true"});
+    QTest::newRow("from next") << 2 << Exec::FromNext
+                               << QStringList({"SetOrvidian 1", "executing 1", "Stop",
+                                               "SetOrvidian 0", "finished true"});
+    QTest::newRow("from next at the last line")
+        << 1 << Exec::FromNext
+        << QStringList({"SetOrvidian 1", "Stop", "SetOrvidian 0", "finished true"});
+}
+
+// After a run stopped by an error the failed line can be run again from its
+// start or skipped.
+void TstExec::resumeAfterError()
+{
+    QFETCH(int, lineCount);
+    QFETCH(Exec::ResumeMode, mode);
+    QFETCH(QStringList, resumed);
+
+    for (int i = 0; i < lineCount; i++) {
+        QStringList values = feLine();
+        values[Col::Holder] = QString::number(i + 1);
+        addLine(values);
+    }
+    m_once["Start"] = QStringList("Kivrel>Pomrix _EvErrStartXAFSMeas No beam");
+    startRun();
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.last(), QString("finished false"));
+    QCOMPARE(m_exec->execP(), 0);
+
+    m_journal.clear();
+    startRun(mode);
+    QVERIFY(waitFinished());
+    QCOMPARE(picked({"SetOrvidian", "executing", "Stop", "finished"}), resumed);
+    if (mode == Exec::FromHere) {
+        // From its stage 0, as a first measurement: both modes and both moves again.
+        const QStringList line0 = lineJournal(0);
+        QCOMPARE(line0.filter(QRegularExpression(": SetMode |^SetCurrentEnergy|^MoveSHolderTo")),
+                 QStringList({"gasChanger: SetMode 7112 Fe 26 K 0", "modeChanger: SetMode M1",
+                              "SetCurrentEnergy 6.812", "MoveSHolderTo 1"}));
+    }
+}
+
+void TstExec::noCheckedLine()
+{
+    addLine(feLine())->Exec->setChecked(false);
+    addLine(feLine())->Exec->setChecked(false);
+    startRun();
+    QCOMPARE(m_journal,
+             QStringList(
+                 {"SetOrvidian 1", "Stop", "SetOrvidian 0", "stage Not In Exec", "finished true"}));
+    QVERIFY(!m_exec->isRunning());
+}
+
+// A start while running keeps the running lines; a stop while idle is silent.
+void TstExec::ignoredRequests()
+{
+    m_exec->stop(true);
+    QCOMPARE(m_journal, QStringList());
+
+    addLine(feLine());
+    m_once["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+    startRun();
+    QVERIFY(waitFor("Start"));
+    QStringList cu = feLine();
+    cu[Col::Element] = "Cu";
+    QScopedPointer<ScheduleEdit> other(new ScheduleEdit);
+    other->setValues(cu);
+    m_exec->start(Exec::FromInit, {other.data(), other.data()});
+    QCOMPARE(m_journal.last(), QString("Start"));
+    QCOMPARE(m_exec->execP(), 0);
+
+    say("Kivrel>Pomrix _EvEndMeas");
+    QVERIFY(waitFinished());
+    QCOMPARE(picked({"SetOrvidian", "executing", "SelectAtom", "finished"}),
+             QStringList({"SetOrvidian 1", "executing 0", "SelectAtom 26", "SetOrvidian 0",
+                          "finished true"}));
+    m_exec->stop(false);
+    QCOMPARE(m_journal.last(), QString("finished true"));
+}
+
+void TstExec::lineDeletedDuringRun_data()
+{
+    QTest::addColumn<int>("measuring");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<bool>("stops");
+
+    QTest::newRow("line in measurement") << 0 << 0 << true;
+    QTest::newRow("next line") << 0 << 1 << true;
+    QTest::newRow("line already measured") << 1 << 0 << false;
+}
+
+// Lines belong to the main window, which may delete one during a run: a line
+// the run still needs stops it, with the reason; one already measured does not.
+void TstExec::lineDeletedDuringRun()
+{
+    QFETCH(int, measuring);
+    QFETCH(int, deleted);
+    QFETCH(bool, stops);
+
+    addLine(feLine());
+    addLine(feLine());
+    // Each measurement ends when the case says so.
+    m_replies["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+    startRun();
+    for (int i = 0; i < measuring; i++) {
+        QVERIFY(waitFor("Start", i + 1));
+        say("Kivrel>Pomrix _EvEndMeas");
+    }
+    QVERIFY(waitFor("Start", measuring + 1));
+    const int lastStart = m_journal.lastIndexOf("Start");
+    delete m_lines.at(deleted).data();
+    say("Kivrel>Pomrix _EvEndMeas");
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.mid(lastStart + 1).filter(QRegularExpression("^(?!stage )")),
+             QStringList({"Stop", "SetOrvidian 0", stops ? "finished false" : "finished true"}));
+    const QStringList told = m_logs.filter("no longer exists");
+    if (stops)
+        QCOMPARE(
+            told,
+            QStringList(QStringLiteral("#ff0000 Schedule line %1 no longer exists; the run stops.")
+                            .arg(deleted + 1)));
+    else
+        QCOMPARE(told, QStringList());
+}
+
+QTEST_MAIN(TstExec)
+#include "tst_exec.moc"
