@@ -4,6 +4,10 @@
 <context>
     <name>Body</name>
     <message>
+        <source>Orvidian</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Start</source>
         <translation>開始</translation>
     </message>
@@ -12,12 +16,823 @@
         <translation>停止</translation>
     </message>
     <message>
+        <source>Resume</source>
+        <translation>再開</translation>
+    </message>
+    <message>
+        <source>This(here)</source>
+        <translation>進行時点から</translation>
+    </message>
+    <message>
+        <source>This(Begin)</source>
+        <translation>現在のスケジュールの最初から</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>次のスケジュールから</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Err Exec Next</source>
+        <translation>測定開始エラー時次を試みる</translation>
+    </message>
+    <message>
+        <source>Select Schedule (CSV)</source>
+        <translation>スケジュールファイル(csv)選択</translation>
+    </message>
+    <message>
         <source>Load</source>
         <translation>読込</translation>
     </message>
     <message>
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+    <message>
+        <source>Clear on Load</source>
+        <translation>読込時にクリア</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>チェック</translation>
+    </message>
+    <message>
+        <source>Edit Line</source>
+        <translation>スケジュール編集</translation>
+    </message>
+    <message>
+        <source>New Top</source>
+        <translation>最初に追加</translation>
+    </message>
+    <message>
+        <source>New Bottom</source>
+        <translation>末尾に追加</translation>
+    </message>
+    <message>
+        <source>Show Cut Buffer</source>
+        <translation>カットバッファ表示</translation>
+    </message>
+    <message>
+        <source>Come Back at Bottom</source>
+        <translation>末尾に戻す</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Show Log</source>
+        <translation>ログ表示</translation>
+    </message>
+    <message>
+        <source>Show Varlo Stat</source>
+        <translation>VARLO状態表示</translation>
+    </message>
+    <message>
+        <source>Show Varlo Log.</source>
+        <translation>VARLOログ表示</translation>
+    </message>
+    <message>
+        <source>Show Target Stat.</source>
+        <translation>リモート実行結果ログ表示</translation>
+    </message>
+    <message>
+        <source>Orvidian / Cut Buffer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Meas. Schedule</source>
+        <translation>測定計画ファイル選択</translation>
+    </message>
+    <message>
+        <source>A schedule is running. Stop it and close Orvidian?</source>
+        <translation>スケジュールを実行中です。停止して Orvidian を終了しますか?</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>実行中</translation>
+    </message>
+    <message>
+        <source>Not connected to Varlo.</source>
+        <translation>Varlo に接続されていません。</translation>
+    </message>
+    <message>
+        <source>Kivrel is not connected.</source>
+        <translation>Kivrel が Varlo に接続していません。</translation>
+    </message>
+    <message>
+        <source>Some invalid values are in the Schedule.</source>
+        <translation>測定スケジュールの指定に問題があります。</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectStat</name>
+    <message>
+        <source>Disconnected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Exec</name>
+    <message>
+        <source>Schedule line %1 no longer exists; the run stops.</source>
+        <translation>スケジュール %1 がなくなったため、実行を停止します。</translation>
+    </message>
+    <message>
+        <source>Optics Mode Should be Mode %1.
+Support Mode Changer if any action is needed.
+Then Click Ok.</source>
+        <translation>光学系変更
+光学系をモード: %1 にする必要があります。
+人間が行うべき操作があれば実行し、終了したら「OK」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>Optics Mode Should Change
+from Mode %1 to Mode %2.
+Support Mode Changer if any action is needed.
+Then Click Ok.</source>
+        <translation>光学系変更
+光学系をモード: %1 からモード: %2 に変更する必要があります。
+人間が行うべき操作があれば実行し、終了したら「OK」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>Optics Mode Should be Mode %1.
+Do any action for that.
+Then Click Ok.</source>
+        <translation>光学系変更
+光学系をモード: %1 にする必要があります。
+必要な操作を行い、終了したら「OK」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>Optics Mode Should Change
+from Mode %1 to Mode %2.
+Do any action for that.
+Then Click Ok.</source>
+        <translation>光学系変更
+光学系をモード: %1 からモード: %2 に変更する必要があります。
+必要な操作を行い、終了したら「OK」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>Gas Mode Should be for %1.
+Support Mode Changer if any action is needed.
+Then Click Ok.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gas Mode Should Change
+from Mode %1
+to Mode %2.
+Support Mode Changer if any action is needed.
+Then Click Ok.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gas Mode Should be for %1.
+Do any action for that.
+Then Click Ok.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gas Mode Should Change
+from Mode %1
+to Mode %2.
+Do any action for that.
+Then Click Ok.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No optics mode is defined in the configuration, so the optics mode is not changed.</source>
+        <translation>設定ファイルに光学系モードが定義されていないため、光学系は変更しません。</translation>
+    </message>
+    <message>
+        <source>Schedule line %1 has no valid block setup (%2); the run waits here until it is stopped.</source>
+        <translation>スケジュール %1 のブロック設定法 (%2) が正しくありません。停止されるまでここで待機します。</translation>
+    </message>
+    <message>
+        <source>Initialize</source>
+        <translation>前準備中</translation>
+    </message>
+    <message>
+        <source>Selecting Edge</source>
+        <translation>吸収端選択中</translation>
+    </message>
+    <message>
+        <source>Move Mono. and S. Holder</source>
+        <translation>分光器/試料移動中</translation>
+    </message>
+    <message>
+        <source>Selecting Quick/Step Mode</source>
+        <translation>Step?Quickモード選択中</translation>
+    </message>
+    <message>
+        <source>Setting File-Name / Comments</source>
+        <translation>ファイル名/コメント設定中</translation>
+    </message>
+    <message>
+        <source>Setting Block Params</source>
+        <translation>ブロックパラメータ設定中</translation>
+    </message>
+    <message>
+        <source>Setting Meas. Time</source>
+        <translation>計測時間設定中</translation>
+    </message>
+    <message>
+        <source>Measuring Dark</source>
+        <translation>バックグラウンド計測中</translation>
+    </message>
+    <message>
+        <source>In Meas.</source>
+        <translation>XAFS測定中</translation>
+    </message>
+    <message>
+        <source>One Meas. End</source>
+        <translation>一測定終了</translation>
+    </message>
+    <message>
+        <source>Not In Exec</source>
+        <translation>待機中(非実行中)</translation>
+    </message>
+</context>
+<context>
+    <name>FileSelect</name>
+    <message>
+        <source>File Select</source>
+        <translation>ファイル選択</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutFrame</name>
+    <message>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogArea</name>
+    <message>
+        <source>Log Area</source>
+        <translation>ログ表示</translation>
+    </message>
+    <message>
+        <source>Write To</source>
+        <translation>記録する</translation>
+    </message>
+    <message>
+        <source>Keep at End</source>
+        <translation>最終行維持</translation>
+    </message>
+    <message>
+        <source>Verbose</source>
+        <translation>詳細も表示</translation>
+    </message>
+</context>
+<context>
+    <name>MChangerCtrl</name>
+    <message>
+        <source>Mode Changer Ctrl</source>
+        <translation>Mode Change Ctrl</translation>
+    </message>
+    <message>
+        <source>Mode Changer is Ready</source>
+        <translation>モード変更プログラム正常</translation>
+    </message>
+    <message>
+        <source>Selected Mode : --</source>
+        <translation>選択モード : --</translation>
+    </message>
+    <message>
+        <source>Mode Changing</source>
+        <translation>モード変更作業中</translation>
+    </message>
+    <message>
+        <source>Mode Changer Busy</source>
+        <translation>モード変更エージェント稼働中</translation>
+    </message>
+    <message>
+        <source>Selected Mode : %1(%2)</source>
+        <translation>選択モード : %1(%2)</translation>
+    </message>
+</context>
+<context>
+    <name>OneBlock</name>
+    <message>
+        <source>One Block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Pos.</source>
+        <translation>始点</translation>
+    </message>
+    <message>
+        <source>Start (End) position of the block, absolute or relative to the absorption edge.
+Relative values are written with &quot;R&quot;, as in R-100, R+100 or R1000 (&quot;R+&quot; and &quot;R&quot; mean the same).</source>
+        <translation>ブロックの始点(終点)。絶対値か、吸収端からの相対値で指定します。
+相対値は R-100、R+100、R1000 のように &quot;R&quot; を付けて書きます(&quot;R+&quot; と &quot;R&quot; は同じ意味です)。</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>刻み数</translation>
+    </message>
+    <message>
+        <source>Steps (Points) and Delta cannot be chosen independently: choosing one decides the other by
+Delta = (End - Start) / Steps or Steps = (End - Start) / Delta.</source>
+        <translation>刻み数(Points)と刻み幅(Delta)は独立には選べません。一方を決めると他方は
+Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決まります。</translation>
+    </message>
+    <message>
+        <source>delta</source>
+        <translation>刻み幅</translation>
+    </message>
+</context>
+<context>
+    <name>Prompt</name>
+    <message>
+        <source>Prompt</source>
+        <translation>作業依頼</translation>
+    </message>
+    <message>
+        <source>Prompt Msg.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Prompter</name>
+    <message>
+        <source>Prompter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stopping</source>
+        <translation>停止中</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleEdit</name>
+    <message>
+        <source>Schedule Editor</source>
+        <translation>測定計画</translation>
+    </message>
+    <message>
+        <source>In.U.</source>
+        <translation>挿入(上)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In.D.</source>
+        <translation>挿入(下)</translation>
+    </message>
+    <message>
+        <source>Exec</source>
+        <translation>実行対象</translation>
+    </message>
+    <message>
+        <source>E.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Either the holder number or the sample ID is necessary.</source>
+        <translation>ホルダ番号と試料IDのどちらかが必要です。</translation>
+    </message>
+    <message>
+        <source>Holder No.</source>
+        <translation>ホルダ番号</translation>
+    </message>
+    <message>
+        <source>Sample ID</source>
+        <translation>試料ID</translation>
+    </message>
+    <message>
+        <source>The sample ID identifies the sample to the beamline staff.</source>
+        <translation>試料IDは、ビームラインスタッフが試料を見分けるためのものです。</translation>
+    </message>
+    <message>
+        <source>S001</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Req. (Eiter)</source>
+        <translation>どちらか必須</translation>
+    </message>
+    <message>
+        <source>The target element is necessary; a proper edge is chosen when the edge is left blank.
+Give the element by name (Cu) or number (29), the edge by name (K, L1, L2, L3) or number (0 to 3).</source>
+        <translation>対象元素は必須です。エッジを空欄にすると適切なエッジが選ばれます。
+元素は名前(Cu)か原子番号(29)で、エッジは名前(K, L1, L2, L3)か番号(0〜3)で指定します。</translation>
+    </message>
+    <message>
+        <source>Target Elm.</source>
+        <translation>対象元素</translation>
+    </message>
+    <message>
+        <source>Target Edge</source>
+        <translation>対象エッジ</translation>
+    </message>
+    <message>
+        <source>Cu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Req.</source>
+        <translation>必須</translation>
+    </message>
+    <message>
+        <source>Opt.</source>
+        <translation>任意</translation>
+    </message>
+    <message>
+        <source>A series of file names is generated automatically when this is left blank.</source>
+        <translation>空欄にすると、一連のファイル名が自動で生成されます。</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>Cu-0001.dat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opt. (Gen. Auto)</source>
+        <translation>任意(自動生成)</translation>
+    </message>
+    <message>
+        <source>This text is written into the measurement file as a comment.</source>
+        <translation>この文字列はコメントとして測定ファイルに書き込まれます。</translation>
+    </message>
+    <message>
+        <source>Sample Description/Comment</source>
+        <translation>試料覚書/コメント</translation>
+    </message>
+    <message>
+        <source>Cu Reference</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a reference sample by name or ID if necessary.</source>
+        <translation>必要なら参照試料を名前かIDで選びます。</translation>
+    </message>
+    <message>
+        <source>Ref. Sample</source>
+        <translation>参照試料</translation>
+    </message>
+    <message>
+        <source>Opt. (Foil)</source>
+        <translation>任意(対応フォイル)</translation>
+    </message>
+    <message>
+        <source>Dark-current measurement before the scan.
+&quot;-&quot;: measured when the situation needs it, &quot;Y&quot;: measured in any case, &quot;N&quot;: never measured.</source>
+        <translation>スキャン前のダーク(暗電流)測定。
+&quot;-&quot;: 状況に応じて測定、&quot;Y&quot;: 必ず測定、&quot;N&quot;: 測定しない。</translation>
+    </message>
+    <message>
+        <source>M. Dark</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>Tuning of the monochromator before the scan.
+&quot;-&quot;: tuned when the situation needs it, &quot;Y&quot;: tuned in any case, &quot;N&quot;: never tuned.</source>
+        <translation>スキャン前の分光器のチューニング。
+&quot;-&quot;: 状況に応じて行う、&quot;Y&quot;: 必ず行う、&quot;N&quot;: 行わない。</translation>
+    </message>
+    <message>
+        <source>Tuning</source>
+        <translation>チューニング</translation>
+    </message>
+    <message>
+        <source>By default a proper crystal is selected for the target (&quot;-&quot;).</source>
+        <translation>既定(&quot;-&quot;)では、測定対象に適した分光結晶が選ばれます。</translation>
+    </message>
+    <message>
+        <source>Mono. Cryst.</source>
+        <translation>分光結晶</translation>
+    </message>
+    <message>
+        <source>By default the scan type is Quick and the measurement mode Trans.
+The measurement mode can be chosen for step scans only.</source>
+        <translation>既定ではスキャンタイプは Quick、測定モードは Trans です。
+測定モードを選べるのはステップスキャンの時だけです。</translation>
+    </message>
+    <message>
+        <source>Scan Type</source>
+        <translation>スキャンタイプ</translation>
+    </message>
+    <message>
+        <source>Meas. Mode</source>
+        <translation>測定モード</translation>
+    </message>
+    <message>
+        <source>Opt. (Q.)</source>
+        <translation>任意(Quick)</translation>
+    </message>
+    <message>
+        <source>Opt. (T.)</source>
+        <translation>任意(透過)</translation>
+    </message>
+    <message>
+        <source>Three ways to set up the measurement blocks:
+1. Standard: choose XAFS, XANES or EXAFS.
+2. Def. File: choose a block-definition file (Sel.).
+3. Def. User: set up the block parameters here.</source>
+        <translation>測定ブロックの設定法は三通りです:
+1. Standard: XAFS、XANES、EXAFS から選びます。
+2. Def. File: ブロック定義ファイルを選びます(選択)。
+3. Def. User: ここでブロックパラメータを設定します。</translation>
+    </message>
+    <message>
+        <source>Block Def. Type</source>
+        <translation>ブロック設定法</translation>
+    </message>
+    <message>
+        <source>Opt. (S.)</source>
+        <translation>任意(標準)</translation>
+    </message>
+    <message>
+        <source>XAFS: as wide as EXAFS, with fine steps in the XANES region.
+XANES: the XANES region only.
+EXAFS: as wide as EXAFS, without fine steps around the edge.</source>
+        <translation>XAFS: EXAFS 領域まで広く測り、XANES 領域は細かく刻みます。
+XANES: XANES 領域だけを測ります。
+EXAFS: EXAFS 領域まで広く測り、吸収端付近も細かくは刻みません。</translation>
+    </message>
+    <message>
+        <source>Std. Type</source>
+        <translation>標準タイプ</translation>
+    </message>
+    <message>
+        <source>Opt.(XAFS)</source>
+        <translation>任意(XAFS)</translation>
+    </message>
+    <message>
+        <source>Def. File</source>
+        <translation>定義ファイル</translation>
+    </message>
+    <message>
+        <source>MyBlock.prm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sel.</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Opt./Req.</source>
+        <translation>選択時必須</translation>
+    </message>
+    <message>
+        <source>Writes the block parameters set up here (Def. User) to a block-definition file.</source>
+        <translation>ここで設定したブロックパラメータ(Def. User)をブロック定義ファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Measurement time in seconds.
+For several blocks give several numbers, such as 1, 1, 5, 10 (one per block;
+later blocks take the last one).</source>
+        <translation>計測時間(秒)。
+複数のブロックには 1, 1, 5, 10 のように複数の数を指定します(ブロックごとに一つ。
+足りないブロックには最後の数が使われます)。</translation>
+    </message>
+    <message>
+        <source>Meas. Time(s)</source>
+        <translation>計測時間(複数可)</translation>
+    </message>
+    <message>
+        <source>1,1,1,1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opt. (1/300)</source>
+        <translation>任意(1/300)</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Blocks</source>
+        <translation>ブロック数</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>単位</translation>
+    </message>
+    <message>
+        <source>to Rel.</source>
+        <translation>相対表示</translation>
+    </message>
+    <message>
+        <source>to Abs.</source>
+        <translation>絶対表示</translation>
+    </message>
+    <message>
+        <source>No. Erros</source>
+        <translation>エラー無し</translation>
+    </message>
+    <message>
+        <source>No. Warnings</source>
+        <translation>警告無し</translation>
+    </message>
+    <message>
+        <source>Holder No. must be specified.</source>
+        <translation>・ホルダー番号は必ずしてして下さい。</translation>
+    </message>
+    <message>
+        <source>Sample ID is not specified.</source>
+        <translation>・試料IDが指定されていません。</translation>
+    </message>
+    <message>
+        <source>Target Element must be specified.</source>
+        <translation>・対象元素は必ず指定する必要が有ります。</translation>
+    </message>
+    <message>
+        <source>Target Edge is not specified.</source>
+        <translation>・測定対象のエッジ(K, L1, L2, L3)が指定されていません。</translation>
+    </message>
+    <message>
+        <source>Data File Nmae is not specified.</source>
+        <translation>・データファイル名が指定されていません。</translation>
+    </message>
+    <message>
+        <source>Schedule %1: Target (%2) Edge Name is Unknown (%3). Guess %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule %1 Erro: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule %1 Warn: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t write block file [%1]</source>
+        <translation>ブロック定義ファイル [%1] に書き込めません</translation>
+    </message>
+</context>
+<context>
+    <name>TargetCtrl</name>
+    <message>
+        <source>Frame</source>
+        <translation>実行状況</translation>
+    </message>
+    <message>
+        <source>Target is Ready</source>
+        <translation>コントロール対象正常</translation>
+    </message>
+    <message>
+        <source>In XAFS Meas</source>
+        <translation>XAFS測定中</translation>
+    </message>
+    <message>
+        <source>IC Gases Changing</source>
+        <translation>ICガス変更中</translation>
+    </message>
+    <message>
+        <source>Sample Holder is Moving</source>
+        <translation>試料ホルダ移動中</translation>
+    </message>
+    <message>
+        <source>Dark is in Meas</source>
+        <translation>バックグラウンド測定中</translation>
+    </message>
+    <message>
+        <source>Busy Asking Block Num</source>
+        <translation>ブロック数確認中</translation>
+    </message>
+    <message>
+        <source>Err Remote</source>
+        <translation>リモートエラー</translation>
+    </message>
+    <message>
+        <source>Main Th is Moving</source>
+        <translation>分光器θ回転中</translation>
+    </message>
+    <message>
+        <source>Err In Starting XAFS Meas</source>
+        <translation>XAFS測定開始エラー</translation>
+    </message>
+    <message>
+        <source>Err Sample Holder Move</source>
+        <translation>試料ホルダ移動エラー</translation>
+    </message>
+    <message>
+        <source>Err Starting XAFS Meas Msg will be here</source>
+        <translation>XAFS測定エラー内容表示</translation>
+    </message>
+    <message>
+        <source>Err Remote Msg will be here.</source>
+        <translation>リモートコマンドエラー表示</translation>
+    </message>
+</context>
+<context>
+    <name>Varlo</name>
+    <message>
+        <source>Varlo Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name on Varlo</source>
+        <translation>VARLO上の名前</translation>
+    </message>
+    <message>
+        <source>Key File Name</source>
+        <translation>キーファイル名</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>接続先</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>動作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Varlo:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dunvalore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dunvalore.key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>localhost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6057</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
