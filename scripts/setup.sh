@@ -5,6 +5,8 @@ set -e
 cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins"
+# The interface is Japanese by default; without a Japanese font it shows boxes.
+PACKAGES="$PACKAGES fonts-ipafont-gothic"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
