@@ -10,6 +10,7 @@
 #include "ScheduleEdit.h"
 #include "TargetCtrl.h"
 #include "Units.h"
+#include "Varlo.h"
 #include "XrayDataBase.h"
 
 #include <QTimer>
@@ -157,6 +158,10 @@ void Exec::startOneSchedule()
         return;
     }
     emit executing(m_execP);
+    m_lineOpen = true;
+    m_lineFailed = false;
+    m_changing.clear();
+    m_seenChanging.clear();
     m_targetCtrl->setErrStartingXafsMeas(false);
     m_targetCtrl->setErrMsg(QString());
     m_targetCtrl->setErrSHolderMove(false);
@@ -226,6 +231,7 @@ void Exec::requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QStr
 {
     const bool present = changer->ready;
     if (present) {
+        m_changing.append(changer);
         changer->sendUnitCmd(QStringLiteral("SetMode %1").arg(mode));
         changer->sendUnitCmd(QStringLiteral("ModeChange"));
         if (changer->manageAll)
@@ -447,6 +453,9 @@ void Exec::stageStart()
 
 void Exec::stageEnd()
 {
+    if (m_lineOpen && !m_lineFailed)
+        recordOutcome(Measured, tr("Line %1 measured.").arg(m_execP + 1), QColor(Qt::black));
+    m_lineOpen = false;
     m_execP++;
     m_firstMeas = false;
     emit execNext();
@@ -458,16 +467,27 @@ void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
     m_targetCtrl->setErrMsg(msg);
     if (!f)
         return;
+    if (m_running && m_lineOpen)
+        recordOutcome(
+            StartFailed,
+            tr("Line %1: the measurement did not start (%2).").arg(m_execP + 1).arg(msg.trimmed()),
+            red);
     m_targetCtrl->setInXafsMeas(false);
     if (!m_onErrExecNext)
         stop(false);
 }
 
-void Exec::setErrSHolderMove(bool f, const QString &)
+void Exec::setErrSHolderMove(bool f, const QString &msg)
 {
     m_targetCtrl->setErrSHolderMove(f);
     if (!f)
         return;
+    if (m_running && m_lineOpen)
+        recordOutcome(HolderFailed,
+                      tr("Line %1: the sample holder did not reach its position (%2).")
+                          .arg(m_execP + 1)
+                          .arg(msg.trimmed()),
+                      red);
     m_targetCtrl->setSHolderMoving(false);
     if (!m_onErrExecNext)
         stop(false);
@@ -492,6 +512,7 @@ void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *
     connectChanger(oMChanger, m_opticsCtrl);
     connectChanger(gMChanger, m_gasCtrl);
     connect(this, &Exec::execNext, this, &Exec::startOneSchedule);
+    connectLosses();
 
     m_running = false;
     m_execP = 0;
@@ -591,6 +612,11 @@ void Exec::stop(bool ok)
         return;
     m_running = false;
     m_tickTimer->stop();
+    if (m_lineOpen && !m_lineFailed)
+        recordOutcome(ok ? Stopped : Failed,
+                      tr("Line %1 was stopped before its measurement ended.").arg(m_execP + 1),
+                      red);
+    m_lineOpen = false;
     send(QStringLiteral("Stop"));
     send(QStringLiteral("SetOrvidian 0"));
     emit currentStage(stageName(NotInExec));
@@ -613,4 +639,70 @@ void Exec::noticedPromptOk(PromptType pType)
 void Exec::setOnErrExecNext(bool onErrExecNext)
 {
     m_onErrExecNext = onErrExecNext;
+}
+
+// The first failure of a line is its outcome; later ones are only logged.
+void Exec::recordOutcome(LineOutcome outcome, const QString &logText, const QColor &color)
+{
+    emit log(logText, color);
+    if (m_lineFailed)
+        return;
+    m_lineFailed = outcome != Measured;
+    emit lineEnded(m_execP, outcome);
+}
+
+void Exec::abortRun(const QString &reason)
+{
+    if (!m_running)
+        return;
+    const QString text = tr("Line %1: %2; the run stops.").arg(m_execP + 1).arg(reason);
+    if (m_lineOpen)
+        recordOutcome(Failed, text, red);
+    else
+        emit log(text, red);
+    stop(false);
+}
+
+// Nobody left to finish the line: waiting would hang the run without a word.
+void Exec::connectLosses()
+{
+    // The proxies hear a lost connection first and report their node gone.
+    const auto lostReason = [this](const QString &whenConnected) {
+        return m_varlo->isConnected() ? whenConnected
+                                      : tr("the connection to the message server was lost");
+    };
+    connect(m_target, &SUTarget::sigTargetReady, this, [this, lostReason](bool f) {
+        if (!f)
+            abortRun(lostReason(tr("the measurement program went away")));
+    });
+    connect(m_varlo, &Varlo::varloIsNotReady, this,
+            [this] { abortRun(tr("the connection to the message server was lost")); });
+    connect(m_oMChanger, &SUMChanger::sigMChangerReady, this, [this, lostReason](bool f) {
+        if (!f)
+            changerLost(m_oMChanger,
+                        lostReason(tr("the optics mode changer went away during its change")));
+    });
+    connect(m_gMChanger, &SUMChanger::sigMChangerReady, this, [this, lostReason](bool f) {
+        if (!f)
+            changerLost(m_gMChanger,
+                        lostReason(tr("the gas mode changer went away during its change")));
+    });
+    for (SUMChanger *changer : {m_oMChanger, m_gMChanger}) {
+        connect(changer, &SUMChanger::sigModeChanging, this, [this, changer](bool f) {
+            if (!m_changing.contains(changer))
+                return;
+            if (f) {
+                m_seenChanging.append(changer);
+            } else if (m_seenChanging.contains(changer)) {
+                m_changing.removeAll(changer);
+                m_seenChanging.removeAll(changer);
+            }
+        });
+    }
+}
+
+void Exec::changerLost(SUMChanger *changer, const QString &reason)
+{
+    if (m_running && m_changing.contains(changer))
+        abortRun(reason);
 }

@@ -34,6 +34,9 @@ class Exec : public QObject
 public:
     enum ResumeMode { FromHere = 0, FromInit = 1, FromNext = 2 };
     Q_ENUM(ResumeMode)
+    // How a line of the run ended; the first failure of a line is what it keeps.
+    enum LineOutcome { Measured = 0, StartFailed = 1, HolderFailed = 2, Stopped = 3, Failed = 4 };
+    Q_ENUM(LineOutcome)
 
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;
@@ -66,6 +69,7 @@ signals:
     void executing(int step);
     void log(const QString &msg, const QColor &color);
     void currentStage(const QString &stage);
+    void lineEnded(int idx, Exec::LineOutcome outcome);
 
 public slots:
     void startOneSchedule();
@@ -107,6 +111,11 @@ private:
     void stageStart();
     void stageEnd();
     void lineLost(int idx);
+    // The run cannot go on: the line is marked failed and the run stops.
+    void abortRun(const QString &reason);
+    void recordOutcome(LineOutcome outcome, const QString &logText, const QColor &color);
+    void connectLosses();
+    void changerLost(SUMChanger *changer, const QString &reason);
 
     Varlo *m_varlo = nullptr;
     SUTarget *m_target = nullptr;
@@ -130,4 +139,11 @@ private:
     // Said once per run or per line, not once per tick.
     bool m_toldNoOpticsMode = false;
     bool m_toldBlockDefWait = false;
+    // The line of m_execP has been begun and has no outcome yet.
+    bool m_lineOpen = false;
+    bool m_lineFailed = false;
+    // A changer that was told to change for the current line and has not
+    // reported the end of that change yet.
+    QList<SUMChanger *> m_changing;
+    QList<SUMChanger *> m_seenChanging;
 };

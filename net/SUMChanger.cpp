@@ -70,3 +70,9 @@ void SUMChanger::setReady(bool f)
     ready = f;
     emit sigMChangerReady(f);
 }
+
+void SUMChanger::lostServer()
+{
+    if (ready)
+        setReady(false);
+}

@@ -32,6 +32,9 @@ private slots:
     void evErrInModeChange(const AMsg &msg);
     void ansListNodes(const AMsg &msg) override;
 
+protected:
+    void lostServer() override;
+
 private:
     void setReady(bool f);
 };

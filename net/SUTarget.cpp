@@ -134,3 +134,11 @@ void SUTarget::becomeReady()
     sendUnitCmd(QStringLiteral("RemoteOn"));
     emit sigTargetReady(true);
 }
+
+void SUTarget::lostServer()
+{
+    if (!ready)
+        return;
+    ready = false;
+    emit sigTargetReady(false);
+}

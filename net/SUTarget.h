@@ -40,6 +40,9 @@ private slots:
     void ansListNodes(const AMsg &msg) override;
     void ansGetBlockNum(const AMsg &msg);
 
+protected:
+    void lostServer() override;
+
 private:
     void becomeReady();
 };

@@ -24,6 +24,7 @@ SUnit::SUnit(Varlo *client, const QString &nodeName, const QString &subName, con
     // Made once here: the derived units override the slots and add no
     // connections, so every message reaches a unit exactly once.
     connect(client, &Varlo::varloIsReady, this, &SUnit::varloIsReady);
+    connect(client, &Varlo::varloIsNotReady, this, &SUnit::varloIsNotReady);
     connect(client, &Varlo::anyAns, this, &SUnit::anyAns);
     connect(client, &Varlo::anyEvent, this, &SUnit::anyEvent);
 }
@@ -102,6 +103,14 @@ void SUnit::evConnected(const AMsg &msg)
 void SUnit::evDisconnected(const AMsg &msg)
 {
     if (msg.from != fullName)
+        return;
+    connected = false;
+    emit unitDisconnected();
+}
+
+void SUnit::lostServer()
+{
+    if (!connected)
         return;
     connected = false;
     emit unitDisconnected();

@@ -58,6 +58,8 @@ signals:
 
 public slots:
     void varloIsReady();
+    // Without the server nobody is there any more.
+    void varloIsNotReady() { lostServer(); }
 
 protected slots:
     virtual void anyAns(const AMsg &msg);
@@ -68,6 +70,7 @@ protected slots:
     virtual void evChangedIsBusy(const AMsg &msg);
 
 protected:
+    virtual void lostServer();
     // Hands "Connected" and "Disconnected" to their slots; false for others.
     bool routeConnection(const AMsg &msg);
     // True when the parameter reads as the decimal integer 1.

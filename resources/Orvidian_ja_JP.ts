@@ -154,6 +154,42 @@
 <context>
     <name>Exec</name>
     <message>
+        <source>Line %1 measured.</source>
+        <translation>スケジュール %1 の測定が終わりました。</translation>
+    </message>
+    <message>
+        <source>Line %1 was stopped before its measurement ended.</source>
+        <translation>スケジュール %1 は測定の終了前に停止されました。</translation>
+    </message>
+    <message>
+        <source>Line %1: %2; the run stops.</source>
+        <translation>スケジュール %1: %2。実行を停止します。</translation>
+    </message>
+    <message>
+        <source>Line %1: the measurement did not start (%2).</source>
+        <translation>スケジュール %1: 測定が開始されませんでした (%2)。</translation>
+    </message>
+    <message>
+        <source>Line %1: the sample holder did not reach its position (%2).</source>
+        <translation>スケジュール %1: 試料ホルダが指定位置に到達しませんでした (%2)。</translation>
+    </message>
+    <message>
+        <source>the connection to the message server was lost</source>
+        <translation>メッセージサーバーとの接続が切れました</translation>
+    </message>
+    <message>
+        <source>the gas mode changer went away during its change</source>
+        <translation>ガスのモード変更プログラムが変更中に切断されました</translation>
+    </message>
+    <message>
+        <source>the measurement program went away</source>
+        <translation>測定プログラムが切断されました</translation>
+    </message>
+    <message>
+        <source>the optics mode changer went away during its change</source>
+        <translation>光学系のモード変更プログラムが変更中に切断されました</translation>
+    </message>
+    <message>
         <source>Schedule line %1 no longer exists; the run stops.</source>
         <translation>スケジュール %1 がなくなったため、実行を停止します。</translation>
     </message>

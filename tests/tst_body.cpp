@@ -35,6 +35,8 @@ const QString busyGo = QStringLiteral("background-color: rgb(255, 255, 128);");
 const QString runningLine = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString endedWell = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString endedBadly = QStringLiteral("background-color: rgb(255, 192, 192);");
+const QString holderFailed = QStringLiteral("background-color: rgb(255, 216, 160);");
+const QString stopped = QStringLiteral("background-color: rgb(216, 216, 255);");
 
 // A schedule line the checks pass: Cu K, a standard step setup.
 const QStringList cuLine {"1",    "S1",      "",    "",     "",      "Cu",       "K",
@@ -93,6 +95,7 @@ private slots:
     void startDuringRunLeavesRunAlone();
     void generatedFileNames();
     void runDisplay();
+    void outcomesStayShown();
     void resumeChoice_data();
     void resumeChoice();
     void closingDuringRunAsksFirst();
@@ -656,6 +659,46 @@ void TstBody::runDisplay()
     exec->stop(false);
     QCOMPARE(lines.at(2)->styleSheet(), endedBadly);
     QCOMPARE(logLines().last(), QString("Measurement Finished at 2"));
+}
+
+// Each line keeps the colour of how it ended while the run goes on, after
+// it and through a resume; a new start clears them.
+void TstBody::outcomesStayShown()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const QString &id : {"S1", "S2", "S3", "S4"})
+        fill(addLine(id));
+    const QList<ScheduleEdit *> lines = m_body->schedule();
+    const auto styles = [&lines] {
+        QStringList s;
+        for (ScheduleEdit *l : lines)
+            s << l->styleSheet();
+        return s;
+    };
+
+    m_body->Go->click();
+    Exec *exec = m_body->engine();
+    emit exec->lineEnded(0, Exec::Measured);
+    emit exec->executing(1);
+    emit exec->lineEnded(1, Exec::HolderFailed);
+    emit exec->executing(2);
+    emit exec->lineEnded(2, Exec::StartFailed);
+    emit exec->executing(3);
+    QCOMPARE(styles(), QStringList({endedWell, holderFailed, endedBadly, runningLine}));
+    // The operator's Stop ends the line the engine was at: line 1 here.
+    m_body->Stop->click();
+    QCOMPARE(styles(), QStringList({stopped, holderFailed, endedBadly, endedWell}));
+
+    m_body->ResumeFromNext->setChecked(true);
+    m_body->Resume->click();
+    // Line 4's end colour came from no outcome (the engine never ran it).
+    QCOMPARE(styles(), QStringList({stopped, runningLine, endedBadly, QString()}));
+    m_body->Stop->click();
+    m_body->Go->click();
+    QCOMPARE(styles(), QStringList({runningLine, QString(), QString(), QString()}));
+    m_body->Stop->click();
 }
 
 void TstBody::resumeChoice_data()

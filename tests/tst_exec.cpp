@@ -111,6 +111,7 @@ private:
     QMap<QString, QStringList> m_once;
     QStringList m_journal;
     QStringList m_logs;
+    QStringList m_outcomes; // "line outcome", as the engine reported them
     QStringList m_sentByClient; // every command to a unit, as the client wrote it
     QStringList m_received; // the same, as the fake server read it
     int m_barriersSaid = 0;
@@ -183,6 +184,8 @@ private slots:
     void ignoredRequests();
     void lineDeletedDuringRun_data();
     void lineDeletedDuringRun();
+    void lineOutcomes_data();
+    void lineOutcomes();
 };
 
 void TstExec::loadDefs(bool withOptics)
@@ -259,8 +262,12 @@ void TstExec::readPeer()
         const QString word = text.section(QLatin1Char(' '), 0, 0);
         const QStringList replies
             = m_once.contains(word) ? m_once.take(word) : m_replies.value(word);
-        for (const QString &reply : replies)
-            say(reply);
+        for (const QString &reply : replies) {
+            if (reply == QLatin1String("<close>"))
+                m_peer->disconnectFromHost();
+            else
+                say(reply);
+        }
     }
     emit changed();
 }
@@ -371,6 +378,10 @@ void TstExec::init()
     connect(m_exec, &Exec::log, this, [this](const QString &msg, const QColor &c) {
         m_logs << colourName(c) + QLatin1Char(' ') + msg;
     });
+    connect(m_exec, &Exec::lineEnded, this, [this](int idx, Exec::LineOutcome outcome) {
+        const char *name = QMetaEnum::fromType<Exec::LineOutcome>().valueToKey(outcome);
+        m_outcomes << QStringLiteral("%1 %2").arg(idx).arg(QLatin1String(name));
+    });
 
     m_replies = {
         {"SetCurrentEnergy", {"Kivrel>Pomrix _EvMovingCurTh 0"}},
@@ -408,6 +419,7 @@ void TstExec::cleanup()
     m_once.clear();
     m_journal.clear();
     m_logs.clear();
+    m_outcomes.clear();
     m_sentByClient.clear();
     m_received.clear();
     m_barriersSaid = 0;
@@ -529,7 +541,8 @@ void TstExec::firstLine()
                           "finished true"}));
     QCOMPARE(m_logs,
              QStringList({"#ff0000 ExecP = 0, new Start = 6812, old Start = 6812",
-                          "#ff0000 ExecP = 0, new Holder = 1, old Holder = 1"}));
+                          "#ff0000 ExecP = 0, new Holder = 1, old Holder = 1",
+                          "#000000 Line 1 measured."}));
     QCOMPARE(m_journal.filter(QRegularExpression("^stage ")),
              QStringList({"stage Initialize", "stage Move Mono. and S. Holder",
                           "stage Selecting Quick/Step Mode", "stage Setting Meas. Time",
@@ -610,7 +623,7 @@ void TstExec::movesAgainstLineBefore()
     QVERIFY(waitFinished());
     const QStringList line1 = lineJournal(1);
     QCOMPARE(line1.filter(QRegularExpression("^(SetCurrentEnergy|MoveSHolderTo) ")), moves);
-    QCOMPARE(m_logs.mid(2),
+    QCOMPARE(m_logs.filter("ExecP = ").mid(2),
              QStringList(logs).replaceInStrings(QRegularExpression("^"), "#ff0000 "));
     if (first.at(Col::Element) == second.at(Col::Element))
         QCOMPARE(line1.filter("Changer: "), QStringList());
@@ -1046,7 +1059,7 @@ void TstExec::uncheckedLine()
     QCOMPARE(
         lineJournal(2).filter(QRegularExpression("Changer: |^SetCurrentEnergy|^MoveSHolderTo")),
         QStringList());
-    QCOMPARE(m_logs.mid(2),
+    QCOMPARE(m_logs.filter("ExecP = ").mid(2),
              QStringList({"#ff0000 ExecP = 2, new Start = 8678.9, old Start = 8678.9",
                           "#ff0000 ExecP = 2, new Holder = 2, old Holder = 2"}));
 }
@@ -1057,21 +1070,27 @@ void TstExec::errorPolicy_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<bool>("goOn");
     QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("outcomes");
 
     const QString startErr = "Kivrel>Pomrix _EvErrStartXAFSMeas No beam";
     const QString holderErr = "Kivrel>Pomrix _EvErrChangerMove Jammed";
     const QStringList stopped = {"Stop", "SetOrvidian 0", "finished false"};
 
-    QTest::newRow("start error stops") << "Start" << startErr << false << stopped;
+    QTest::newRow("start error stops")
+        << "Start" << startErr << false << stopped << QStringList("0 StartFailed");
     QTest::newRow("start error, next line")
         << "Start" << startErr << true
         << QStringList(
-               {"executing 1", "SetXafsMode 1", "Start", "Stop", "SetOrvidian 0", "finished true"});
-    QTest::newRow("holder error stops") << "MoveSHolderTo" << holderErr << false << stopped;
+               {"executing 1", "SetXafsMode 1", "Start", "Stop", "SetOrvidian 0", "finished true"})
+        << QStringList({"0 StartFailed", "1 Measured"});
+    QTest::newRow("holder error stops")
+        << "MoveSHolderTo" << holderErr << false << stopped << QStringList("0 HolderFailed");
     QTest::newRow("holder error, same line")
         << "MoveSHolderTo" << holderErr << true
         << QStringList({"SetXafsMode 1", "Start", "executing 1", "SetXafsMode 1", "Start", "Stop",
-                        "SetOrvidian 0", "finished true"});
+                        "SetOrvidian 0", "finished true"})
+        // Measured after all, the line keeps its first failure.
+        << QStringList({"0 HolderFailed", "1 Measured"});
 }
 
 // A failed measurement start or holder move stops the run unless the policy
@@ -1082,6 +1101,7 @@ void TstExec::errorPolicy()
     QFETCH(QString, event);
     QFETCH(bool, goOn);
     QFETCH(QStringList, after);
+    QFETCH(QStringList, outcomes);
 
     m_exec->setOnErrExecNext(goOn);
     addLine(feLine());
@@ -1103,6 +1123,10 @@ void TstExec::errorPolicy()
         m_journal.mid(m_journal.indexOf(sent) + 1)
             .filter(QRegularExpression("^(executing|finished|Stop|SetOrvidian|SetXafsMode|Start)")),
         after);
+    QCOMPARE(m_outcomes, outcomes);
+    // A line that failed to start is never said to be measured.
+    if (failing == "Start")
+        QVERIFY(!m_logs.contains("#000000 Line 1 measured."));
     QCOMPARE(m_exec->execP(), goOn ? 2 : 0);
     if (goOn) {
         // Shown until the next line starts, then cleared.
@@ -1246,6 +1270,81 @@ void TstExec::lineDeletedDuringRun()
                             .arg(deleted + 1)));
     else
         QCOMPARE(told, QStringList());
+}
+
+void TstExec::lineOutcomes_data()
+{
+    QTest::addColumn<QString>("word"); // command whose answer is replaced once
+    QTest::addColumn<QStringList>("answer");
+    QTest::addColumn<bool>("stopAtStart"); // the operator stops once "Start" left
+    QTest::addColumn<QString>("finished");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QString>("log"); // the red line that says why, if any
+
+    const QString measuring = "Kivrel>Pomrix _EvStartMeas";
+    QTest::newRow("measured") << QString() << QStringList() << false << "finished true"
+                              << QStringList({"0 Measured", "1 Measured"}) << QString();
+    QTest::newRow("stopped by the operator")
+        << "Start" << QStringList(measuring) << true << "finished true" << QStringList("0 Stopped")
+        << "Line 1 was stopped before its measurement ended.";
+    // Nobody would ever say that the measurement ended.
+    QTest::newRow("measurement program goes away")
+        << "Start" << QStringList({measuring, "Kivrel>Pomrix _Disconnected"}) << false
+        << "finished false" << QStringList("0 Failed")
+        << "Line 1: the measurement program went away; the run stops.";
+    QTest::newRow("server goes away") << "Start" << QStringList({measuring, "<close>"}) << false
+                                      << "finished false" << QStringList("0 Failed")
+                                      << "Line 1: the connection to the message server was lost; "
+                                         "the run stops.";
+    QTest::newRow("optics changer goes away during its change")
+        << "modeChanger:"
+        << QStringList({"modeChanger>Pomrix _ModeChanging 1", "modeChanger>Pomrix _Disconnected"})
+        << false << "finished false" << QStringList("0 Failed")
+        << "Line 1: the optics mode changer went away during its change; the run stops.";
+    QTest::newRow("gas changer goes away before it reports")
+        << "gasChanger:" << QStringList("gasChanger>Pomrix _Disconnected") << false
+        << "finished false" << QStringList("0 Failed")
+        << "Line 1: the gas mode changer went away during its change; the run stops.";
+    // A change that has ended leaves nothing half done.
+    QTest::newRow("optics changer goes away after its change")
+        << "modeChanger:"
+        << QStringList({"modeChanger>Pomrix _ModeChanging 1", "modeChanger>Pomrix _ModeChanging 0",
+                        "modeChanger>Pomrix _Disconnected"})
+        << false << "finished true" << QStringList({"0 Measured", "1 Measured"}) << QString();
+}
+
+// Every line the run begins ends with an outcome; a peer that goes away in
+// the middle ends the run at once, saying why, instead of leaving it waiting.
+void TstExec::lineOutcomes()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, answer);
+    QFETCH(bool, stopAtStart);
+    QFETCH(QString, finished);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QString, log);
+
+    addLine(feLine());
+    QStringList second = feLine();
+    second[Col::Holder] = "2";
+    addLine(second);
+    if (!word.isEmpty())
+        m_once[word] = answer;
+    startRun();
+    if (stopAtStart) {
+        QVERIFY(waitFor("Start"));
+        m_exec->stop(true);
+    }
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.filter(QRegularExpression("^finished ")), QStringList(finished));
+    QCOMPARE(m_outcomes, outcomes);
+    if (!log.isEmpty())
+        QVERIFY2(m_logs.contains("#ff0000 " + log), qPrintable(m_logs.join('\n')));
+    if (finished == "finished false")
+        QCOMPARE(m_exec->execP(), 0); // resuming from here runs the line again
+    // Nothing sent into a closed connection can arrive.
+    if (answer.contains("<close>"))
+        m_sentByClient = m_sentByClient.mid(0, m_received.size());
 }
 
 QTEST_MAIN(TstExec)

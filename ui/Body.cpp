@@ -25,6 +25,24 @@ const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
 const char runningLineStyle[] = "background-color: rgb(211, 255, 241);";
 const char endedWellStyle[] = "background-color: rgb(176, 192, 192);";
 const char endedBadlyStyle[] = "background-color: rgb(255, 192, 192);";
+const char holderFailedStyle[] = "background-color: rgb(255, 216, 160);";
+const char stoppedStyle[] = "background-color: rgb(216, 216, 255);";
+
+QString outcomeStyle(Exec::LineOutcome outcome)
+{
+    switch (outcome) {
+    case Exec::Measured:
+        return QString::fromLatin1(endedWellStyle);
+    case Exec::HolderFailed:
+        return QString::fromLatin1(holderFailedStyle);
+    case Exec::Stopped:
+        return QString::fromLatin1(stoppedStyle);
+    case Exec::StartFailed:
+    case Exec::Failed:
+        break;
+    }
+    return QString::fromLatin1(endedBadlyStyle);
+}
 
 bool readsAsOne(const QString &key)
 {
@@ -146,6 +164,7 @@ void Body::connectRunControls()
     connect(exec, &::Exec::executing, this, &Body::noticedExecuting);
     connect(exec, &::Exec::log, logArea, &LogArea::log);
     connect(exec, &::Exec::currentStage, this, &Body::noticedCurrentExecStage);
+    connect(exec, &::Exec::lineEnded, this, &Body::noticedLineEnded);
 
     OnErrExecNext_->setChecked(readsAsOne(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR")));
     exec->setOnErrExecNext(OnErrExecNext_->isChecked());
@@ -461,6 +480,7 @@ void Body::startMeas()
     emit log(QStringLiteral("Checking Conditionf on Start Measurement"));
     if (!checkStartConditions())
         return;
+    m_outcomes.clear();
     prepareStart();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
     emit startExec(::Exec::FromInit, ss);
@@ -539,6 +559,9 @@ bool Body::checkStartConditions()
 
 void Body::prepareStart()
 {
+    m_runLines.clear();
+    for (ScheduleEdit *line : std::as_const(ss))
+        m_runLines << line;
     for (ScheduleEdit *line : std::as_const(ss))
         setLineStyle(line, QString());
     exec->setErrStartingXAFSMeas(false, QString());
@@ -559,10 +582,29 @@ void Body::prepareStart()
 void Body::noticedExecuting(int idx)
 {
     CurrentNo->setText(idx < 0 ? QStringLiteral("-") : QString::number(idx + 1));
-    for (int i = 0; i < ss.size(); i++)
-        setLineStyle(ss.at(i), i == idx ? QString::fromLatin1(runningLineStyle) : QString());
-    if (idx >= 0 && idx < ss.size())
-        MainScroll->ensureWidgetVisible(ss.at(idx), 50, 50);
+    // The engine counts in the list it was given, whatever the operator has
+    // moved since.
+    ScheduleEdit *running = m_runLines.value(idx);
+    for (ScheduleEdit *line : std::as_const(ss))
+        setLineStyle(line,
+                     line == running ? QString::fromLatin1(runningLineStyle) : restingStyle(line));
+    if (running && ss.contains(running))
+        MainScroll->ensureWidgetVisible(running, 50, 50);
+}
+
+QString Body::restingStyle(ScheduleEdit *line) const
+{
+    const auto it = m_outcomes.constFind(line);
+    return it == m_outcomes.constEnd() ? QString() : outcomeStyle(it.value());
+}
+
+void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
+{
+    ScheduleEdit *line = m_runLines.value(idx);
+    if (!line)
+        return;
+    m_outcomes.insert(line, outcome);
+    setLineStyle(line, outcomeStyle(outcome));
 }
 
 void Body::noticedCurrentExecStage(const QString &stage)
@@ -574,8 +616,13 @@ void Body::noticedExecFinished(bool ok)
 {
     const int n = CurrentNo->text().toInt();
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
-    if (n > 0 && n - 1 < ss.size())
-        setLineStyle(ss.at(n - 1), QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle));
+    ScheduleEdit *last = n > 0 ? m_runLines.value(n - 1) : nullptr;
+    if (last) {
+        const QString style = m_outcomes.contains(last)
+            ? outcomeStyle(m_outcomes.value(last))
+            : QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle);
+        setLineStyle(last, style);
+    }
     emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
     CurrentNo->setText(QStringLiteral("-"));
 }

@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -88,6 +90,7 @@ private slots:
     void noticedExecFinished(bool ok);
     void noticedExecuting(int idx);
     void noticedCurrentExecStage(const QString &stage);
+    void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void checkSchedule();
 
 private:
@@ -104,6 +107,8 @@ private:
     int senderIndex() const;
     void insertFromCutBuffer(int at);
     void setLineStyle(ScheduleEdit *line, const QString &style);
+    // A line's colour outside of its run: its outcome, or none.
+    QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
 
     bool checkStartConditions();
@@ -125,6 +130,9 @@ private:
     SUMChanger *oMChanger = nullptr;
     SUMChanger *gMChanger = nullptr;
 
+    // The lines of the run as the engine got them, and how each one ended.
+    QList<QPointer<ScheduleEdit>> m_runLines;
+    QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
 };
