@@ -69,6 +69,12 @@ Exec::~Exec()
     }
 }
 
+void Exec::setResumePoint(int execP)
+{
+    if (!m_running && execP >= 0)
+        m_execP = execP;
+}
+
 QString Exec::stageName(int n) const
 {
     return m_stageNames.value(n, m_stageNames.value(NotInExec));

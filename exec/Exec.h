@@ -52,6 +52,9 @@ public:
     int blockNum() const { return m_blockNum; }
     int pendingPrompts() const { return m_pendingPrompts; }
     QString stageName(int n) const;
+    // Where a resume "from here" begins, for a schedule restored after the
+    // program ended in the middle of a run. Ignored while running.
+    void setResumePoint(int execP);
 
     Q_INVOKABLE bool onErrExecNext() const { return m_onErrExecNext; }
 

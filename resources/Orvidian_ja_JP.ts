@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AutoRun</name>
+    <message>
+        <source>The schedule saved automatically during the last session differs from the one loaded now.
+Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
+        <translation>前回のセッション中に自動保存されたスケジュールが、今読み込まれているものと異なります。
+自動保存されたスケジュールを復元しますか? (読み込まれている行はカットバッファに移ります。)</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Orvidian</source>

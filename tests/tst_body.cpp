@@ -1,3 +1,4 @@
+#include "AutoRun.h"
 #include "Body.h"
 #include "Config.h"
 #include "ConnectStat.h"
@@ -61,6 +62,8 @@ private:
     QByteArray m_oldHome;
 
     void makeBody(const QString &extraConfig = QString(), bool connect = true);
+    QString autosavePath() const { return m_home.filePath("autosave/schedule.csv"); }
+    QByteArray autosaved() const;
     bool logIn();
     QByteArray peerLine();
     QStringList feed(const QStringList &lines);
@@ -99,6 +102,10 @@ private slots:
     void resumeChoice_data();
     void resumeChoice();
     void closingDuringRunAsksFirst();
+    void autosaveFollowsTheSchedule();
+    void unwritableAutosaveSaidOnce();
+    void restoreAtStart_data();
+    void restoreAtStart();
 };
 
 void TstBody::initTestCase()
@@ -138,16 +145,23 @@ void TstBody::makeBody(const QString &extraConfig, bool connect)
     file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
                               "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
                               "KEY_ON_VARLO %1/config/keys/Pomrix.key\n"
-                              "CONNECT_TO_VARLO %3\nCSV_FILE_LOCATION %4\n%5\n")
+                              "CONNECT_TO_VARLO %3\nCSV_FILE_LOCATION %4\n"
+                              "AUTOSAVE_FILE %6\n%5\n")
                    .arg(sourceDir)
                    .arg(m_server.serverPort())
                    .arg(connect ? 1 : 0)
-                   .arg(m_home.filePath("schedules"), extraConfig)
+                   .arg(m_home.filePath("schedules"), extraConfig, autosavePath())
                    .toUtf8());
     file.close();
     config.clear();
     QVERIFY(config.readFile(path));
     m_body = new Body;
+}
+
+QByteArray TstBody::autosaved() const
+{
+    QFile file(autosavePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 QByteArray TstBody::peerLine()
@@ -781,6 +795,111 @@ void TstBody::closingDuringRunAsksFirst()
     const QStringList last = QString::fromUtf8(m_peer->readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(last.mid(last.size() - 2),
              QStringList({"Pomrix>Kivrel.remote Stop", "Pomrix>Kivrel.remote SetOrvidian 0"}));
+}
+
+void TstBody::autosaveFollowsTheSchedule()
+{
+    QFile::remove(autosavePath());
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    fill(addLine("S1"));
+    fill(addLine("S2"));
+    QTRY_COMPARE(autosaved(), m_body->scheduleText());
+    QVERIFY(autosaved().contains("S2"));
+
+    emit m_body->schedule().first()->cut();
+    QTRY_COMPARE(autosaved(), m_body->scheduleText());
+    QVERIFY(!autosaved().contains("S1"));
+
+    // The names made at a start are in it, and so is the line the run is at.
+    m_body->Go->click();
+    QTRY_VERIFY(autosaved().contains("-00001-Cu-K"));
+    QFile point(autosavePath() + ".run");
+    QVERIFY(point.open(QIODevice::ReadOnly));
+    QCOMPARE(point.readAll(), QByteArray("0\n"));
+    m_body->Stop->click();
+}
+
+void TstBody::unwritableAutosaveSaidOnce()
+{
+    // A plain file where the directory would have to be.
+    QFile blocker(m_home.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    makeBody("AUTOSAVE_FILE " + m_home.filePath("blocked/schedule.csv"), false);
+    addLine("S1");
+    QCoreApplication::processEvents();
+    addLine("S2");
+    QCoreApplication::processEvents();
+    const QString said
+        = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv") + "]";
+    QTRY_COMPARE(logLines().count(said), 1);
+    QCOMPARE(m_body->schedule().size(), 2);
+}
+
+void TstBody::restoreAtStart_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("answer"); // the operator's answer, when asked
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("asked, yes") << QStringList() << int(QMessageBox::Yes) << true;
+    QTest::newRow("asked, no") << QStringList() << int(QMessageBox::No) << false;
+    QTest::newRow("restore given") << QStringList("-restore") << -1 << true;
+    // The loaded schedule neither overwrites the saved one nor gets lost.
+    QTest::newRow("schedule given, asked, yes")
+        << QStringList({"-schedule", sourceDir + "/examples/demo.csv"}) << int(QMessageBox::Yes)
+        << true;
+    QTest::newRow("schedule and restore given")
+        << QStringList({"-schedule", sourceDir + "/examples/demo.csv", "-restore"}) << -1 << true;
+    // Unattended: nobody to ask, so only when told to.
+    QTest::newRow("autostart") << QStringList("-autostart") << -1 << false;
+    QTest::newRow("autostart, restore given")
+        << QStringList({"-autostart", "-restore"}) << -1 << true;
+}
+
+// The program ended in the middle of a run: the schedule it saved, with the
+// names made at the start and the line the run was at, comes back.
+void TstBody::restoreAtStart()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, answer);
+    QFETCH(bool, restored);
+
+    QFile::remove(autosavePath());
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const QString &id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    m_body->Go->click();
+    QTRY_VERIFY(autosaved().contains("-00003-Cu-K"));
+    const QByteArray saved = autosaved();
+    // Gone without a word, as a killed program is, while at line 2.
+    delete m_body;
+    m_body = nullptr;
+    QCOMPARE(autosaved(), saved);
+    QFile point(autosavePath() + ".run");
+    QVERIFY(point.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    point.write("1\n");
+    point.close();
+
+    makeBody(QString(), false);
+    config.parseArgs(args);
+    if (answer >= 0)
+        answerNextBox(QMessageBox::StandardButton(answer));
+    AutoRun autoRun(m_body);
+    QCOMPARE(m_body->schedule().size(), restored ? 3 : 0);
+    if (args.contains("-schedule"))
+        QCOMPARE(m_body->cutLines().size(), 4);
+    if (restored) {
+        QCOMPARE(m_body->scheduleText(), saved);
+        QCOMPARE(m_body->engine()->execP(), 1);
+        QVERIFY(m_body->ResumeFromHere->isChecked());
+    }
+    // Either way the autosave now holds what is shown.
+    QTRY_COMPARE(autosaved(), m_body->scheduleText());
 }
 
 int main(int argc, char **argv)

@@ -11,7 +11,9 @@
 #include "Varlo.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,6 +26,11 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     if (m_exitWhenDone)
         connect(body->engine(), &Exec::finished, this, &AutoRun::runFinished);
 
+    // What the last session left must be read before anything overwrites it.
+    body->setAutosave(false);
+    QFile autosave(body->autosavePath());
+    const QByteArray saved = autosave.open(QIODevice::ReadOnly) ? autosave.readAll() : QByteArray();
+
     bool loaded = true;
     if (config.hasArg(QStringLiteral("-schedule"))) {
         const QString file = config.argValue(QStringLiteral("-schedule"));
@@ -31,7 +38,10 @@ AutoRun::AutoRun(Body *body, QObject *parent)
         body->loadScheduleFile(file);
         loaded = QFileInfo(file).isFile() && QFileInfo(file).isReadable();
     }
-    if (!config.hasArg(QStringLiteral("-autostart")))
+    const bool autostart = config.hasArg(QStringLiteral("-autostart"));
+    offerAutosave(saved, !autostart);
+    body->setAutosave(true);
+    if (!autostart)
         return;
     if (!loaded) {
         end(NotStarted,
@@ -59,6 +69,24 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     later();
 }
 
+void AutoRun::offerAutosave(const QByteArray &saved, bool ask)
+{
+    if (saved.isEmpty() || saved == m_body->scheduleText())
+        return;
+    bool restore = config.hasArg(QStringLiteral("-restore"));
+    if (!restore && ask) {
+        restore = QMessageBox::question(
+                      m_body, Body::tr("Orvidian"),
+                      tr("The schedule saved automatically during the last session differs "
+                         "from the one loaded now.\nRestore the saved schedule? (The loaded "
+                         "lines go to the cut buffer.)"),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            == QMessageBox::Yes;
+    }
+    if (restore)
+        m_body->restoreAutosave();
+}
+
 QString AutoRun::usage()
 {
     return QStringLiteral(
@@ -70,6 +98,9 @@ QString AutoRun::usage()
         "  -autostart              press Start once the message server, the measurement\n"
         "                          program and the mode changers that manage all are ready\n"
         "  -autostart-timeout S    wait at most S seconds for that (default 60)\n"
+        "  -restore                restore the schedule saved automatically during the last\n"
+        "                          session without asking (with -autostart it is restored\n"
+        "                          only when this is given; the run then resumes This(here))\n"
         "  -exit-when-done         end the program when the run finishes: status 0 when it\n"
         "                          ended well, 1 when it did not, 2 when it never started\n"
         "  -h, -help               show this text\n");
@@ -108,7 +139,8 @@ void AutoRun::tryStart()
     bool runEnded = false;
     const auto watch
         = connect(m_body->engine(), &Exec::finished, this, [&runEnded] { runEnded = true; });
-    m_body->Go->click();
+    // A restored run goes on where it was; anything else starts from the top.
+    (m_body->hasResumePoint() ? m_body->Resume : m_body->Go)->click();
     disconnect(watch);
     if (!runEnded && !m_body->engine()->isRunning())
         end(NotStarted,

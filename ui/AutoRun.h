@@ -31,6 +31,8 @@ private slots:
 
 private:
     QString missing() const;
+    // Offers the autosaved schedule when it is not the one loaded now.
+    void offerAutosave(const QByteArray &saved, bool ask);
     void end(Status status, const QString &reason = QString());
 
     Body *m_body = nullptr;

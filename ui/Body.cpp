@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -80,6 +84,12 @@ Body::Body(QWidget *parent)
     connectDisplayOptions();
     setupFileDialog(rootDir);
     connectPrompts();
+
+    // Changes come in bursts (a load is many lines): one write per burst.
+    m_autosaveTimer = new QTimer(this);
+    m_autosaveTimer->setSingleShot(true);
+    m_autosaveTimer->setInterval(0);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &Body::writeAutosave);
 }
 
 Body::~Body()
@@ -343,6 +353,7 @@ void Body::showSs()
         MainLayout->addWidget(ss.at(i), i, 0);
         ss.at(i)->setNo(i + 1);
     }
+    scheduleChanged();
 }
 
 bool Body::checkAll()
@@ -577,6 +588,7 @@ void Body::prepareStart()
                                          line->TargetElm->text(), line->TargetCore->text()));
     }
     exec->targetCtrl()->setInXafsMeas(false);
+    scheduleChanged();
 }
 
 void Body::noticedExecuting(int idx)
@@ -590,6 +602,7 @@ void Body::noticedExecuting(int idx)
                      line == running ? QString::fromLatin1(runningLineStyle) : restingStyle(line));
     if (running && ss.contains(running))
         MainScroll->ensureWidgetVisible(running, 50, 50);
+    saveRunPoint();
 }
 
 QString Body::restingStyle(ScheduleEdit *line) const
@@ -605,6 +618,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
         return;
     m_outcomes.insert(line, outcome);
     setLineStyle(line, outcomeStyle(outcome));
+    scheduleChanged();
 }
 
 void Body::noticedCurrentExecStage(const QString &stage)
@@ -625,4 +639,87 @@ void Body::noticedExecFinished(bool ok)
     }
     emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
     CurrentNo->setText(QStringLiteral("-"));
+    saveRunPoint();
+    scheduleChanged();
+}
+
+// ---- autosave -------------------------------------------------------------
+
+QString Body::autosavePath() const
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return config.value(QStringLiteral("AUTOSAVE_FILE"), dir + QStringLiteral("/autosave.csv"));
+}
+
+void Body::setAutosave(bool on)
+{
+    m_autosaveOn = on;
+    if (on)
+        writeAutosave();
+}
+
+void Body::scheduleChanged()
+{
+    if (m_autosaveOn)
+        m_autosaveTimer->start();
+}
+
+void Body::writeAutosave()
+{
+    const QString path = autosavePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool ok = csv->writeCsv(path, ss);
+    // Said once when it starts failing, not at every change.
+    if (!ok && !m_autosaveFailed)
+        emit log(QStringLiteral("Can't write the autosave file [%1]").arg(path), Qt::red);
+    m_autosaveFailed = !ok;
+}
+
+// The engine's line, where a resume "from here" would begin.
+void Body::saveRunPoint()
+{
+    if (!m_autosaveOn)
+        return;
+    QSaveFile file(autosavePath() + QStringLiteral(".run"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        file.write(QByteArray::number(exec->execP()) + '\n');
+        file.commit();
+    }
+}
+
+QByteArray Body::scheduleText() const
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("schedule.csv"));
+    if (!dir.isValid() || !csv->writeCsv(path, ss))
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Body::hasResumePoint() const
+{
+    return m_restoredPoint >= 0;
+}
+
+void Body::restoreAutosave()
+{
+    const QString path = autosavePath();
+    ClearOnLoad->setChecked(true);
+    loadScheduleFile(path);
+    QFile point(path + QStringLiteral(".run"));
+    bool ok = false;
+    const int p = point.open(QIODevice::ReadOnly) ? point.readAll().trimmed().toInt(&ok) : -1;
+    m_restoredPoint = ok && p >= 0 && p < ss.size() ? p : -1;
+    if (m_restoredPoint >= 0) {
+        exec->setResumePoint(m_restoredPoint);
+        ResumeFromHere->setChecked(true);
+    }
+    emit log(
+        QStringLiteral("Restored the autosaved schedule %1%2")
+            .arg(path,
+                 m_restoredPoint >= 0
+                     ? QStringLiteral("; This(here) resumes at line %1").arg(m_restoredPoint + 1)
+                     : QString()),
+        Qt::red);
 }

@@ -19,6 +19,7 @@ class LayoutFrame;
 class LogArea;
 class Prompter;
 class QFileDialog;
+class QTimer;
 class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
@@ -53,6 +54,16 @@ public:
     void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
     // Loads a schedule file as the Load button does.
     void loadScheduleFile(const QString &fname);
+
+    // The schedule is written to the autosave file whenever it changes, so
+    // that it outlives a crash; the run's line goes to a file beside it.
+    QString autosavePath() const;
+    void setAutosave(bool on);
+    // The schedule as the schedule file would hold it.
+    QByteArray scheduleText() const;
+    // Loads the autosaved schedule (Clear on Load) and the line its run was at.
+    void restoreAutosave();
+    bool hasResumePoint() const;
 
 signals:
     void closed();
@@ -92,6 +103,7 @@ private slots:
     void noticedCurrentExecStage(const QString &stage);
     void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void checkSchedule();
+    void writeAutosave();
 
 private:
     void createParts();
@@ -115,6 +127,8 @@ private:
     void reportStartError(const QString &msg);
     void prepareStart();
     Exec::ResumeMode resumeMode() const;
+    void scheduleChanged();
+    void saveRunPoint();
 
     QList<ScheduleEdit *> ss;
     QList<ScheduleEdit *> cutBuffer;
@@ -133,6 +147,10 @@ private:
     // The lines of the run as the engine got them, and how each one ended.
     QList<QPointer<ScheduleEdit>> m_runLines;
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
+    QTimer *m_autosaveTimer = nullptr;
+    bool m_autosaveOn = true;
+    bool m_autosaveFailed = false;
+    int m_restoredPoint = -1;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
 };
