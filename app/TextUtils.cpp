@@ -143,7 +143,8 @@ QString csvQuote(const QString &text)
         doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + doubled + QLatin1Char('"');
     }
-    if (text.contains(QLatin1Char(',')))
+    // A first item beginning with "#" would make its line a comment.
+    if (text.contains(QLatin1Char(',')) || text.startsWith(QLatin1Char('#')))
         return QLatin1Char('"') + text + QLatin1Char('"');
     return text;
 }

@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include "ScheduleEdit.h"
+#include "SaveFile.h"
 #include "TextUtils.h"
 
 #include <QDebug>
@@ -24,11 +25,15 @@ void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
         writeCsvLine(out, line->values());
 }
 
+// LF, CR LF and a lone CR all end a line: spreadsheets on some systems still
+// save with CR alone. A line that begins with a quote is never a comment.
 void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
-    while (!in.atEnd()) {
-        const QStringList items = readCsvLine(in.readLine());
-        if (items.isEmpty() || items.first().startsWith(QLatin1Char('#')))
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = in.readAll().split(lineEnd);
+    for (const QString &text : lines) {
+        const QStringList items = readCsvLine(text);
+        if (items.isEmpty() || text.startsWith(QLatin1Char('#')))
             continue;
         auto line = new ScheduleEdit;
         line->setValues(items);
@@ -72,7 +77,7 @@ bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
     out.setEncoding(QStringConverter::Utf8);
     writeBody(out, ses);
     out.flush();
-    if (!file.commit()) {
+    if (!commitWhole(file)) {
         qDebug() << "Can't write" << name;
         return false;
     }
@@ -93,8 +98,9 @@ void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
 
 void Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses)
 {
+    // Not in text mode, which would drop every CR before the lines are split.
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "Can't open" << filePath;
         return;
     }

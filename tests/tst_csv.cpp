@@ -27,6 +27,7 @@ private:
     QString writeFile(const QString &name, const QByteArray &content);
     QList<ScheduleEdit *> read(const QString &file);
     ScheduleEdit *newLine(const QStringList &items);
+    QByteArray resaved(const QString &file);
 
 private slots:
     void initTestCase();
@@ -37,14 +38,20 @@ private slots:
     void saveNames();
     void quotedItems_data();
     void quotedItems();
+    void firstItems_data();
+    void firstItems();
     void lineBreakInItem();
     void skippedLines_data();
     void skippedLines();
     void roundTrip();
     void readingAppends();
-    void crLfLikeLf();
+    void lineEndsLikeLf_data();
+    void lineEndsLikeLf();
     void spreadsheetExample();
+    void examplesResaveUnchanged_data();
+    void examplesResaveUnchanged();
     void failedSaves();
+    void failedAppend();
     void unreadableFile();
 };
 
@@ -94,6 +101,23 @@ ScheduleEdit *TstCsv::newLine(const QStringList &items)
     return line;
 }
 
+QByteArray contentOf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<not readable>");
+    return f.readAll();
+}
+
+// The file as it is saved again after loading it.
+QByteArray TstCsv::resaved(const QString &file)
+{
+    const QString again = path(QStringLiteral("again.csv"));
+    if (!m_csv.writeCsv(again, read(file)))
+        return QByteArray("<not written>");
+    return contentOf(again);
+}
+
 void TstCsv::saveNames_data()
 {
     QTest::addColumn<QString>("chosen");
@@ -141,6 +165,33 @@ void TstCsv::quotedItems()
     QCOMPARE(ses.size(), 1);
     QCOMPARE(ses.at(0)->Comment->text(), comment);
     QCOMPARE(ses.at(0)->RefSample->text(), QStringLiteral("r,ef"));
+    QCOMPARE(resaved(file), contentOf(file));
+}
+
+void TstCsv::firstItems_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("leading #") << "#5"
+                               << "\"#5\",";
+    QTest::newRow("# inside") << "5#"
+                              << "5#,";
+    QTest::newRow("space before #") << " #5"
+                                    << " #5,";
+}
+
+// A holder number that reads like a comment still comes back as a line.
+void TstCsv::firstItems()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, written);
+    const QString file = path(QStringLiteral("first.csv"));
+    QVERIFY(m_csv.writeCsv(file, {newLine({holder, "S1"}), newLine({"2"})}));
+    QVERIFY(contentOf(file).startsWith(written.toUtf8()));
+    const QList<ScheduleEdit *> ses = read(file);
+    QCOMPARE(ses.size(), 2);
+    QCOMPARE(ses.at(0)->HolderNo->text(), holder);
+    QCOMPARE(resaved(file), contentOf(file));
 }
 
 void TstCsv::lineBreakInItem()
@@ -163,6 +214,7 @@ void TstCsv::skippedLines_data()
     QTest::newRow("empty lines") << QByteArray("\n1\n\n2\n\n") << QStringList({"1", "2"});
     QTest::newRow("spaces only") << QByteArray("   \n") << QStringList {"   "};
     QTest::newRow("comment after lines") << QByteArray("1\n# the end\n") << QStringList {"1"};
+    QTest::newRow("quoted #") << QByteArray("\"#5\",S\n#6,S\n") << QStringList {"#5"};
 }
 
 void TstCsv::skippedLines()
@@ -199,6 +251,7 @@ void TstCsv::roundTrip()
         QCOMPARE(ses.at(i)->values(), lines.at(i)->values());
     QCOMPARE(ses.at(1)->values().size(), 30);
     QCOMPARE(ses.at(1)->values().at(24), QStringLiteral("R20"));
+    QCOMPARE(resaved(file), contentOf(file));
 }
 
 void TstCsv::readingAppends()
@@ -215,19 +268,33 @@ void TstCsv::readingAppends()
     QCOMPARE(read(file).size(), 3);
 }
 
-void TstCsv::crLfLikeLf()
+void TstCsv::lineEndsLikeLf_data()
 {
-    const QByteArray lf = "1,S1,\"a,\"\"b\"\"\",,x.dat,Fe,K\n# note\n\n2,S2,c\n";
+    // Line ends are read alike wherever they stand, inside quotes too.
+    const QByteArray lf = "1,S1,\"a,\"\"b\"\"\",,x.dat,Fe,K\n# note\n\n2,S2,c\n3,S3,\"x\ny\"\n";
+    QTest::addColumn<QByteArray>("content");
     QByteArray crLf = lf;
-    crLf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    QTest::newRow("CR LF") << crLf.replace("\n", "\r\n");
+    QTest::newRow("CR") << cr.replace("\n", "\r");
+    QTest::newRow("mixed") << QByteArray("1,S1,\"a,\"\"b\"\"\",,x.dat,Fe,K\r# note\r\n\n"
+                                         "2,S2,c\r3,S3,\"x\r\ny\"\r");
+}
+
+void TstCsv::lineEndsLikeLf()
+{
+    QFETCH(QByteArray, content);
+    QByteArray lf = content;
+    lf.replace("\r\n", "\n").replace('\r', '\n');
     const QList<ScheduleEdit *> fromLf = read(writeFile(QStringLiteral("lf.csv"), lf));
-    const QList<ScheduleEdit *> fromCrLf = read(writeFile(QStringLiteral("crlf.csv"), crLf));
-    QCOMPARE(fromCrLf.size(), 2);
-    QCOMPARE(fromCrLf.size(), fromLf.size());
+    const QList<ScheduleEdit *> other = read(writeFile(QStringLiteral("other.csv"), content));
+    QCOMPARE(fromLf.size(), 4);
+    QCOMPARE(other.size(), fromLf.size());
     for (int i = 0; i < fromLf.size(); i++)
-        QCOMPARE(fromCrLf.at(i)->values(), fromLf.at(i)->values());
-    QCOMPARE(fromCrLf.at(0)->Comment->text(), QStringLiteral("a,\"b\""));
-    QCOMPARE(fromCrLf.at(1)->Comment->text(), QStringLiteral("c"));
+        QCOMPARE(other.at(i)->values(), fromLf.at(i)->values());
+    QCOMPARE(other.at(0)->Comment->text(), QStringLiteral("a,\"b\""));
+    QCOMPARE(other.at(1)->Comment->text(), QStringLiteral("c"));
+    QCOMPARE(other.at(2)->Comment->text(), QStringLiteral("x"));
 }
 
 void TstCsv::spreadsheetExample()
@@ -257,6 +324,21 @@ void TstCsv::spreadsheetExample()
     QCOMPARE(pb->MonoCrystal->currentText(), QStringLiteral("Si(311)"));
     QCOMPARE(pb->MeasTimes->text(), QStringLiteral("600"));
     QVERIFY(pb->hasWarn); // no data file name
+}
+
+void TstCsv::examplesResaveUnchanged_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::newRow("schedule.csv") << "schedule.csv";
+}
+
+// Once saved by the program, an example saves the same again after loading.
+void TstCsv::examplesResaveUnchanged()
+{
+    QFETCH(QString, example);
+    const QByteArray first = resaved(QStringLiteral(ORVIDIAN_SOURCE_DIR "/examples/") + example);
+    const QString saved = writeFile(QStringLiteral("first.csv"), first);
+    QCOMPARE(resaved(saved), first);
 }
 
 void TstCsv::failedSaves()
@@ -297,6 +379,15 @@ void TstCsv::failedSaves()
     }
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TstCsv::failedAppend()
+{
+    const QString missing = path(QStringLiteral("no/such/dir/plan.csv"));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("Can't open \"%1\" to append").arg(missing)));
+    m_csv.appendCsv(missing, {newLine({"1"})});
+    QVERIFY(!QFile::exists(missing));
 }
 
 void TstCsv::unreadableFile()

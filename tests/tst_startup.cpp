@@ -243,6 +243,13 @@ void TstStartup::csvQuoting_data()
                                        << " a ";
     QTest::newRow("empty") << ""
                            << "";
+    // Unquoted, a first item like this would make its schedule line a comment.
+    QTest::newRow("leading #") << "#5"
+                               << "\"#5\"";
+    QTest::newRow("# inside") << "5#"
+                              << "5#";
+    QTest::newRow("space before #") << " #5"
+                                    << " #5";
 }
 
 void TstStartup::csvQuoting()
@@ -301,6 +308,7 @@ void TstStartup::padding_data()
     QTest::newRow("filled") << "3" << 5 << "00003";
     QTest::newRow("longer not cut") << "123456" << 5 << "123456";
     QTest::newRow("exact") << "12" << 2 << "12";
+    QTest::newRow("one short") << "1234" << 5 << "01234";
     QTest::newRow("negative width") << "7" << -2 << "7";
 }
 
