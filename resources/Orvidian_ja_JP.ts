@@ -765,6 +765,10 @@ later blocks take the last one).</source>
         <source>Can&apos;t write block file [%1]</source>
         <translation>ブロック定義ファイル [%1] に書き込めません</translation>
     </message>
+    <message>
+        <source>Block file [%1]: record [%2] is out of range; the blocks are kept.</source>
+        <translation>ブロック定義ファイル [%1] のレコード [%2] が範囲外のため、ブロックは変更しません。</translation>
+    </message>
 </context>
 <context>
     <name>TargetCtrl</name>

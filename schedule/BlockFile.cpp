@@ -13,15 +13,20 @@ QString exactText(double x)
     return QString::number(x, 'g', 17);
 }
 
-int countOf(const QStringList &tokens)
+// The number of a "U", "QN" or "SN" record; missing is the default. False for
+// a number that is no integer or lies outside first to last.
+bool numberOf(const QStringList &tokens, int missing, int first, int last, int *n)
 {
-    return tokens.size() < 2 ? 1 : tokens.at(1).toInt(nullptr, 10);
+    bool isNumber = true;
+    *n = tokens.size() < 2 ? missing : tokens.at(1).toInt(&isNumber, 10);
+    return isNumber && *n >= first && *n <= last;
 }
 
-void appendBlock(BlockFileSet *set, const QStringList &tokens, int unit, double edge)
+void appendBlock(BlockFileSet *set, const QStringList &tokens, int unit,
+                 const BlockFileFrame &frame)
 {
     if (tokens.size() > 2)
-        set->starts.append(blockFileStartInEV(tokens.at(2), unit, edge));
+        set->starts.append(blockFileStartInEV(tokens.at(2), unit, frame));
     if (tokens.size() > 3)
         set->points.append(tokens.at(3).toInt(nullptr, 10));
     if (tokens.size() > 4)
@@ -30,24 +35,26 @@ void appendBlock(BlockFileSet *set, const QStringList &tokens, int unit, double 
 
 } // namespace
 
-QString blockFileStartInEV(const QString &text, int unit, double edge)
+QString blockFileStartInEV(const QString &text, int unit, const BlockFileFrame &frame)
 {
     if (unit == UnitEV)
         return text;
     if (!text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive))
-        return exactText(units.toKeV(unit, text.toDouble()) * 1000);
+        return exactText(units.toKeV(unit, text.toDouble(), frame.d) * 1000);
     // Relative offsets follow the typing rule of the nodes.
     const double v = text.mid(1).toDouble();
     if (unit == UnitKeV)
         return QLatin1Char('R') + exactText(v * 1000);
-    return exactText(units.toKeV(unit, units.fromEV(unit, edge) + v) * 1000);
+    const double edge = units.fromEV(unit, frame.edge, frame.d);
+    return exactText(units.toKeV(unit, edge + v, frame.d) * 1000);
 }
 
-bool readBlockFileData(const QString &fname, double edge, BlockFileData *data)
+bool readBlockFileData(const QString &fname, const BlockFileFrame &frame, BlockFileData *data)
 {
     QFile file(fname);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
+    const int lastUnit = int(Units::unitNames().size()) - 1;
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().simplified();
@@ -55,19 +62,24 @@ bool readBlockFileData(const QString &fname, double edge, BlockFileData *data)
             continue;
         const QStringList tokens = line.split(QLatin1Char(' '));
         const QString &key = tokens.first();
+        bool inRange = true;
         if (key == QLatin1String("U")) {
             data->hasUnit = true;
-            data->unit = tokens.size() < 2 ? 0 : tokens.at(1).toInt(nullptr, 10);
+            inRange = numberOf(tokens, UnitEV, 0, lastUnit, &data->unit);
         } else if (key == QLatin1String("QN")) {
             data->hasQuickCount = true;
-            data->quickCount = countOf(tokens);
+            inRange = numberOf(tokens, 1, 1, frame.maxBlocks, &data->quickCount);
         } else if (key == QLatin1String("QB")) {
-            appendBlock(&data->quick, tokens, data->unit, edge);
+            appendBlock(&data->quick, tokens, data->unit, frame);
         } else if (key == QLatin1String("SN")) {
             data->hasStepCount = true;
-            data->stepCount = countOf(tokens);
+            inRange = numberOf(tokens, 1, 1, frame.maxBlocks, &data->stepCount);
         } else if (key == QLatin1String("SB")) {
-            appendBlock(&data->step, tokens, data->unit, edge);
+            appendBlock(&data->step, tokens, data->unit, frame);
+        }
+        if (!inRange) {
+            data->refused = line.left(80);
+            break;
         }
     }
     return true;

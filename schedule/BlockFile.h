@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Units.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,14 +25,23 @@ struct BlockFileData
     int stepCount = 0;
     BlockFileSet quick;
     BlockFileSet step;
+    QString refused; // the first record out of range, cut short; nothing is read then
+};
+
+// What the positions of a file refer to, and how many blocks a set may have.
+struct BlockFileFrame
+{
+    double edge = 0; // eV, of relative positions in "A" or "deg"
+    double d = Units::startD; // A, spacing of the crystal the angles are for
+    int maxBlocks = 0;
 };
 
 // Reads the "U", "QN", "QB", "SN" and "SB" records of a block-definition file.
 // Positions are written in the unit of the "U" record before them and come
-// back in eV; edge (eV) is what relative positions in "A" or "deg" refer to.
-// The "N" and "B" records only repeat the set in use and are not read.
-// False when the file cannot be opened.
-bool readBlockFileData(const QString &fname, double edge, BlockFileData *data);
+// back in eV. The "N" and "B" records only repeat the set in use and are not
+// read. A unit outside the four or a count outside 1 to maxBlocks stops the
+// reading and names the record in refused. False when the file cannot be opened.
+bool readBlockFileData(const QString &fname, const BlockFileFrame &frame, BlockFileData *data);
 
 // A position text of a block file in the given unit as a setStartPos text in eV.
-QString blockFileStartInEV(const QString &text, int unit, double edge);
+QString blockFileStartInEV(const QString &text, int unit, const BlockFileFrame &frame);

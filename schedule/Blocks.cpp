@@ -1,5 +1,6 @@
 #include "Blocks.h"
 
+#include "BlockRules.h"
 #include "OneBlock.h"
 #include "Units.h"
 #include "XrayDataBase.h"
@@ -19,8 +20,7 @@ double copperKEdge()
 
 // A point count from a width and a delta, truncated toward zero. A ratio that
 // is whole but for rounding (0.26 keV / 0.0065 keV = 39.99999999999999) counts
-// as whole, or a change of unit would lose points. A count that is no number
-// or does not fit is 0, which stops the points/delta loop.
+// as whole. A count that is no number or does not fit is 0.
 int pointsOf(double width, double delta)
 {
     const double ratio = width / delta;
@@ -30,6 +30,29 @@ int pointsOf(double width, double delta)
     if (!std::isfinite(p) || std::fabs(p) > std::numeric_limits<int>::max())
         return 0;
     return static_cast<int>(p);
+}
+
+// The count a delta gives: the width over it, less the points that the delta
+// shown for that count, rounded to 6 digits, would not give back (1400 / 0.3
+// is 4666, shown as 0.300043, which gives 4665, shown as 0.300107).
+int pointsForDelta(double width, double delta)
+{
+    int p = pointsOf(width, delta);
+    while (p > 1) {
+        const int again = pointsOf(width, numberText(width / p).toDouble());
+        if (again >= p || again < 1)
+            break;
+        p = again;
+    }
+    return p;
+}
+
+// Half a unit of the last of the 6 digits a number is shown with.
+double shownPrecision(double x)
+{
+    if (x == 0 || !std::isfinite(x))
+        return 0;
+    return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 5);
 }
 
 } // namespace
@@ -52,6 +75,7 @@ void Blocks::setupNodes(int m)
     clearNodes();
     for (int i = 0; i <= m; i++) {
         auto node = new OneBlock(this);
+        node->d = d;
         node->setRole(OneBlock::MiddleNode);
         m_layout->addWidget(node, 0, i);
         nodes.append(node);
@@ -76,24 +100,38 @@ void Blocks::clearNodes()
 void Blocks::setUnit(int u)
 {
     unit = u;
-    for (OneBlock *node : qAsConst(nodes)) {
+    for (OneBlock *node : qAsConst(nodes))
         node->unit = u;
+    showAgain();
+}
+
+void Blocks::setD(double spacing)
+{
+    d = spacing;
+    for (OneBlock *node : qAsConst(nodes))
+        node->d = spacing;
+    showAgain();
+}
+
+// Positions in the new unit or for the new crystal; the point counts stay and
+// the deltas are re-expressed.
+void Blocks::showAgain()
+{
+    for (OneBlock *node : qAsConst(nodes))
         node->showNode();
-    }
-    // Only the deltas are re-expressed: in "A" and "deg" a delta rounded to 6
-    // digits would otherwise send the points/delta loop down by several points.
     for (int i = 0; i < blockCount; i++)
-        keepPoints(i, nodes.at(i)->points());
+        pointsUpdated(i);
 }
 
 void Blocks::keepPoints(int i, int p)
 {
-    if (i < 0 || i >= blockCount || p == 0)
+    if (i < 0 || i >= nodes.size())
         return;
-    OneBlock *node = nodes.at(i);
-    const QSignalBlocker quiet(node);
-    node->setPoints(p);
-    node->setDelta(blockWidth(i) / p);
+    {
+        const QSignalBlocker quiet(nodes.at(i));
+        nodes.at(i)->setPoints(p);
+    }
+    pointsUpdated(i);
 }
 
 void Blocks::setBlockCount(int n)
@@ -114,7 +152,8 @@ double Blocks::blockWidth(int i) const
 {
     if (i < 0 || i >= blockCount)
         return 0;
-    return units.fromEV(unit, nodes.at(i + 1)->energy) - units.fromEV(unit, nodes.at(i)->energy);
+    return units.fromEV(unit, nodes.at(i + 1)->energy, d)
+        - units.fromEV(unit, nodes.at(i)->energy, d);
 }
 
 void Blocks::applySetup(int n, const QStringList &starts, const QList<int> &points,
@@ -125,15 +164,14 @@ void Blocks::applySetup(int n, const QStringList &starts, const QList<int> &poin
     setBlockCount(n);
     for (int i = 0; i < starts.size() && i < nodes.size(); i++)
         nodes.at(i)->setStartPos(starts.at(i));
-    for (int i = 0; i < points.size() && i < nodes.size(); i++) {
-        nodes.at(i)->setPoints(points.at(i));
-        if (points.at(i) != 0)
-            nodes.at(i)->setDelta(blockWidth(i) / points.at(i));
-    }
+    for (int i = 0; i < points.size() && i < nodes.size(); i++)
+        keepPoints(i, points.at(i));
     for (int i = 0; i < deltas.size() && i < nodes.size(); i++) {
-        nodes.at(i)->setDelta(deltas.at(i));
-        if (deltas.at(i) != 0)
-            nodes.at(i)->setPoints(pointsOf(blockWidth(i), deltas.at(i)));
+        {
+            const QSignalBlocker quiet(nodes.at(i));
+            nodes.at(i)->setDelta(deltas.at(i));
+        }
+        deltaUpdated(i);
     }
     setUnit(u);
 }
@@ -190,20 +228,105 @@ void Blocks::startPosUpdated(int idx)
 
 void Blocks::pointsUpdated(int idx)
 {
-    if (idx < 0 || idx >= nodes.size())
+    if (idx < 0 || idx >= blockCount)
         return;
-    const int p = nodes.at(idx)->points();
-    if (p != 0)
-        nodes.at(idx)->setDelta(blockWidth(idx) / p);
+    OneBlock *node = nodes.at(idx);
+    const int p = node->points();
+    if (p == 0)
+        return;
+    // Shown rounded; the count does not follow the rounding back.
+    const QSignalBlocker quiet(node);
+    node->setDelta(blockWidth(idx) / p);
 }
 
 void Blocks::deltaUpdated(int idx)
 {
-    if (idx < 0 || idx >= nodes.size())
+    if (idx < 0 || idx >= blockCount)
         return;
-    const double d = nodes.at(idx)->delta();
-    if (d != 0)
-        nodes.at(idx)->setPoints(pointsOf(blockWidth(idx), d));
+    const double delta = nodes.at(idx)->delta();
+    if (delta != 0)
+        keepPoints(idx, pointsForDelta(blockWidth(idx), delta));
+}
+
+void Blocks::restoreTexts(const QStringList &items)
+{
+    const auto has = [&](int i, int field) { return 3 * i + field < items.size(); };
+    const auto text = [&](int i, int field) { return items.at(3 * i + field); };
+    // Starts and counts first: a delta fits a block only once both its ends are back.
+    for (int i = 0; i < blockCount && has(i, 0); i++) {
+        const QSignalBlocker quiet(nodes.at(i));
+        nodes.at(i)->setStartPosText(text(i, 0));
+        if (has(i, 1))
+            nodes.at(i)->setPointsText(text(i, 1));
+    }
+    const int last = blockCount - 1;
+    if (last >= 0 && has(last, 2))
+        placeEnd(last, text(last, 2));
+    for (int i = 0; i < blockCount && has(i, 1); i++)
+        restoreDelta(i, has(i, 2) ? text(i, 2) : QString());
+}
+
+void Blocks::keepTexts(int first, const QStringList &items)
+{
+    for (int i = qMax(0, first); i < nodes.size() && 3 * i < items.size(); i++) {
+        OneBlock *node = nodes.at(i);
+        const QSignalBlocker quiet(node);
+        if (i > first)
+            node->setStartPosText(items.at(3 * i));
+        if (3 * i + 1 < items.size())
+            node->setPointsText(items.at(3 * i + 1));
+        if (3 * i + 2 < items.size())
+            node->setDeltaText(items.at(3 * i + 2));
+    }
+}
+
+// The text form has no end node: the last block ends where its points and
+// delta take it.
+void Blocks::placeEnd(int last, const QString &delta)
+{
+    bool isNumber = false;
+    const double x = delta.toDouble(&isNumber);
+    const OneBlock *start = nodes.at(last);
+    const int p = start->points();
+    if (!isNumber || x == 0 || p == 0)
+        return;
+    OneBlock *end = nodes.at(last + 1);
+    end->isRel = start->isRel;
+    end->setPosition(start->position() + p * x);
+}
+
+// A stored delta is the width divided by the count before the positions were
+// rounded to 6 digits; it stays as long as the shown positions allow it.
+void Blocks::restoreDelta(int i, const QString &delta)
+{
+    OneBlock *node = nodes.at(i);
+    const int p = node->points();
+    if (p == 0) {
+        // No count: the delta gives it.
+        if (!delta.isNull()) {
+            const QSignalBlocker quiet(node);
+            node->setDeltaText(delta);
+        }
+        deltaUpdated(i);
+        return;
+    }
+    pointsUpdated(i);
+    bool isNumber = false;
+    const double x = delta.toDouble(&isNumber);
+    if (isNumber && fitsWidth(i, p, x)) {
+        const QSignalBlocker quiet(node);
+        node->setDeltaText(delta);
+    }
+}
+
+bool Blocks::fitsWidth(int i, int p, double delta) const
+{
+    const OneBlock *a = nodes.at(i);
+    const OneBlock *b = nodes.at(i + 1);
+    const double noise = 1e-9 * (std::fabs(a->position()) + std::fabs(b->position()));
+    const double slack = shownPrecision(a->shownValue()) + shownPrecision(b->shownValue())
+        + std::abs(p) * shownPrecision(delta) + noise;
+    return std::fabs(blockWidth(i) - p * delta) <= slack;
 }
 
 int Blocks::senderIndex() const

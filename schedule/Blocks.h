@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Units.h"
+
 #include <QFrame>
 #include <QList>
 #include <QStringList>
@@ -8,8 +10,9 @@ class OneBlock;
 class QGridLayout;
 
 // A row of nodes forming a chain of energy blocks: block i runs from node i to
-// node i + 1 and takes its points and delta from node i. Keeps points, delta
-// and the block width consistent whenever one of them changes.
+// node i + 1 and takes its points and delta from node i. A block keeps the
+// point count it is given, typed, restored or read, and shows the width divided
+// by it as its delta; only a delta given without a count gives the count.
 class Blocks : public QFrame
 {
     Q_OBJECT
@@ -20,23 +23,31 @@ public:
     void setupNodes(int m);
     void clearNodes();
     void setUnit(int u);
+    // Spacing (A) of the line's crystal, which the angles of the nodes depend on.
+    void setD(double spacing);
     void setBlockCount(int n);
     // Width of block i in the set's unit; 0 for a block not in use.
     double blockWidth(int i) const;
-    // Gives block i p points and the delta that spans its width with them,
-    // without the points/delta loop (which could take points off again).
+    // Gives block i p points and the delta that spans its width with them.
     void keepPoints(int i, int p);
     // Positions (texts) and deltas in eV; point counts follow from deltas given.
     void applySetup(int n, const QStringList &starts, const QList<int> &points,
                     const QList<double> &deltas);
     void setEdge(double e);
     void setRel(bool f);
+    // The blocks in use from the text form: start, points and delta texts of
+    // each block in turn, as far as the list goes.
+    void restoreTexts(const QStringList &items);
+    // The same texts taken as they are for the nodes from node first on,
+    // without moving node first.
+    void keepTexts(int first, const QStringList &items);
 
     QList<OneBlock *> nodes; // maxBlocks + 1 of them
     int maxBlocks = 0;
     int blockCount = 0;
     int unit = 0;
     double edge; // eV
+    double d = Units::startD; // A
 
 public slots:
     void noticedNewStartPos();
@@ -48,6 +59,10 @@ public slots:
 
 private:
     int senderIndex() const;
+    void showAgain();
+    void placeEnd(int last, const QString &delta);
+    void restoreDelta(int i, const QString &delta);
+    bool fitsWidth(int i, int p, double delta) const;
 
     QGridLayout *m_layout;
 };

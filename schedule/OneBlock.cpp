@@ -33,10 +33,13 @@ void OneBlock::setRole(Role r)
 
 void OneBlock::showNode()
 {
-    const double a = units.fromEV(unit, energy);
-    const double b = isRel ? units.fromEV(unit, edge) : 0;
-    const QString number = numberText(a - b);
+    const QString number = numberText(shownValue());
     ui->StartPos->setText(isRel ? QLatin1Char('R') + number : number);
+}
+
+double OneBlock::shownValue() const
+{
+    return position() - (isRel ? units.fromEV(unit, edge, d) : 0);
 }
 
 void OneBlock::startPosEdited()
@@ -51,10 +54,10 @@ void OneBlock::startPosEdited()
             energy = edge + v * 1000;
         } else {
             // Offsets in wavelength or angle are taken in that unit, as shown.
-            energy = units.toKeV(unit, units.fromEV(unit, edge) + v) * 1000;
+            energy = units.toKeV(unit, units.fromEV(unit, edge, d) + v, d) * 1000;
         }
     } else {
-        energy = units.toKeV(unit, text.toDouble()) * 1000;
+        energy = units.toKeV(unit, text.toDouble(), d) * 1000;
     }
     emit newStartPos();
 }
@@ -145,5 +148,11 @@ QString OneBlock::deltaText() const
 
 double OneBlock::position() const
 {
-    return units.fromEV(unit, energy);
+    return units.fromEV(unit, energy, d);
+}
+
+void OneBlock::setPosition(double x)
+{
+    energy = units.toKeV(unit, x, d) * 1000;
+    showNode();
 }

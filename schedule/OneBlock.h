@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Units.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -10,7 +12,8 @@ class OneBlock;
 // One node of a block set: the start of block i and the end of block i - 1.
 // The position is kept as an absolute energy in eV and shown in the node's
 // unit, absolute or relative to the edge; the Points and Delta texts are the
-// stored values of the block that starts here.
+// stored values of the block that starts here. Angles are those of the line's
+// crystal, whose spacing the node keeps.
 class OneBlock : public QFrame
 {
     Q_OBJECT
@@ -40,11 +43,16 @@ public:
     QString deltaText() const;
     // Absolute position in the node's unit.
     double position() const;
+    // Moves the node to an absolute position in its unit and shows it.
+    void setPosition(double x);
+    // The number the StartPos field shows: the position, less the edge's when relative.
+    double shownValue() const;
 
     int unit = 0;
     bool isRel = false;
     double energy = 0; // eV
     double edge = 0; // eV, what relative positions refer to
+    double d = Units::startD; // A, spacing of the line's crystal
 
 signals:
     void newStartPos();

@@ -7,6 +7,7 @@
 #include "FileSelectDialog.h"
 #include "MeasDefs.h"
 #include "OneBlock.h"
+#include "SaveFile.h"
 #include "TextUtils.h"
 #include "Units.h"
 #include "XrayDataBase.h"
@@ -22,14 +23,19 @@ namespace {
 
 enum FieldLevel { Normal = 0, Warning = 1, Error = 2 };
 
-void setLevel(QWidget *field, FieldLevel level)
+const QString &levelSheet(FieldLevel level)
 {
     static const QString sheets[] = {
         QStringLiteral("background-color: rgb(240, 240, 240);"),
         QStringLiteral("background-color: rgb(255, 251, 135);"),
         QStringLiteral("background-color: rgb(255, 175, 175);"),
     };
-    field->setStyleSheet(sheets[level]);
+    return sheets[level];
+}
+
+void setLevel(QWidget *field, FieldLevel level)
+{
+    field->setStyleSheet(levelSheet(level));
 }
 
 void markButton(QPushButton *button, bool marked)
@@ -57,13 +63,12 @@ aAtom elementOf(const QString &text)
     return xrayDataBase.atomOf(text);
 }
 
-// Puts a block file's point counts back after its setup: positions written
-// with 6 digits in "A" or "deg" move the widths, and the points/delta loop
-// would then drop points the file gives.
-void keepFilePoints(Blocks *set, const QList<int> &points)
+// One time per block the file gives; the end records carry none. Times the
+// file does not give are kept.
+QString fileTimes(const BlockFileSet &set, int blocks, const QString &kept)
 {
-    for (int i = 0; i < set->blockCount && i < points.size(); i++)
-        set->keepPoints(i, points.at(i));
+    const QStringList times = set.times.mid(0, blocks);
+    return times.isEmpty() ? kept : times.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -223,8 +228,20 @@ void ScheduleEdit::selectProperCrystal()
             break;
         }
     }
-    MonoCrystal->setCurrentIndex(chosen + 1);
-    units.setD(crystals.at(chosen).d);
+    if (MonoCrystal->currentIndex() != chosen + 1)
+        MonoCrystal->setCurrentIndex(chosen + 1); // which uses the crystal
+    else
+        useCrystal(chosen);
+}
+
+// The line's angles are those of its own crystal; the program-wide spacing is
+// still set for whoever converts without a line at hand.
+void ScheduleEdit::useCrystal(int i)
+{
+    const double d = crystals.at(i).d;
+    units.setD(d);
+    quickSet->setD(d);
+    stepSet->setD(d);
 }
 
 double ScheduleEdit::measTime(int i) const
@@ -258,12 +275,7 @@ void ScheduleEdit::newMonoCrystalSelected(int idx)
     if (idx == 0)
         selectProperCrystal();
     else if (idx - 1 < crystals.size())
-        units.setD(crystals.at(idx - 1).d);
-    // Angles depend on the crystal.
-    for (::Blocks *set : {quickSet, stepSet}) {
-        for (OneBlock *node : qAsConst(set->nodes))
-            node->showNode();
-    }
+        useCrystal(idx - 1);
 }
 
 void ScheduleEdit::newScanTypeSelected(int idx)
@@ -404,50 +416,16 @@ bool ScheduleEdit::setValues(const QStringList &list)
         if (unit >= 0)
             BlockUnit->setCurrentIndex(unit);
     }
-    restoreBlocks(list, k);
-    if (BlockDefType->currentIndex() == 0)
-        newStdBlockTypeSelected(StdBlockType->currentIndex());
-    return checkValues(-1);
-}
-
-// Every start first: a block's points and delta only fit together once both
-// its ends are back, and a delta given for a stale width would change the points.
-void ScheduleEdit::restoreBlocks(const QStringList &list, int first)
-{
     ::Blocks *set = setInUse();
-    const auto item = [&](int i, int field) { return first + 3 * i + field; };
-    const int count = Blocks->value();
-    for (int i = 0; i < count && item(i, 0) < list.size(); i++) {
-        set->nodes.at(i)->setStartPosText(list.at(item(i, 0)));
-        set->startPosUpdated(i);
+    if (BlockDefType->currentIndex() == 0) {
+        // The setup gives the blocks again; nodes it leaves unused keep what
+        // the text form holds for them.
+        newStdBlockTypeSelected(StdBlockType->currentIndex());
+        set->keepTexts(set->blockCount, list.mid(k));
+    } else {
+        set->restoreTexts(list.mid(k));
     }
-    for (int i = 0; i < count && item(i, 1) < list.size(); i++) {
-        set->nodes.at(i)->setPointsText(list.at(item(i, 1)));
-        set->pointsUpdated(i);
-        if (item(i, 2) < list.size()) {
-            set->nodes.at(i)->setDeltaText(list.at(item(i, 2)));
-            set->deltaUpdated(i);
-            keepStoredBlock(set, i, list.at(item(i, 1)), list.at(item(i, 2)));
-        }
-    }
-}
-
-// Positions come back with the digits they were shown with. In "A" and "deg"
-// that moves a width enough for the points/delta loop to drop points, so a
-// stored pair that still fits the width to within a point is kept as it was.
-void ScheduleEdit::keepStoredBlock(::Blocks *set, int i, const QString &points,
-                                   const QString &delta)
-{
-    bool isCount = false;
-    bool isNumber = false;
-    const int p = points.toInt(&isCount, 10);
-    const double d = delta.toDouble(&isNumber);
-    if (!isCount || !isNumber || p == 0 || d == 0 || qAbs(set->blockWidth(i) / d - p) >= 1)
-        return;
-    OneBlock *node = set->nodes.at(i);
-    const QSignalBlocker quiet(node);
-    node->setPointsText(points);
-    node->setDeltaText(delta);
+    return checkValues(-1);
 }
 
 void ScheduleEdit::silentCheck()
@@ -546,17 +524,23 @@ void ScheduleEdit::loadBlockFile(const QString &fname)
         readBlockFromNormal(fname);
 }
 
+// The old file is replaced only by a complete new one.
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString path = withSuffix(fname, QStringLiteral("prm"), true, true);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qDebug() << "Can't open block-file" << path;
         emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
         return;
     }
     QTextStream out(&file);
     writeBlockRecords(out);
+    out.flush();
+    if (!commitWhole(file)) {
+        qDebug() << "Can't write block-file" << path;
+        emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
+    }
 }
 
 void ScheduleEdit::writeBlockRecords(QTextStream &out) const
@@ -586,8 +570,19 @@ void ScheduleEdit::writeBlockRecords(QTextStream &out) const
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
     BlockFileData data;
-    if (!readBlockFileData(fname, quickSet->edge, &data))
+    if (!readBlockFileData(fname, {quickSet->edge, quickSet->d, Blocks->maximum()}, &data))
         return;
+    if (!data.refused.isEmpty()) {
+        emit log(tr("Block file [%1]: record [%2] is out of range; the blocks are kept.")
+                     .arg(fname, data.refused),
+                 QColor(Qt::red));
+        return;
+    }
+    // The set in use keeps its count and times in the widgets; what the file
+    // does not give stays as the widgets hold it.
+    const bool step = ScanType->currentIndex() == 1;
+    (step ? stepBlocks : quickBlocks) = Blocks->value();
+    (step ? stepTimes : quickTimes) = MeasTimes->text();
     if (data.hasUnit) {
         quickSet->setUnit(data.unit);
         stepSet->setUnit(data.unit);
@@ -597,15 +592,12 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
     if (data.hasStepCount)
         stepBlocks = data.stepCount;
     quickSet->applySetup(quickBlocks, data.quick.starts, data.quick.points, {});
-    keepFilePoints(quickSet, data.quick.points);
-    quickTimes = data.quick.times.join(QStringLiteral(", "));
+    quickTimes = fileTimes(data.quick, quickBlocks, quickTimes);
     stepSet->applySetup(stepBlocks, data.step.starts, data.step.points, {});
-    keepFilePoints(stepSet, data.step.points);
-    stepTimes = data.step.times.join(QStringLiteral(", "));
+    stepTimes = fileTimes(data.step, stepBlocks, stepTimes);
 
     // The execution engine takes count, unit and times from the widgets.
-    const bool step = ScanType->currentIndex() == 1;
-    if (data.hasUnit && data.unit >= 0 && data.unit < BlockUnit->count())
+    if (data.hasUnit)
         BlockUnit->setCurrentIndex(data.unit);
     newRequestedBlocks(step ? stepBlocks : quickBlocks);
     MeasTimes->setText(step ? stepTimes : quickTimes);

@@ -91,8 +91,7 @@ private:
     void setupBlockSets();
     void setupBlockFileDialog();
     void runInitialReactions();
-    void restoreBlocks(const QStringList &list, int first);
-    void keepStoredBlock(::Blocks *set, int i, const QString &points, const QString &delta);
+    void useCrystal(int i);
     QString edgeName() const;
     bool edgeKnown() const;
     void writeBlockRecords(QTextStream &out) const;

@@ -267,6 +267,7 @@ void TstBlocks::typing()
 
 void TstBlocks::typedValuesInSet_data()
 {
+    QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("text");
@@ -274,39 +275,78 @@ void TstBlocks::typedValuesInSet_data()
     QTest::addColumn<QStringList>("deltas");
 
     // Step set of the XAFS setup: points 40, 300, 180, 100; deltas 6.5, 0.3, 2.5, 6.
+    const int eV = UnitEV;
     QTest::newRow("inner position keeps both points")
-        << "StartPos" << 1 << "R-50" << QStringList {"40", "300", "180", "100"}
+        << eV << "StartPos" << 1 << "R-50" << QStringList {"40", "300", "180", "100"}
         << QStringList {"6.25", "0.333333", "2.5", "6"};
     QTest::newRow("first position")
-        << "StartPos" << 0 << "R-340" << QStringList {"40", "300", "180", "100"}
+        << eV << "StartPos" << 0 << "R-340" << QStringList {"40", "300", "180", "100"}
         << QStringList {"7.5", "0.3", "2.5", "6"};
     QTest::newRow("end of last block")
-        << "StartPos" << 4 << "R1200" << QStringList {"40", "300", "180", "100"}
+        << eV << "StartPos" << 4 << "R1200" << QStringList {"40", "300", "180", "100"}
         << QStringList {"6.5", "0.3", "2.5", "7"};
     QTest::newRow("points give delta")
-        << "Points" << 2 << "90" << QStringList {"40", "300", "90", "100"}
+        << eV << "Points" << 2 << "90" << QStringList {"40", "300", "90", "100"}
         << QStringList {"6.5", "0.3", "5", "6"};
     QTest::newRow("delta gives points")
-        << "Delta" << 1 << "0.25" << QStringList {"40", "360", "180", "100"}
+        << eV << "Delta" << 1 << "0.25" << QStringList {"40", "360", "180", "100"}
         << QStringList {"6.5", "0.25", "2.5", "6"};
-    // 90 / 11 shows as 8.18182, which gives 10.99999 points.
-    QTest::newRow("rounded delta costs a point")
-        << "Points" << 1 << "11" << QStringList {"40", "10", "180", "100"}
-        << QStringList {"6.5", "9", "2.5", "6"};
-    // 29 gives 3.10345, then 28 gives 3.21429, which gives 27.99999.
-    QTest::newRow("loop runs until it settles")
-        << "Points" << 1 << "29" << QStringList {"40", "27", "180", "100"}
-        << QStringList {"6.5", "3.33333", "2.5", "6"};
+    // A typed count stays: 90 / 11 shows as 8.18182, which alone would give 10.99999.
+    QTest::newRow("typed count kept")
+        << eV << "Points" << 1 << "11" << QStringList {"40", "11", "180", "100"}
+        << QStringList {"6.5", "8.18182", "2.5", "6"};
+    QTest::newRow("typed count kept, 29")
+        << eV << "Points" << 1 << "29" << QStringList {"40", "29", "180", "100"}
+        << QStringList {"6.5", "3.10345", "2.5", "6"};
     QTest::newRow("zero points leave delta")
-        << "Points" << 1 << "0" << QStringList {"40", "0", "180", "100"}
+        << eV << "Points" << 1 << "0" << QStringList {"40", "0", "180", "100"}
         << QStringList {"6.5", "0.3", "2.5", "6"};
     QTest::newRow("no delta leaves points")
-        << "Delta" << 1 << "x" << QStringList {"40", "300", "180", "100"}
+        << eV << "Delta" << 1 << "x" << QStringList {"40", "300", "180", "100"}
         << QStringList {"6.5", "x", "2.5", "6"};
+
+    // Widths in keV are 0.26, 0.09, 0.45 and 0.6 but for the last bits.
+    QTest::newRow("keV typed count")
+        << int(UnitKeV) << "Points" << 1 << "11" << QStringList {"40", "11", "180", "100"}
+        << QStringList {"0.0065", "0.00818182", "0.0025", "0.006"};
+    QTest::newRow("keV typed delta")
+        << int(UnitKeV) << "Delta" << 1 << "0.00025" << QStringList {"40", "360", "180", "100"}
+        << QStringList {"0.0065", "0.00025", "0.0025", "0.006"};
+    // Block 1 spans -0.0138258 A and -0.129495 deg (d 3.13553 A).
+    const QStringList aDeltas = {"-0.0010388", "", "-0.000362171", "-0.000778658"};
+    const QStringList degDeltas = {"-0.00973963", "", "-0.00338731", "-0.0072646"};
+    const auto with = [](QStringList list, const char *second) {
+        list[1] = QLatin1String(second);
+        return list;
+    };
+    QTest::newRow("A typed count 40")
+        << int(UnitA) << "Points" << 1 << "40" << QStringList {"40", "40", "180", "100"}
+        << with(aDeltas, "-0.000345645");
+    QTest::newRow("A typed count 100")
+        << int(UnitA) << "Points" << 1 << "100" << QStringList {"40", "100", "180", "100"}
+        << with(aDeltas, "-0.000138258");
+    QTest::newRow("deg typed count 7")
+        << int(UnitDeg) << "Points" << 1 << "7" << QStringList {"40", "7", "180", "100"}
+        << with(degDeltas, "-0.0184993");
+    QTest::newRow("deg typed count 40")
+        << int(UnitDeg) << "Points" << 1 << "40" << QStringList {"40", "40", "180", "100"}
+        << with(degDeltas, "-0.00323737");
+    QTest::newRow("deg typed count 100")
+        << int(UnitDeg) << "Points" << 1 << "100" << QStringList {"40", "100", "180", "100"}
+        << with(degDeltas, "-0.00129495");
+    // A typed delta gives the count whose shown delta gives that count back:
+    // 138.26 truncates to 138, but the 6 digits of -0.0138258 / 138 give 137.99.
+    QTest::newRow("A typed delta")
+        << int(UnitA) << "Delta" << 1 << "-0.0001" << QStringList {"40", "137", "180", "100"}
+        << with(aDeltas, "-0.000100918");
+    QTest::newRow("deg typed delta")
+        << int(UnitDeg) << "Delta" << 1 << "-0.001" << QStringList {"40", "127", "180", "100"}
+        << with(degDeltas, "-0.00101964");
 }
 
 void TstBlocks::typedValuesInSet()
 {
+    QFETCH(int, unit);
     QFETCH(QString, fieldName);
     QFETCH(int, node);
     QFETCH(QString, text);
@@ -314,6 +354,7 @@ void TstBlocks::typedValuesInSet()
     QFETCH(QStringList, deltas);
 
     QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    m_step->setUnit(unit);
     type(m_step->nodes.at(node), fieldName.toLatin1().constData(), text);
     QCOMPARE(pointsTexts(m_step), points);
     QCOMPARE(deltaTexts(m_step), deltas);
@@ -507,9 +548,13 @@ void TstBlocks::angleUnit()
     QCOMPARE(node->position(), -1.0);
     node->setStartPos(QStringLiteral("10000"));
     QCOMPARE(node->startPosText(), QStringLiteral("11.403"));
+    // Angles are those of the set's crystal, whatever another line chose last.
     units.setD(1.92);
     node->showNode();
+    QCOMPARE(node->startPosText(), QStringLiteral("11.403"));
+    m_step->setD(1.92);
     QCOMPARE(node->startPosText(), QStringLiteral("18.8369"));
+    QCOMPARE(pointsTexts(m_step).at(1), QStringLiteral("300"));
 }
 
 void TstBlocks::blockCounts_data()

@@ -330,6 +330,7 @@ void TstCsv::examplesResaveUnchanged_data()
 {
     QTest::addColumn<QString>("example");
     QTest::newRow("schedule.csv") << "schedule.csv";
+    QTest::newRow("demo.csv") << "demo.csv";
 }
 
 // Once saved by the program, an example saves the same again after loading.

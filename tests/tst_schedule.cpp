@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 // Schedule lines: defaults, scan-type and setup switches, the text form, the
 // checks and block-definition files.
 class TstSchedule : public QObject
@@ -38,11 +43,16 @@ private slots:
     void newLineDefaults();
     void scanTypeSwitchKeepsTimesAndCounts();
     void textFormRoundTrip();
+    void blocksRoundTrip_data();
+    void blocksRoundTrip();
+    void eachLineItsCrystal();
     void elementByNumber_data();
     void elementByNumber();
     void fiveItemsChangeFiveFields();
     void crystalText_data();
     void crystalText();
+    void crystalBounds_data();
+    void crystalBounds();
     void edgeGuess_data();
     void edgeGuess();
     void holderNumbers_data();
@@ -63,6 +73,13 @@ private slots:
     void onlyQuickRecords();
     void emptyBlockFile();
     void unopenableBlockFiles();
+    void failedBlockFileWrite();
+    void blockFileTimes_data();
+    void blockFileTimes();
+    void blockFileRecords_data();
+    void blockFileRecords();
+    void outOfRangeRecords_data();
+    void outOfRangeRecords();
     void blockDialogStartDir_data();
     void blockDialogStartDir();
 };
@@ -100,6 +117,17 @@ void makeFeStepLine(ScheduleEdit *line)
                      "Fluo", "User", "XANES", "fe.prm", "1,2,3,4", "4", "eV"});
     line->stepSet->nodes.at(1)->setStartPosText(QStringLiteral("R-60"));
     line->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("R20"));
+}
+
+// User-defined blocks as the operator types them, in eV: n blocks from R-300
+// on, 140 eV wide, with 20, 27, 34, ... points.
+void typeBlocks(ScheduleEdit *line, int n)
+{
+    Blocks *set = line->setInUse();
+    for (int k = 0; k <= n; k++)
+        set->nodes.at(k)->setStartPosText(QStringLiteral("R%1").arg(-300 + 140 * k));
+    for (int k = 0; k < n; k++)
+        set->nodes.at(k)->setPointsText(QString::number(20 + 7 * k));
 }
 
 } // namespace
@@ -246,6 +274,150 @@ void TstSchedule::textFormRoundTrip()
     QCOMPARE(restored.stepSet->nodes.at(1)->isRel, true);
 }
 
+void TstSchedule::blocksRoundTrip_data()
+{
+    QTest::addColumn<QString>("scanType");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("stdType");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("rel");
+    QTest::addColumn<int>("blocks");
+
+    // User blocks: every count in every unit, quick and step lines in turn.
+    for (const char *unit : {"eV", "keV", "A", "deg"}) {
+        for (bool rel : {true, false}) {
+            for (int n = 1; n <= 10; n++) {
+                const char *scan = n % 2 ? "Quick" : "Step";
+                QTest::addRow("user %s %s %d", unit, rel ? "rel" : "abs", n)
+                    << scan << "User"
+                    << "XAFS" << unit << rel << n;
+            }
+        }
+    }
+    QTest::newRow("file quick deg rel 1") << "Quick"
+                                          << "File"
+                                          << "XAFS"
+                                          << "deg" << true << 1;
+    QTest::newRow("file step A abs 4") << "Step"
+                                       << "File"
+                                       << "XAFS"
+                                       << "A" << false << 4;
+    QTest::newRow("file step keV rel 10") << "Step"
+                                          << "File"
+                                          << "XAFS"
+                                          << "keV" << true << 10;
+    // A standard setup uses its own blocks; a larger count carries nodes it does not use.
+    QTest::newRow("XAFS quick eV") << "Quick"
+                                   << "Standard"
+                                   << "XAFS"
+                                   << "eV" << true << 1;
+    QTest::newRow("XAFS step A") << "Step"
+                                 << "Standard"
+                                 << "XAFS"
+                                 << "A" << true << 4;
+    QTest::newRow("XANES quick deg") << "Quick"
+                                     << "Standard"
+                                     << "XANES"
+                                     << "deg" << true << 1;
+    QTest::newRow("XANES step keV") << "Step"
+                                    << "Standard"
+                                    << "XANES"
+                                    << "keV" << true << 3;
+    QTest::newRow("EXAFS step deg") << "Step"
+                                    << "Standard"
+                                    << "EXAFS"
+                                    << "deg" << true << 4;
+    QTest::newRow("XANES step keV, 4 blocks") << "Step"
+                                              << "Standard"
+                                              << "XANES"
+                                              << "keV" << true << 4;
+    QTest::newRow("XAFS quick deg, 10 blocks") << "Quick"
+                                               << "Standard"
+                                               << "XAFS"
+                                               << "deg" << true << 10;
+    QTest::newRow("EXAFS step A, 10 blocks") << "Step"
+                                             << "Standard"
+                                             << "EXAFS"
+                                             << "A" << true << 10;
+}
+
+// The text form holds no end node: the last block must still end where it did.
+void TstSchedule::blocksRoundTrip()
+{
+    QFETCH(QString, scanType);
+    QFETCH(QString, setup);
+    QFETCH(QString, stdType);
+    QFETCH(QString, unit);
+    QFETCH(bool, rel);
+    QFETCH(int, blocks);
+
+    ScheduleEdit line;
+    line.setValues({"3", "S3", "c", "", "fe.dat", "Fe", "K", "-", "-", "Si(111)", scanType, "Trans",
+                    setup, stdType, "b.prm", "1,2", QString::number(blocks), "eV"});
+    if (setup != QLatin1String("Standard"))
+        typeBlocks(&line, blocks);
+    line.BlockUnit->setCurrentIndex(line.BlockUnit->findText(unit));
+    if (rel)
+        line.toRel();
+    else
+        line.toAbs();
+    const QStringList items = line.values();
+    QCOMPARE(items.size(), 18 + 3 * blocks);
+
+    ScheduleEdit restored;
+    restored.setValues(items);
+    QCOMPARE(restored.values(), items);
+    for (int i = 0; i <= line.setInUse()->blockCount; i++) {
+        const double energy = line.setInUse()->nodes.at(i)->energy;
+        const double back = restored.setInUse()->nodes.at(i)->energy;
+        // Six digits of an angle or a wavelength are worth a few hundredths of an eV.
+        QVERIFY2(qAbs(back - energy) < 0.06,
+                 qPrintable(QStringLiteral("node %1: %2 eV came back as %3 eV")
+                                .arg(i)
+                                .arg(energy, 0, 'f', 4)
+                                .arg(back, 0, 'f', 4)));
+    }
+}
+
+void TstSchedule::eachLineItsCrystal()
+{
+    ScheduleEdit fe;
+    makeFeStepLine(&fe);
+    QCOMPARE(fe.MonoCrystal->currentText(), QStringLiteral("Si(111)"));
+    fe.BlockUnit->setCurrentIndex(UnitDeg);
+    fe.toAbs();
+    const QString path = m_dir.filePath(QStringLiteral("fe-deg.prm"));
+    fe.saveBlockFile(path);
+    const QStringList written = fileLines(path);
+    QVERIFY2(written.contains(QStringLiteral("B 0 16.8721 40 1")), qPrintable(written.join('|')));
+    const QStringList items = fe.values();
+    const double start = fe.stepSet->nodes.at(0)->position();
+
+    ScheduleEdit cu; // on Si(311)
+    QCOMPARE(cu.MonoCrystal->currentText(), QStringLiteral("Si(311)"));
+    cu.BlockUnit->setCurrentIndex(UnitDeg);
+    cu.toAbs();
+
+    // Saving, showing and what the engine sends stay with the Fe line's crystal.
+    fe.saveBlockFile(path);
+    QCOMPARE(fileLines(path), written);
+    QCOMPARE(fe.values(), items);
+    QCOMPARE(fe.stepSet->nodes.at(0)->position(), start);
+    // The Cu line shows its own angles: Cu K - 300 eV on Si(311).
+    QCOMPARE(cu.quickSet->nodes.at(0)->startPosText(), QStringLiteral("25.8633"));
+
+    // Typing, restoring and reading a file as well.
+    const double feStart = m_feEdge - 300;
+    fe.stepSet->nodes.at(1)->setStartPosText(QStringLiteral("16.8721"));
+    QVERIFY(qAbs(fe.stepSet->nodes.at(1)->energy - feStart) < 0.05);
+    ScheduleEdit restored;
+    restored.setValues(items);
+    QVERIFY(qAbs(restored.stepSet->nodes.at(0)->energy - feStart) < 0.05);
+    fe.loadBlockFile(path);
+    QVERIFY(qAbs(fe.stepSet->nodes.at(0)->energy - feStart) < 0.05);
+    QVERIFY(qAbs(fe.stepSet->nodes.at(1)->energy - (m_feEdge - 60)) < 0.05);
+}
+
 void TstSchedule::elementByNumber_data()
 {
     QTest::addColumn<QString>("item");
@@ -316,6 +488,42 @@ void TstSchedule::crystalText()
     line.setValues({"1", "S", "c", "", "f.dat", "Cu", "K", "-", "-", item});
     QCOMPARE(line.MonoCrystal->currentText(), shown);
     QCOMPARE(units.d, crystals.at(line.MonoCrystal->currentIndex() - 1).d);
+}
+
+void TstSchedule::crystalBounds_data()
+{
+    QTest::addColumn<QString>("crystals"); // %1 is the Cu K edge energy in eV
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("edge at the upper bound") << "Crystal A 3.1 4000 %1\nCrystal B 1.6 4000 37000\n"
+                                             << "A";
+    QTest::newRow("edge at the lower bound") << "Crystal A 3.1 %1 37000\nCrystal B 1.6 4000 37000\n"
+                                             << "B";
+    QTest::newRow("edge above every bound") << "Crystal A 3.1 4000 5000\nCrystal B 1.6 5000 6000\n"
+                                            << "A";
+}
+
+// A crystal covers the energies above its lower bound up to its upper one.
+void TstSchedule::crystalBounds()
+{
+    QFETCH(QString, crystals);
+    QFETCH(QString, chosen);
+    QFile fixture(QStringLiteral(ORVIDIAN_SOURCE_DIR "/tests/data/schedule.cfg"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList cfg;
+    for (const QString &line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("Crystal")))
+            cfg << line;
+    }
+    const double edge = xrayDataBase.atomOf(QStringLiteral("Cu")).edges.at(0).energy * 1000;
+    cfg << crystals.arg(QString::number(edge, 'g', 17));
+    config.clear();
+    QVERIFY(config.readFile(writeFile(QStringLiteral("bounds.cfg"), cfg.join('\n').toUtf8())));
+    loadMeasDefs();
+    ScheduleEdit line;
+    line.setValues({"1", "S", "c", "", "f.dat", "Cu", "K", "-", "-", "-"});
+    const QString shown = line.MonoCrystal->currentText();
+    loadFixture();
+    QCOMPARE(shown, chosen);
 }
 
 void TstSchedule::edgeGuess_data()
@@ -500,7 +708,7 @@ void TstSchedule::blockFileRoundTrip()
     QCOMPARE(nodeTexts(target.stepSet, 3, &OneBlock::pointsText),
              nodeTexts(source.stepSet, 3, &OneBlock::pointsText));
     QCOMPARE(target.stepSet->nodes.at(0)->isRel, false);
-    QCOMPARE(target.stepTimes, QStringLiteral("1, 2, 3, 0"));
+    QCOMPARE(target.stepTimes, QStringLiteral("1, 2, 3"));
     QCOMPARE(target.MeasTimes->text(), target.stepTimes);
     QCOMPARE(target.Blocks->value(), 3);
     QCOMPARE(target.BlockUnit->currentIndex(), unit);
@@ -520,9 +728,9 @@ void TstSchedule::blockFileSkipsSetInUseRecords()
     QCOMPARE(line.stepSet->blockCount, 2);
     QCOMPARE(energies(line.stepSet, 3), QStringList({"8500.00", "8600.00", "8700.00"}));
     QCOMPARE(nodeTexts(line.stepSet, 2, &OneBlock::pointsText), QStringList({"20", "30"}));
-    QCOMPARE(line.stepTimes, QStringLiteral("1, 2, 0"));
+    QCOMPARE(line.stepTimes, QStringLiteral("1, 2"));
     QCOMPARE(energies(line.quickSet, 2), QStringList({"8000.00", "9000.00"}));
-    QCOMPARE(line.quickTimes, QStringLiteral("5, 0"));
+    QCOMPARE(line.quickTimes, QStringLiteral("5"));
 }
 
 void TstSchedule::blockFileWidgetsFollowSetInUse_data()
@@ -530,8 +738,8 @@ void TstSchedule::blockFileWidgetsFollowSetInUse_data()
     QTest::addColumn<int>("scanType");
     QTest::addColumn<int>("blocks");
     QTest::addColumn<QString>("times");
-    QTest::newRow("quick") << 0 << 2 << "10, 20, 0";
-    QTest::newRow("step") << 1 << 3 << "1, 2, 3, 0";
+    QTest::newRow("quick") << 0 << 2 << "10, 20";
+    QTest::newRow("step") << 1 << 3 << "1, 2, 3";
 }
 
 void TstSchedule::blockFileWidgetsFollowSetInUse()
@@ -599,12 +807,12 @@ void TstSchedule::onlyQuickRecords()
     const QStringList stepBefore = energies(line.stepSet, 5);
     line.loadBlockFile(path);
     QCOMPARE(line.quickBlocks, 2);
-    QCOMPARE(line.quickTimes, QStringLiteral("5, 6, 0"));
+    QCOMPARE(line.quickTimes, QStringLiteral("5, 6"));
     QCOMPARE(energies(line.quickSet, 3), QStringList({"8800.00", "8900.00", "9000.00"}));
     QCOMPARE(line.stepBlocks, 4);
     QCOMPARE(line.stepSet->blockCount, 4);
     QCOMPARE(energies(line.stepSet, 5), stepBefore);
-    QCOMPARE(line.stepTimes, QString());
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("1,1,1,1"));
 }
 
 void TstSchedule::emptyBlockFile()
@@ -615,9 +823,9 @@ void TstSchedule::emptyBlockFile()
     line.loadBlockFile(path);
     QCOMPARE(energies(line.quickSet, 2), quickBefore);
     QCOMPARE(line.quickSet->blockCount, 1);
-    QCOMPARE(line.quickTimes, QString());
-    QCOMPARE(line.stepTimes, QString());
-    QCOMPARE(line.MeasTimes->text(), QString());
+    // No times in the file: a line never measures 0 s for want of them.
+    QCOMPARE(line.stepTimes, QStringLiteral("1,1,1,1"));
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("300"));
 }
 
 void TstSchedule::unopenableBlockFiles()
@@ -637,6 +845,201 @@ void TstSchedule::unopenableBlockFiles()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Can't write block file [%1]").arg(target));
     QCOMPARE(spy.at(0).at(1).value<QColor>(), QColor(Qt::red));
+}
+
+// A write that fails half-way, as on a full disk, leaves the old file whole.
+void TstSchedule::failedBlockFileWrite()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray old = "N 1\nU 0\nQN 1\nQB 0 8000 10 5\nQB 1 9000 0 0\n";
+    const QString path = writeFile(QStringLiteral("kept.prm"), old);
+    ScheduleEdit line;
+    QSignalSpy spy(&line, &ScheduleEdit::log);
+    rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 16; // bytes
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^Can't write block-file ")));
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    line.saveBlockFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Can't write block file [%1]").arg(path));
+    QCOMPARE(spy.at(0).at(1).value<QColor>(), QColor(Qt::red));
+#else
+    QSKIP("No file size limit to make a write fail on this system.");
+#endif
+}
+
+void TstSchedule::blockFileTimes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("measTimes");
+    QTest::addColumn<QString>("otherTimes"); // kept for the scan type not selected
+
+    const QByteArray quick = "QN 2\nQB 0 8800 10 10\nQB 1 8900 20 20\nQB 2 9000 0 0\n";
+    const QByteArray step = "SN 3\nSB 0 8600 10 1\nSB 1 8900 30 2\nSB 2 9100 20 3\nSB 3 9700 0 0\n";
+    QTest::newRow("empty file, quick") << QByteArray() << 0 << "500"
+                                       << "500"
+                                       << "1,1,1,1";
+    QTest::newRow("empty file, step") << QByteArray() << 1 << "2,2,2,2"
+                                      << "2,2,2,2"
+                                      << "300";
+    QTest::newRow("foreign text") << QByteArray("Dear operator,\nno blocks here.\n") << 0 << "500"
+                                  << "500"
+                                  << "1,1,1,1";
+    QTest::newRow("only quick records, step line") << quick << 1 << "2,2,2,2"
+                                                   << "2,2,2,2"
+                                                   << "10, 20";
+    QTest::newRow("only step records, quick line") << step << 0 << "500"
+                                                   << "500"
+                                                   << "1, 2, 3";
+    QTest::newRow("whole file, quick") << quick + step << 0 << "500"
+                                       << "10, 20"
+                                       << "1, 2, 3";
+    QTest::newRow("whole file, step") << quick + step << 1 << "2,2,2,2"
+                                      << "1, 2, 3"
+                                      << "10, 20";
+    QTest::newRow("records beyond the count")
+        << QByteArray("QN 1\nQB 0 8800 10 5\nQB 1 8900 20 6\nQB 2 9000 0 0\n") << 0 << "500"
+        << "5"
+        << "1,1,1,1";
+}
+
+// Times change only where the file gives them, one per block.
+void TstSchedule::blockFileTimes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, scanType);
+    QFETCH(QString, before);
+    QFETCH(QString, measTimes);
+    QFETCH(QString, otherTimes);
+    ScheduleEdit line;
+    line.ScanType->setCurrentIndex(scanType);
+    line.MeasTimes->setText(before);
+    line.loadBlockFile(writeFile(QStringLiteral("times.prm"), content));
+    QCOMPARE(line.MeasTimes->text(), measTimes);
+    QCOMPARE(scanType == 1 ? line.quickTimes : line.stepTimes, otherTimes);
+}
+
+void TstSchedule::blockFileRecords_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("starts"); // as shown after reading
+    QTest::addColumn<QStringList>("energies"); // eV
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QString>("measTimes");
+
+    // Cu K edge at 8978.9 eV.
+    QTest::newRow("relative in eV")
+        << QByteArray("U 0\nQN 1\nQB 0 R-100 50 2\nQB 1 R200 0 0\n") << "eV"
+        << QStringList({"R-100", "R200"}) << QStringList({"8878.90", "9178.90"})
+        << QStringList {"50"} << "2";
+    QTest::newRow("relative in keV")
+        << QByteArray("U 1\nQN 1\nQB 0 R-0.1 50 2\nQB 1 R0.2 0 0\n") << "keV"
+        << QStringList({"R-0.1", "R0.2"}) << QStringList({"8878.90", "9178.90"})
+        << QStringList {"50"} << "2";
+    QTest::newRow("absolute in keV")
+        << QByteArray("U 1\nQN 2\nQB 0 8.8 10 1\nQB 1 9 20 2\nQB 2 9.2 0 0\n") << "keV"
+        << QStringList({"8.8", "9", "9.2"}) << QStringList({"8800.00", "9000.00", "9200.00"})
+        << QStringList({"10", "20"}) << "1, 2";
+    QTest::newRow("QN without a count is one block")
+        << QByteArray("QN\nQB 0 8800 10 5\nQB 1 9000 0 0\nQB 2 9100 0 0\n") << "eV"
+        << QStringList({"8800", "9000"}) << QStringList({"8800.00", "9000.00"})
+        << QStringList {"10"} << "5";
+    QTest::newRow("records with too few items")
+        << QByteArray("QN 1\nQB 0 8800 10\nQB 1 9000\n") << "eV" << QStringList({"8800", "9000"})
+        << QStringList({"8800.00", "9000.00"}) << QStringList {"10"} << "300";
+    QTest::newRow("record of only an index")
+        << QByteArray("QN 1\nQB 0\nQB 0 8800 10 5\nQB 1 9000 0 0\n") << "eV"
+        << QStringList({"8800", "9000"}) << QStringList({"8800.00", "9000.00"})
+        << QStringList {"10"} << "5";
+}
+
+void TstSchedule::blockFileRecords()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, unit);
+    QFETCH(QStringList, starts);
+    QFETCH(QStringList, energies);
+    QFETCH(QStringList, points);
+    QFETCH(QString, measTimes);
+    ScheduleEdit line;
+    line.loadBlockFile(writeFile(QStringLiteral("records.prm"), content));
+    QCOMPARE(line.BlockUnit->currentText(), unit);
+    QCOMPARE(line.Blocks->value(), points.size());
+    QCOMPARE(nodeTexts(line.quickSet, starts.size(), &OneBlock::startPosText), starts);
+    QCOMPARE(::energies(line.quickSet, energies.size()), energies);
+    QCOMPARE(nodeTexts(line.quickSet, points.size(), &OneBlock::pointsText), points);
+    QCOMPARE(line.MeasTimes->text(), measTimes);
+}
+
+void TstSchedule::outOfRangeRecords_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("replaces");
+    QTest::newRow("U 7") << "U 7"
+                         << "U 1";
+    QTest::newRow("U -1") << "U -1"
+                          << "U 1";
+    QTest::newRow("U x") << "U x"
+                         << "U 1";
+    QTest::newRow("QN 2147483647") << "QN 2147483647"
+                                   << "QN 2";
+    QTest::newRow("QN 0") << "QN 0"
+                          << "QN 2";
+    QTest::newRow("QN 11") << "QN 11"
+                           << "QN 2";
+    QTest::newRow("SN 11") << "SN 11"
+                           << "SN 3";
+    QTest::newRow("SN abc") << "SN abc"
+                            << "SN 3";
+}
+
+// A unit or a count the line cannot hold: the file is refused as a whole.
+void TstSchedule::outOfRangeRecords()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, replaces);
+    QString content
+        = QStringLiteral("N 2\nU 1\nQN 2\nQB 0 8.5 100 10\nQB 1 9 100 20\nQB 2 9.5 0 0\n"
+                         "SN 3\nSB 0 8.6 10 1\nSB 1 8.9 30 2\nSB 2 9.1 20 3\n"
+                         "SB 3 9.7 0 0\n");
+    content.replace(replaces + QLatin1Char('\n'), record + QLatin1Char('\n'));
+    const QString path = writeFile(QStringLiteral("range.prm"), content.toUtf8());
+    ScheduleEdit line;
+    makeFeStepLine(&line);
+    const QString before = m_dir.filePath(QStringLiteral("before.prm"));
+    line.saveBlockFile(before);
+    const QStringList items = line.values();
+    const QString quickTimes = line.quickTimes;
+    QSignalSpy spy(&line, &ScheduleEdit::log);
+
+    line.loadBlockFile(path);
+    QCOMPARE(spy.size(), 1);
+    const QString msg = spy.at(0).at(0).toString();
+    QVERIFY2(msg.contains(QLatin1Char('[') + path + QLatin1Char(']'))
+                 && msg.contains(QLatin1Char('[') + record + QLatin1Char(']')),
+             qPrintable(msg));
+    QCOMPARE(spy.at(0).at(1).value<QColor>(), QColor(Qt::red));
+    QCOMPARE(line.values(), items);
+    QCOMPARE(line.quickTimes, quickTimes);
+    QCOMPARE(line.quickSet->unit, int(UnitEV));
+    QCOMPARE(line.stepSet->unit, int(UnitEV));
+    QCOMPARE(line.quickBlocks, 1);
+    const QString after = m_dir.filePath(QStringLiteral("after.prm"));
+    line.saveBlockFile(after);
+    QCOMPARE(fileLines(after), fileLines(before));
 }
 
 void TstSchedule::blockDialogStartDir_data()

@@ -17,6 +17,16 @@ QStringList Units::unitNames()
 
 double Units::fromEV(int unit, double eV) const
 {
+    return fromEV(unit, eV, d);
+}
+
+double Units::toKeV(int unit, double value) const
+{
+    return toKeV(unit, value, d);
+}
+
+double Units::fromEV(int unit, double eV, double spacing) const
+{
     const double k = eV / 1000;
     switch (unit) {
     case UnitEV:
@@ -26,7 +36,7 @@ double Units::fromEV(int unit, double eV) const
     case UnitA:
         return hcKeV / k;
     case UnitDeg: {
-        const double s = (hcKeV / k) / (d + d);
+        const double s = (hcKeV / k) / (spacing + spacing);
         // No Bragg reflection at this energy.
         return std::fabs(s) <= 1 ? std::asin(s) / pi * 180 : -1;
     }
@@ -35,7 +45,7 @@ double Units::fromEV(int unit, double eV) const
     }
 }
 
-double Units::toKeV(int unit, double value) const
+double Units::toKeV(int unit, double value, double spacing) const
 {
     switch (unit) {
     case UnitEV:
@@ -45,7 +55,7 @@ double Units::toKeV(int unit, double value) const
     case UnitA:
         return hcKeV / value;
     case UnitDeg:
-        return hcKeV / (2 * std::sin(value / 180 * pi) * d);
+        return hcKeV / (2 * std::sin(value / 180 * pi) * spacing);
     default:
         return 0;
     }
