@@ -766,6 +766,14 @@ later blocks take the last one).</source>
         <translation>ブロック定義ファイル [%1] に書き込めません</translation>
     </message>
     <message>
+        <source>Block %1 needs at least one point.</source>
+        <translation>・ブロック%1の点数は1以上にして下さい。</translation>
+    </message>
+    <message>
+        <source>Block %1 does not end above its start.</source>
+        <translation>・ブロック%1の終点が始点より高いエネルギーになっていません。</translation>
+    </message>
+    <message>
         <source>Block file [%1]: record [%2] is out of range; the blocks are kept.</source>
         <translation>ブロック定義ファイル [%1] のレコード [%2] が範囲外のため、ブロックは変更しません。</translation>
     </message>

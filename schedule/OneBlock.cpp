@@ -156,3 +156,11 @@ void OneBlock::setPosition(double x)
     energy = units.toKeV(unit, x, d) * 1000;
     showNode();
 }
+
+void OneBlock::markFields(const QString &startSheet, const QString &pointsSheet)
+{
+    if (ui->StartPos->styleSheet() != startSheet)
+        ui->StartPos->setStyleSheet(startSheet);
+    if (ui->Points->styleSheet() != pointsSheet)
+        ui->Points->setStyleSheet(pointsSheet);
+}

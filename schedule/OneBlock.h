@@ -47,6 +47,8 @@ public:
     void setPosition(double x);
     // The number the StartPos field shows: the position, less the edge's when relative.
     double shownValue() const;
+    // Field colours; a sheet is set only when it changes.
+    void markFields(const QString &startSheet, const QString &pointsSheet);
 
     int unit = 0;
     bool isRel = false;

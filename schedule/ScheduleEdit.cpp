@@ -455,6 +455,7 @@ bool ScheduleEdit::checkValues(int idx)
     test(TargetCore, !known, Warning, warns, tr("Target Edge is not specified."));
     test(DataFile, DataFile->text().simplified().isEmpty(), Warning, warns,
          tr("Data File Nmae is not specified."));
+    checkBlocks();
     for (QWidget *field : std::initializer_list<QWidget *> {
              Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
              StdBlockType, BlockDefFile, MeasTimes, Blocks, BlockUnit})
@@ -482,6 +483,29 @@ bool ScheduleEdit::checkValues(int idx)
     markButton(Errors, hasErr);
     markButton(Warns, hasWarn);
     return !hasErr && !hasWarn;
+}
+
+// Only user-defined blocks are the operator's to mend: standard setups are
+// the program's, and a block file is read again when its line runs.
+void ScheduleEdit::checkBlocks()
+{
+    const ::Blocks *set = setInUse();
+    if (!set)
+        return; // the boxes are filled, and checked, before the sets exist
+    const bool user = BlockDefType->currentIndex() == 2;
+    const int count = user ? qMin(Blocks->value(), set->maxBlocks) : 0;
+    bool notUp = false; // the block before ends where it starts or below
+    for (int i = 0; i < set->nodes.size(); i++) {
+        OneBlock *node = set->nodes.at(i);
+        const bool noPoints = i < count && node->points() < 1;
+        node->markFields(notUp ? levelSheet(Warning) : QString(),
+                         noPoints ? levelSheet(Error) : QString());
+        notUp = i < count && !noPoints && set->nodes.at(i + 1)->energy <= node->energy;
+        if (noPoints)
+            errs << tr("Block %1 needs at least one point.").arg(i + 1);
+        if (notUp)
+            warns << tr("Block %1 does not end above its start.").arg(i + 1);
+    }
 }
 
 void ScheduleEdit::selectBlockDefFile()

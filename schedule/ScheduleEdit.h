@@ -92,6 +92,7 @@ private:
     void setupBlockFileDialog();
     void runInitialReactions();
     void useCrystal(int i);
+    void checkBlocks();
     QString edgeName() const;
     bool edgeKnown() const;
     void writeBlockRecords(QTextStream &out) const;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,6 +59,8 @@ private slots:
     void holderNumbers_data();
     void holderNumbers();
     void logLinesOfIndexedCheck();
+    void blockChecks_data();
+    void blockChecks();
     void blockSetupFrames_data();
     void blockSetupFrames();
 
@@ -119,6 +122,11 @@ void makeFeStepLine(ScheduleEdit *line)
     line->stepSet->nodes.at(2)->setStartPosText(QStringLiteral("R20"));
 }
 
+QLineEdit *nodeField(const Blocks *set, int node, const char *name)
+{
+    return set->nodes.at(node)->findChild<QLineEdit *>(QLatin1String(name));
+}
+
 // User-defined blocks as the operator types them, in eV: n blocks from R-300
 // on, 140 eV wide, with 20, 27, 34, ... points.
 void typeBlocks(ScheduleEdit *line, int n)
@@ -129,6 +137,9 @@ void typeBlocks(ScheduleEdit *line, int n)
     for (int k = 0; k < n; k++)
         set->nodes.at(k)->setPointsText(QString::number(20 + 7 * k));
 }
+
+const QString errorSheet = QStringLiteral("background-color: rgb(255, 175, 175);");
+const QString warningSheet = QStringLiteral("background-color: rgb(255, 251, 135);");
 
 } // namespace
 
@@ -624,6 +635,68 @@ void TstSchedule::logLinesOfIndexedCheck()
     QVERIFY(line.errBox->isVisible());
     QVERIFY(!line.errBox->isModal());
     line.errBox->hide();
+}
+
+void TstSchedule::blockChecks_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("errs");
+    QTest::addColumn<QStringList>("warns");
+
+    const int user = 2;
+    // The Fe line's user blocks start at, R20, R500 and end at R1100.
+    QTest::newRow("no points") << user << "Points" << 1 << "0"
+                               << QStringList {"Block 2 needs at least one point."}
+                               << QStringList();
+    QTest::newRow("negative points")
+        << user << "Points" << 3 << "-3" << QStringList {"Block 4 needs at least one point."}
+        << QStringList();
+    QTest::newRow("no count") << user << "Points" << 0 << "x"
+                              << QStringList {"Block 1 needs at least one point."} << QStringList();
+    QTest::newRow("end below start") << user << "StartPos" << 2 << "R-100" << QStringList()
+                                     << QStringList {"Block 2 does not end above its start."};
+    QTest::newRow("end at start") << user << "StartPos" << 4 << "R500" << QStringList()
+                                  << QStringList {"Block 4 does not end above its start."};
+    // The program's setups are not the operator's to mend; a file is read again at the run.
+    QTest::newRow("standard setup") << 0 << "Points" << 1 << "0" << QStringList() << QStringList();
+    QTest::newRow("file setup") << 1 << "Points" << 1 << "0" << QStringList() << QStringList();
+    QTest::newRow("warnings only") << user << "SampleId" << -1 << "" << QStringList()
+                                   << QStringList {"Sample ID is not specified."};
+}
+
+void TstSchedule::blockChecks()
+{
+    QFETCH(int, method);
+    QFETCH(QString, field);
+    QFETCH(int, node);
+    QFETCH(QString, text);
+    QFETCH(QStringList, errs);
+    QFETCH(QStringList, warns);
+
+    ScheduleEdit line;
+    makeFeStepLine(&line);
+    line.BlockDefType->setCurrentIndex(method);
+    QVERIFY(line.checkValues(-1));
+    QLineEdit *edit
+        = node < 0 ? line.SampleId : nodeField(line.stepSet, node, field.toLatin1().constData());
+    edit->setText(text);
+    emit edit->editingFinished();
+
+    QCOMPARE(line.checkValues(-1), errs.isEmpty() && warns.isEmpty());
+    QCOMPARE(line.errs, errs);
+    QCOMPARE(line.warns, warns);
+    QCOMPARE(line.hasErr, !errs.isEmpty());
+    if (node >= 0) {
+        const QString sheet = !errs.isEmpty() ? errorSheet
+            : !warns.isEmpty()                ? warningSheet
+                                              : QString();
+        QCOMPARE(edit->styleSheet(), sheet);
+        if (!errs.isEmpty())
+            QCOMPARE(line.errBox->text(), errs.first());
+    }
 }
 
 void TstSchedule::blockSetupFrames_data()
