@@ -35,10 +35,11 @@ enum Stage {
     NotInExec = 10
 };
 
-// Position of a node in its own unit, as the operator sees it.
+// Position of a node in its own unit (and its own line's crystal), as the
+// operator sees it.
 double shownPosition(const OneBlock *node)
 {
-    return units.fromEV(node->unit, node->energy);
+    return node->position();
 }
 
 // What "SetCurrentEnergy" carries: the start of the line's first block in keV,

@@ -1,3 +1,4 @@
+#include "BlockRules.h"
 #include "Blocks.h"
 #include "Config.h"
 #include "Exec.h"
@@ -156,6 +157,7 @@ private slots:
     void scanAndMeasMode();
     void userAndFileBlocks_data();
     void userAndFileBlocks();
+    void blocksInTheLinesOwnCrystal();
     void standardSetupWaitsForBlockCount_data();
     void standardSetupWaitsForBlockCount();
     void unknownBlockSetupWaits();
@@ -700,6 +702,34 @@ void TstExec::userAndFileBlocks()
     QCOMPARE(blocks,
              QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8800 8950 0 1 50",
                           "SetBlock 1 8950 9500 0 2 110", "SetXafsFileName cu.dat", "Start"}));
+}
+
+// Angles depend on the crystal: a line's blocks go out in its own crystal's
+// angles, whatever crystal another line chose since.
+void TstExec::blocksInTheLinesOwnCrystal()
+{
+    QStringList values = userLine();
+    values[Col::Crystal] = "Si(111)";
+    ScheduleEdit *line = addLine(values);
+    line->BlockUnit->setCurrentIndex(line->BlockUnit->findText("deg"));
+    QStringList other = userLine();
+    other[Col::Crystal] = "Si(311)";
+    other[Col::Unit] = "deg";
+    addLine(other)->Exec->setChecked(false);
+
+    QStringList expected;
+    const auto *set = line->setInUse();
+    for (int i = 0; i < 2; i++)
+        expected << QStringLiteral("SetBlock %1 %2 %3 0 %4 %5")
+                        .arg(QString::number(i), numberText(set->nodes.at(i)->position()),
+                             numberText(set->nodes.at(i + 1)->position()),
+                             numberText(line->measTime(i)),
+                             QString::number(set->nodes.at(i)->points()));
+    // Si(111) angles of the Cu K region, not Si(311) ones.
+    QVERIFY2(expected.first().startsWith("SetBlock 0 12.98"), qPrintable(expected.first()));
+    startRun();
+    QVERIFY(waitFinished());
+    QCOMPARE(lineJournal(0).filter(QRegularExpression("^SetBlock ")), expected);
 }
 
 void TstExec::standardSetupWaitsForBlockCount_data()
