@@ -1,6 +1,8 @@
 #include "AMsg.h"
 #include "ConnectStat.h"
+#include "LineReader.h"
 #include "MsgTable.h"
+#include "PrintableText.h"
 #include "Varlo.h"
 
 #include <QApplication>
@@ -60,6 +62,10 @@ private slots:
     void parse_data();
     void parse();
     void msgTableRefusesDuplicates();
+    void lineReader_data();
+    void lineReader();
+    void printableText_data();
+    void printableText();
 
     void panelAfterConstruction();
     void panelStates_data();
@@ -266,6 +272,92 @@ void TstVarlo::msgTableRefusesDuplicates()
     QCOMPARE(t.help("Hello"), QString("greet"));
     QCOMPARE(t.help("nope"), QString());
     QCOMPARE(t.words(), QString("Hello Last"));
+}
+
+void TstVarlo::lineReader_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces"); // as they arrive
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<bool>("overflow");
+
+    // The bound is 8 bytes here.
+    QTest::newRow("two lines in one piece")
+        << QByteArrayList {"ab\ncd\n"} << QByteArrayList {"ab", "cd"} << false;
+    QTest::newRow("a line in pieces")
+        << QByteArrayList {"a", "b", "c\nd", "e\n"} << QByteArrayList {"abc", "de"} << false;
+    QTest::newRow("empty line and CR")
+        << QByteArrayList {"\n\r\n"} << QByteArrayList {"", "\r"} << false;
+    QTest::newRow("partial line kept")
+        << QByteArrayList {"ab\ncd"} << QByteArrayList {"ab"} << false;
+    QTest::newRow("at the bound") << QByteArrayList {"12345678\n"} << QByteArrayList {"12345678"}
+                                  << false;
+    QTest::newRow("past the bound, complete")
+        << QByteArrayList {"ok\n123456789\nlost\n"} << QByteArrayList {"ok"} << true;
+    QTest::newRow("past the bound, in pieces")
+        << QByteArrayList {"1234", "5678", "9", "\n"} << QByteArrayList() << true;
+    QTest::newRow("past the bound, unended")
+        << QByteArrayList {"ok\n", "123456789"} << QByteArrayList {"ok"} << true;
+}
+
+void TstVarlo::lineReader()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(bool, overflow);
+
+    LineReader reader(8);
+    QByteArrayList got;
+    for (const QByteArray &piece : std::as_const(pieces)) {
+        reader.append(piece);
+        QByteArray line;
+        while (reader.takeLine(line))
+            got << line;
+    }
+    QCOMPARE(got, lines);
+    QCOMPARE(reader.overflowed(), overflow);
+    reader.clear();
+    reader.append("x\n");
+    QByteArray line;
+    QVERIFY(reader.takeLine(line)); // cleared, it starts afresh
+    QCOMPARE(line, QByteArray("x"));
+}
+
+void TstVarlo::printableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printed");
+
+    const QString tail = "] item is started from quote but not ended by quote";
+    QTest::newRow("plain") << "Temp \u00b0C \u00b5m \u00e9t\u00e9"
+                           << "Temp \u00b0C \u00b5m \u00e9t\u00e9";
+    QTest::newRow("terminal escape") << "a\x1b[2Jb\x07"
+                                     << "a\\x1b[2Jb\\x07";
+    QTest::newRow("line ends and tab") << "a\r\n\tb"
+                                       << "a\\x0d\\x0a\\x09b";
+    QTest::newRow("C1 control") << QString("a\u009bb") << "a\\x9bb";
+    QTest::newRow("backslash") << "a\\x1b"
+                               << "a\\\\x1b";
+    QTest::newRow("direction override") << "a\u202eb"
+                                        << "a\\u202eb";
+    QTest::newRow("pair kept") << "\U0001F600"
+                               << "\U0001F600";
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) << "\\ud800";
+    QTest::newRow("200 characters") << QString(200, 'x') << QString(200, 'x');
+    QTest::newRow("201 characters")
+        << QString(201, 'x') << QString(137, 'x') + "..." + QString(60, 'x');
+    QTest::newRow("long, its end kept") << "In a line [" + QString(1000, 'y')
+            + tail << "In a line [" + QString(126, 'y') + "..." + QString(9, 'y') + tail;
+    QTest::newRow("escapes counted") << QString(100, '\x1b')
+                                     << QString(34, '\x1b').replace("\x1b", "\\x1b") + "..."
+            + QString(15, '\x1b').replace("\x1b", "\\x1b");
+}
+
+void TstVarlo::printableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printed);
+    QCOMPARE(printable(text), printed);
+    QVERIFY(printable(text).size() <= 200);
 }
 
 void TstVarlo::panelAfterConstruction()
