@@ -1,16 +1,38 @@
 #include "AMsg.h"
+#include "KeyFile.h"
+#include "LineReader.h"
 #include "Varlo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 void endWithTest(QProcess &process);
+void endWithTest(QProcess &process, int maxFiles);
+
+namespace {
+
+// The key files of the test's own key directory, by node.
+const QMap<QString, QStringList> nodeKeys = {
+    {"Alpha", {"alpha-key-1", "alpha-key-2", "alpha-key-3"}},
+    {"Beta", {"beta-key"}},
+    {"Gamma", {"gamma-key-1", "gamma-key-2"}},
+    {"wrong", {"wrong-key"}},
+};
+
+using Sockets = std::vector<std::unique_ptr<QTcpSocket>>;
+
+} // namespace
 
 // The development message server started as a process, with our own client
 // logging in to it.
@@ -24,12 +46,17 @@ private:
     quint16 m_port = 0;
     QList<Varlo *> m_clients;
 
-    static bool startServer(QProcess &server, const QString &keyDir, quint16 &port);
+    static bool startServer(QProcess &server, const QString &keyDir, quint16 &port,
+                            const QStringList &extra = {}, int maxFiles = 0);
     Varlo *client(const QString &name, const QString &keyFile);
     bool logIn(Varlo *v);
     Varlo *loggedIn(const QString &name);
+    static bool rawLogIn(QTcpSocket &raw, const QString &name, quint16 port);
+    bool nodeListAnswered(Varlo *v);
     QStringList m_output;
-    bool waitForOutput(const QString &text);
+    QStringList m_allOutput; // every line the servers printed
+    bool waitForOutput(const QString &text, QString *line = nullptr);
+    void readOutput(QProcess &server);
 
 private slots:
     void initTestCase();
@@ -45,6 +72,14 @@ private slots:
     void spoofedSenderDropped();
     void longLinesAndVanishedClients();
     void demoKeysLogIn();
+
+    void lineBound_data();
+    void lineBound();
+    void unreadOutputBound();
+    void unauthenticatedPeersBounded();
+    void acceptingResumesWithFreeDescriptor();
+    void hostilePeers_data();
+    void hostilePeers();
 };
 
 Varlo *TstVarloServer::client(const QString &name, const QString &keyFile)
@@ -72,29 +107,51 @@ Varlo *TstVarloServer::loggedIn(const QString &name)
     return logIn(v) ? v : nullptr;
 }
 
+// A hand-made client logged in with the test's keys.
+bool TstVarloServer::rawLogIn(QTcpSocket &raw, const QString &name, quint16 port)
+{
+    raw.connectToHost(QHostAddress::LocalHost, port);
+    if (!raw.waitForConnected(10000) || !QTest::qWaitFor([&raw] { return raw.canReadLine(); }))
+        return false;
+    const QStringList &keys = nodeKeys.value(name);
+    const int challenge = raw.readLine().trimmed().toInt();
+    const QString key = keys.at(keyIndex(challenge, int(keys.size())));
+    raw.write(QString("%1 %2\n").arg(name, key).toLatin1());
+    return QTest::qWaitFor([&raw] { return raw.canReadLine(); })
+        && raw.readLine() == QString("System>%1 Ok:\n").arg(name).toLatin1();
+}
+
+// Asks the server for its node list and waits, generously, for the answer.
+bool TstVarloServer::nodeListAnswered(Varlo *v)
+{
+    QSignalSpy answers(v, &Varlo::anyAns);
+    v->sendCmd("", "System", "listnodes");
+    return QTest::qWaitFor([&answers] { return !answers.isEmpty(); }, 10000)
+        && answers.at(0).at(0).value<AMsg>().msg == "listnodes";
+}
+
 void TstVarloServer::initTestCase()
 {
     QVERIFY(m_keys.isValid());
-    const QByteArray keys[] = {"alpha-1\nalpha-2\nalpha-3\n", "beta\n", "g1\ng2\n"};
-    const char *names[] = {"Alpha", "Beta", "Gamma"};
-    for (int i = 0; i < 3; i++) {
-        QFile f(m_keys.filePath(QString("%1.key").arg(names[i])));
+    for (auto it = nodeKeys.cbegin(); it != nodeKeys.cend(); ++it) {
+        QFile f(m_keys.filePath(it.key() + ".key"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(keys[i]);
+        f.write(it.value().join('\n').toLatin1() + '\n');
     }
-    QFile wrong(m_keys.filePath("wrong.key"));
-    QVERIFY(wrong.open(QIODevice::WriteOnly));
-    wrong.write("nope\n");
-    wrong.close();
-
     QVERIFY(startServer(m_server, m_keys.path(), m_port));
 }
 
-bool TstVarloServer::startServer(QProcess &server, const QString &keyDir, quint16 &port)
+bool TstVarloServer::startServer(QProcess &server, const QString &keyDir, quint16 &port,
+                                 const QStringList &extra, int maxFiles)
 {
-    endWithTest(server);
+    if (maxFiles > 0)
+        endWithTest(server, maxFiles);
+    else
+        endWithTest(server);
     server.setProgram(VARLO_SERVER_PATH);
-    server.setArguments({"--port", "0", "--keys", keyDir});
+    server.setArguments(QStringList({"--port", "0", "--keys", keyDir}) + extra);
+    // Its debug output counts as output too.
+    server.setProcessChannelMode(QProcess::MergedChannels);
     server.start();
     if (!server.waitForStarted()
         || !QTest::qWaitFor([&server] { return server.canReadLine(); }, 10000))
@@ -116,7 +173,7 @@ void TstVarloServer::cleanup()
 {
     QStringList loggedIn;
     for (Varlo *v : std::as_const(m_clients)) {
-        if (v->isConnected())
+        if (v->isConnected() && v->portLE->text() == QString::number(m_port))
             loggedIn << v->nameOnVarloLE->text();
     }
     qDeleteAll(m_clients);
@@ -130,14 +187,15 @@ void TstVarloServer::cleanup()
 // Waits for a line of the server's own output that contains text and drops
 // that line only: the server may report the logouts of clients that left
 // together in any order.
-bool TstVarloServer::waitForOutput(const QString &text)
+bool TstVarloServer::waitForOutput(const QString &text, QString *line)
 {
     return QTest::qWaitFor(
-        [this, &text] {
-            while (m_server.canReadLine())
-                m_output << QString::fromUtf8(m_server.readLine()).trimmed();
+        [this, &text, line] {
+            readOutput(m_server);
             for (int i = 0; i < m_output.size(); i++) {
                 if (m_output.at(i).contains(text)) {
+                    if (line)
+                        *line = m_output.at(i);
                     m_output.removeAt(i);
                     return true;
                 }
@@ -145,6 +203,16 @@ bool TstVarloServer::waitForOutput(const QString &text)
             return false;
         },
         10000);
+}
+
+void TstVarloServer::readOutput(QProcess &server)
+{
+    while (server.canReadLine()) {
+        const QString line = QString::fromUtf8(server.readLine()).chopped(1);
+        m_allOutput << line;
+        if (&server == &m_server)
+            m_output << line.trimmed();
+    }
 }
 
 void TstVarloServer::commandAndAnswer()
@@ -302,13 +370,7 @@ void TstVarloServer::spoofedSenderDropped()
 
     // A hand-made client logs in as Alpha and then writes as if it were Gamma.
     QTcpSocket raw;
-    raw.connectToHost(QHostAddress::LocalHost, m_port);
-    QVERIFY(raw.waitForConnected(10000));
-    QTRY_VERIFY(raw.canReadLine());
-    const int challenge = raw.readLine().trimmed().toInt();
-    raw.write(QString("Alpha alpha-%1\n").arg(challenge % 3 + 1).toUtf8());
-    QTRY_VERIFY(raw.canReadLine());
-    QCOMPARE(raw.readLine().trimmed(), QByteArray("System>Alpha Ok:"));
+    QVERIFY(rawLogIn(raw, "Alpha", m_port));
 
     raw.write("Gamma>Beta Work\nGamma>System _Moved 1\nAlpha.x>Beta Work\n");
     QVERIFY(asked.wait());
@@ -372,6 +434,195 @@ void TstVarloServer::demoKeysLogIn()
     m_clients.clear();
     demo.kill();
     demo.waitForFinished();
+}
+
+void TstVarloServer::lineBound_data()
+{
+    QTest::addColumn<int>("extra"); // bytes beyond the bound
+    QTest::newRow("at the bound") << 0;
+    QTest::newRow("one byte past, in one piece") << 1;
+}
+
+// The bound holds for a whole line however TCP cuts it: one just past it is
+// refused even when it arrives complete.
+void TstVarloServer::lineBound()
+{
+    QFETCH(int, extra);
+    Varlo *a = loggedIn("Alpha");
+    Varlo *b = loggedIn("Beta");
+    QVERIFY(a && b);
+    QSignalSpy asked(b, &Varlo::anyAsk);
+    QSignalSpy aGone(a, &Varlo::varloIsNotReady);
+
+    const QString head = "Alpha>Beta Big ";
+    const QString value(int(LineReader::maxLineLength) - int(head.size()) + extra, 'x');
+    a->sendCmdV("", "Beta", "Big", value);
+    if (extra == 0) {
+        QVERIFY(asked.wait(10000));
+        QCOMPARE(asked.at(0).at(0).value<AMsg>().param0.size(), value.size());
+        return;
+    }
+    QVERIFY(waitForOutput("closing Alpha: line longer than 1048576 bytes"));
+    QVERIFY(waitForOutput("logout Alpha"));
+    QTRY_COMPARE(aGone.count(), 1);
+    QVERIFY(nodeListAnswered(b));
+    QCOMPARE(asked.count(), 0);
+}
+
+// A node that never reads is cut off once its unsent output passes the
+// bound; the others are served on.
+void TstVarloServer::unreadOutputBound()
+{
+    Varlo *b = loggedIn("Beta");
+    QVERIFY(b);
+    QTcpSocket raw;
+    raw.setReadBufferSize(4096); // what the network holds, we do not take
+    QVERIFY(rawLogIn(raw, "Alpha", m_port));
+    const QByteArray big = "Alpha>Alpha Big " + QByteArray(512 * 1024, 'x') + '\n';
+    for (int i = 0; i < 64; i++)
+        raw.write(big);
+    QVERIFY(waitForOutput("closing Alpha: more than 4194304 bytes unsent"));
+    QVERIFY(waitForOutput("logout Alpha"));
+    QVERIFY(nodeListAnswered(b));
+}
+
+// Peers that do not log in neither stay nor crowd out the others.
+void TstVarloServer::unauthenticatedPeersBounded()
+{
+    QProcess server;
+    quint16 port = 0;
+    QVERIFY(
+        startServer(server, m_keys.path(), port, {"--login-timeout", "0.5", "--max-peers", "4"}));
+
+    Sockets silent;
+    for (int i = 0; i < 4; i++) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(silent.back()->canReadLine()); // challenged
+    }
+    silent.front()->write("Alpha alpha-k"); // a login line that never ends
+
+    QTcpSocket extra;
+    QSignalSpy extraGone(&extra, &QTcpSocket::disconnected);
+    extra.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(extraGone.wait(10000));
+    QCOMPARE(extra.readAll(), QByteArray()); // refused before a challenge
+
+    for (const auto &s : silent)
+        QTRY_COMPARE_WITH_TIMEOUT(s->state(), QAbstractSocket::UnconnectedState, 10000);
+    Varlo *v = client("Beta", m_keys.filePath("Beta.key"));
+    v->portLE->setText(QString::number(port));
+    QVERIFY(logIn(v));
+
+    readOutput(server);
+    const QString printed = m_allOutput.join('\n');
+    QVERIFY(printed.contains(
+        QRegularExpression("refused 127.0.0.1:\\d+: 4 peers are connected already")));
+    QCOMPARE(printed.count(QRegularExpression("closing 127.0.0.1:\\d+: no login within 0.5 s")), 4);
+    delete v;
+    m_clients.removeOne(v);
+    server.kill();
+    server.waitForFinished();
+}
+
+// Out of descriptors, the server stops accepting, without a busy loop
+// even after accepting has gone well before; once a peer leaves it accepts
+// the connections that waited.
+void TstVarloServer::acceptingResumesWithFreeDescriptor()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("descriptors are limited on Linux only");
+#endif
+    QProcess server;
+    quint16 port = 0;
+    QVERIFY(startServer(server, m_keys.path(), port, {}, 24));
+    Varlo *b = client("Beta", m_keys.filePath("Beta.key"));
+    b->portLE->setText(QString::number(port));
+    QVERIFY(logIn(b));
+    const auto printed = [this, &server](const QString &text) {
+        return QTest::qWaitFor(
+            [&] {
+                readOutput(server);
+                return m_allOutput.join('\n').contains(text);
+            },
+            10000);
+    };
+
+    Sockets crowd;
+    for (int i = 0; i < 40; i++) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QVERIFY(printed("stopped accepting connections: out of descriptors"));
+    QVERIFY(nodeListAnswered(b));
+    crowd.clear();
+
+    Varlo *g = client("Gamma", m_keys.filePath("Gamma.key"));
+    g->portLE->setText(QString::number(port));
+    QVERIFY(logIn(g));
+    QVERIFY(printed("accepting connections again"));
+    for (Varlo *v : {b, g}) {
+        delete v;
+        m_clients.removeOne(v);
+    }
+    server.kill();
+    server.waitForFinished();
+}
+
+void TstVarloServer::hostilePeers_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("200 concurrent connections") << "concurrent";
+    QTest::newRow("2000 rapid connects") << "rapid";
+}
+
+// While hostile peers keep the server busy, a well-behaved node is still
+// answered.
+void TstVarloServer::hostilePeers()
+{
+    QFETCH(QString, attack);
+    Varlo *a = loggedIn("Alpha");
+    QVERIFY(a);
+    QRandomGenerator random(15);
+    const auto randomBytes = [&random](int n) {
+        QByteArray bytes(n, 0);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        return bytes;
+    };
+
+    Sockets peers;
+    const auto open = [this, &peers](int n) {
+        for (int i = 0; i < n; i++) {
+            peers.push_back(std::make_unique<QTcpSocket>());
+            peers.back()->connectToHost(QHostAddress::LocalHost, m_port);
+        }
+    };
+    if (attack == "random") {
+        open(50);
+        for (const auto &p : peers)
+            p->write(randomBytes(8 * 1024));
+        QTcpSocket gamma; // logged in, then nothing but noise
+        QVERIFY(rawLogIn(gamma, "Gamma", m_port));
+        gamma.write(randomBytes(64 * 1024));
+        QVERIFY(nodeListAnswered(a));
+    } else if (attack == "concurrent") {
+        open(200);
+        for (const auto &p : peers)
+            QTRY_VERIFY(p->canReadLine()); // challenged
+        for (const auto &p : peers)
+            p->write("Beta beta-k");
+        QVERIFY(nodeListAnswered(a));
+    } else {
+        for (int batch = 0; batch < 20; batch++) {
+            open(100);
+            QVERIFY(nodeListAnswered(a));
+            peers.clear();
+        }
+    }
+    peers.clear();
+    QVERIFY(nodeListAnswered(a));
 }
 
 int runServerTests(int argc, char **argv)

@@ -3,14 +3,29 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-VarloPeer::VarloPeer(QTcpSocket *socket, int challenge, QObject *parent)
+VarloPeer::VarloPeer(QTcpSocket *socket, int challenge, int loginTimeoutMs, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
+    , m_reader(maxLoginLength)
     , m_challenge(challenge)
 {
     m_socket->setParent(this);
+    // What a node sends waits in the network, not in our memory, until we
+    // have taken the lines before it.
+    m_socket->setReadBufferSize(LineReader::chunkSize);
     connect(m_socket, &QTcpSocket::readyRead, this, &VarloPeer::readLines);
     connect(m_socket, &QTcpSocket::disconnected, this, &VarloPeer::socketGone);
+
+    m_loginTimer.setSingleShot(true);
+    connect(&m_loginTimer, &QTimer::timeout, this, [this] { emit loginTimedOut(this); });
+    m_loginTimer.start(loginTimeoutMs);
+}
+
+void VarloPeer::setName(const QString &name)
+{
+    m_name = name;
+    m_loginTimer.stop();
+    m_reader.setMaxLength(LineReader::maxLineLength);
 }
 
 QString VarloPeer::peerText() const
@@ -22,8 +37,15 @@ QString VarloPeer::peerText() const
 
 void VarloPeer::sendLine(const QString &line)
 {
-    if (!m_closing)
-        m_socket->write(line.toUtf8() + '\n');
+    if (m_closing)
+        return;
+    m_socket->write(line.toUtf8() + '\n');
+    if (m_socket->bytesToWrite() <= maxUnsent)
+        return;
+    // Told later: the sender may be walking the list of peers.
+    m_closing = true;
+    QMetaObject::invokeMethod(
+        this, [this] { emit unsentOverflow(this); }, Qt::QueuedConnection);
 }
 
 void VarloPeer::close()
@@ -32,30 +54,30 @@ void VarloPeer::close()
     m_socket->disconnectFromHost();
 }
 
+void VarloPeer::abort()
+{
+    m_closing = true;
+    m_socket->abort();
+}
+
 void VarloPeer::readLines()
 {
-    m_buffer += m_socket->readAll();
-    qsizetype start = 0;
-    for (;;) {
+    while (!m_closing && m_socket->bytesAvailable() > 0) {
+        m_reader.append(m_socket->readAll());
+        QByteArray line;
         // A handler may close us; lines after that are not ours to act on.
-        if (m_closing)
+        while (!m_closing && m_reader.takeLine(line))
+            emit lineReceived(this, QString::fromUtf8(line));
+        if (m_reader.overflowed()) {
+            emit overflow(this);
             return;
-        const qsizetype lf = m_buffer.indexOf('\n', start);
-        if (lf < 0)
-            break;
-        const QString line = QString::fromUtf8(m_buffer.constData() + start, lf - start);
-        start = lf + 1;
-        emit lineReceived(this, line);
-    }
-    m_buffer.remove(0, start);
-    if (m_buffer.size() > maxLineLength) {
-        m_buffer.clear();
-        emit overflow(this);
+        }
     }
 }
 
 void VarloPeer::socketGone()
 {
     m_closing = true;
+    m_loginTimer.stop();
     emit gone(this);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LineReader.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 class QTcpSocket;
 
@@ -14,25 +17,33 @@ class VarloPeer : public QObject
     Q_OBJECT
 
 public:
-    // A line longer than this without its LF ends the connection.
-    static constexpr qsizetype maxLineLength = 1024 * 1024;
+    // A login line is a node name and a key: anything longer is not one.
+    static constexpr qsizetype maxLoginLength = 4096;
+    // Output a node leaves unread beyond this ends its connection.
+    static constexpr qint64 maxUnsent = 4 * 1024 * 1024;
 
-    VarloPeer(QTcpSocket *socket, int challenge, QObject *parent = nullptr);
+    VarloPeer(QTcpSocket *socket, int challenge, int loginTimeoutMs, QObject *parent = nullptr);
 
     int challenge() const { return m_challenge; }
     bool loggedIn() const { return !m_name.isEmpty(); }
     const QString &name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
     QSet<QString> &registrations() { return m_registrations; }
     QString peerText() const;
+    qsizetype maxLineLength() const { return m_reader.maxLength(); }
 
     void sendLine(const QString &line);
+    // Lets what was written leave first.
     void close();
+    // Drops the connection with whatever is still unsent.
+    void abort();
 
 signals:
     void lineReceived(VarloPeer *peer, const QString &line);
     void gone(VarloPeer *peer);
     void overflow(VarloPeer *peer);
+    void unsentOverflow(VarloPeer *peer);
+    void loginTimedOut(VarloPeer *peer);
 
 private slots:
     void readLines();
@@ -40,7 +51,8 @@ private slots:
 
 private:
     QTcpSocket *m_socket;
-    QByteArray m_buffer;
+    LineReader m_reader;
+    QTimer m_loginTimer;
     int m_challenge;
     QString m_name;
     QSet<QString> m_registrations;

@@ -14,9 +14,15 @@
 
 #include <climits>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString systemName = QStringLiteral("System");
+constexpr int acceptRetryMs = 1000;
 
 // A node name becomes a file name and an address part: no path or address
 // separators, no white space, no quotes.
@@ -31,6 +37,25 @@ QString nodeOf(const QString &address)
     return address.section(QLatin1Char('.'), 0, 0);
 }
 
+// Whether two more descriptors can be had: one for the connection accepted
+// next, one for reading a key file. Qt may take a failed accept for a
+// passing one and retry it in a busy loop, so we never let it fail.
+bool descriptorsToSpare(qintptr socket)
+{
+#ifdef Q_OS_UNIX
+    const int a = ::fcntl(int(socket), F_DUPFD_CLOEXEC, 0);
+    const int b = ::fcntl(int(socket), F_DUPFD_CLOEXEC, 0);
+    for (const int fd : {a, b}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return a >= 0 && b >= 0;
+#else
+    Q_UNUSED(socket)
+    return true;
+#endif
+}
+
 } // namespace
 
 VarloServer::VarloServer(const QString &keyDir, QTextStream &out, QObject *parent)
@@ -39,7 +64,13 @@ VarloServer::VarloServer(const QString &keyDir, QTextStream &out, QObject *paren
     , m_keyDir(keyDir)
     , m_out(out)
 {
+    // A connection left waiting stops the server from accepting more.
+    m_server->setMaxPendingConnections(1);
     connect(m_server, &QTcpServer::newConnection, this, &VarloServer::newPeer);
+    connect(m_server, &QTcpServer::acceptError, this, &VarloServer::acceptFailed);
+    m_acceptRetry.setSingleShot(true);
+    m_acceptRetry.setInterval(acceptRetryMs);
+    connect(&m_acceptRetry, &QTimer::timeout, this, &VarloServer::retryAccepting);
 }
 
 bool VarloServer::listen(const QHostAddress &address, quint16 port)
@@ -62,17 +93,81 @@ void VarloServer::print(const QString &text)
     m_out << text << Qt::endl;
 }
 
+// Only a logged-in node is named; anyone else is its address.
+QString VarloServer::who(const VarloPeer *peer)
+{
+    return peer->loggedIn() ? peer->name() : peer->peerText();
+}
+
 void VarloServer::newPeer()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        const int challenge = int(QRandomGenerator::global()->bounded(INT_MAX));
-        auto *peer = new VarloPeer(socket, challenge, this);
-        connect(peer, &VarloPeer::lineReceived, this, &VarloServer::lineReceived);
-        connect(peer, &VarloPeer::gone, this, &VarloServer::peerGone);
-        connect(peer, &VarloPeer::overflow, this, &VarloServer::peerOverflow);
-        m_peers << peer;
-        peer->sendLine(QString::number(challenge));
+    while (m_server->hasPendingConnections()) {
+        // Without descriptors to spare the connection waits, and all later
+        // ones in the network, until a peer leaves.
+        if (!descriptorsToSpare(m_server->socketDescriptor())) {
+            stopAccepting(QStringLiteral("out of descriptors"));
+            return;
+        }
+        if (m_acceptStopped) {
+            m_acceptStopped = false;
+            print(QStringLiteral("accepting connections again"));
+        }
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        if (m_peers.size() >= m_maxPeers)
+            refuseSocket(socket);
+        else
+            addPeer(socket);
     }
+}
+
+void VarloServer::addPeer(QTcpSocket *socket)
+{
+    const int challenge = int(QRandomGenerator::global()->bounded(INT_MAX));
+    auto *peer = new VarloPeer(socket, challenge, m_loginTimeoutMs, this);
+    connect(peer, &VarloPeer::lineReceived, this, &VarloServer::lineReceived);
+    connect(peer, &VarloPeer::gone, this, &VarloServer::peerGone);
+    connect(peer, &VarloPeer::overflow, this, &VarloServer::peerOverflow);
+    connect(peer, &VarloPeer::unsentOverflow, this, &VarloServer::peerUnsentOverflow);
+    connect(peer, &VarloPeer::loginTimedOut, this, &VarloServer::peerLoginTimedOut);
+    m_peers << peer;
+    peer->sendLine(QString::number(challenge));
+}
+
+void VarloServer::refuseSocket(QTcpSocket *socket)
+{
+    print(QStringLiteral("refused %1:%2: %3 peers are connected already")
+              .arg(socket->peerAddress().toString())
+              .arg(socket->peerPort())
+              .arg(m_maxPeers));
+    socket->abort();
+    socket->deleteLater();
+}
+
+// Qt has stopped accepting for an error of its own.
+void VarloServer::acceptFailed()
+{
+    stopAccepting(m_server->errorString());
+}
+
+void VarloServer::stopAccepting(const QString &why)
+{
+    if (!m_acceptStopped)
+        print(QStringLiteral("stopped accepting connections: %1").arg(why));
+    m_acceptStopped = true;
+    m_acceptRetry.start();
+}
+
+// When a peer has left, or a little later: never in a busy loop.
+void VarloServer::retryAccepting()
+{
+    if (!m_acceptStopped)
+        return;
+    if (!descriptorsToSpare(m_server->socketDescriptor())) {
+        m_acceptRetry.start();
+        return;
+    }
+    m_server->resumeAccepting();
+    newPeer();
 }
 
 VarloPeer *VarloServer::findNode(const QString &name) const
@@ -143,6 +238,7 @@ void VarloServer::peerGone(VarloPeer *peer)
 {
     m_peers.removeOne(peer);
     peer->deleteLater();
+    retryAccepting();
     if (!peer->loggedIn())
         return;
     print(QStringLiteral("logout %1").arg(peer->name()));
@@ -152,8 +248,21 @@ void VarloServer::peerGone(VarloPeer *peer)
 void VarloServer::peerOverflow(VarloPeer *peer)
 {
     print(QStringLiteral("closing %1: line longer than %2 bytes")
-              .arg(peer->loggedIn() ? peer->name() : peer->peerText(),
-                   QString::number(VarloPeer::maxLineLength)));
+              .arg(who(peer), QString::number(peer->maxLineLength())));
+    peer->abort();
+}
+
+void VarloServer::peerUnsentOverflow(VarloPeer *peer)
+{
+    print(QStringLiteral("closing %1: more than %2 bytes unsent")
+              .arg(who(peer), QString::number(VarloPeer::maxUnsent)));
+    peer->abort();
+}
+
+void VarloServer::peerLoginTimedOut(VarloPeer *peer)
+{
+    print(QStringLiteral("closing %1: no login within %2 s")
+              .arg(peer->peerText(), QString::number(m_loginTimeoutMs / 1000.0)));
     peer->close();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class AMsg;
 class QTcpServer;
+class QTcpSocket;
 class QTextStream;
 class VarloPeer;
 
@@ -19,16 +22,27 @@ class VarloServer : public QObject
 public:
     VarloServer(const QString &keyDir, QTextStream &out, QObject *parent = nullptr);
 
+    // A peer that has not logged in by then is closed.
+    void setLoginTimeout(int ms) { m_loginTimeoutMs = ms; }
+    // Connections beyond this many are refused at once.
+    void setMaxPeers(int n) { m_maxPeers = n; }
     bool listen(const QHostAddress &address, quint16 port);
     QString errorString() const;
 
 private slots:
     void newPeer();
+    void acceptFailed();
+    void retryAccepting();
     void lineReceived(VarloPeer *peer, const QString &line);
     void peerGone(VarloPeer *peer);
     void peerOverflow(VarloPeer *peer);
+    void peerUnsentOverflow(VarloPeer *peer);
+    void peerLoginTimedOut(VarloPeer *peer);
 
 private:
+    void addPeer(QTcpSocket *socket);
+    void refuseSocket(QTcpSocket *socket);
+    void stopAccepting(const QString &why);
     void login(VarloPeer *peer, const QString &line);
     void refuse(VarloPeer *peer, const QString &reason);
     void route(VarloPeer *peer, const AMsg &aMsg);
@@ -36,10 +50,15 @@ private:
     void passEvent(const AMsg &aMsg);
     void notifyWatchers(const QString &node, const QString &event);
     VarloPeer *findNode(const QString &name) const;
+    static QString who(const VarloPeer *peer);
     void print(const QString &text);
 
     QTcpServer *m_server;
     QString m_keyDir;
     QTextStream &m_out;
     QList<VarloPeer *> m_peers;
+    int m_loginTimeoutMs = 10000;
+    int m_maxPeers = 256;
+    QTimer m_acceptRetry;
+    bool m_acceptStopped = false;
 };

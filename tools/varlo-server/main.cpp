@@ -5,45 +5,79 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("varlo-server"));
+namespace {
 
+struct Options
+{
+    QHostAddress address;
+    quint16 port = 0;
+    QString keyDir;
+    int loginTimeoutMs = 0;
+    int maxPeers = 0;
+};
+
+// Fills o from the command line; false (with a message) on a bad value.
+bool parseOptions(const QCoreApplication &app, Options &o)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Development Varlo message server"));
     parser.addHelpOption();
-    const QCommandLineOption addressOpt(QStringLiteral("address"),
-                                        QStringLiteral("Address to listen on."),
-                                        QStringLiteral("A"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption portOpt(QStringLiteral("port"),
-                                     QStringLiteral("Port to listen on (0: any free port)."),
-                                     QStringLiteral("N"), QStringLiteral("6057"));
-    const QCommandLineOption keysOpt(QStringLiteral("keys"),
-                                     QStringLiteral("Directory of the key files <node>.key."),
-                                     QStringLiteral("DIR"), QStringLiteral("."));
-    parser.addOptions({addressOpt, portOpt, keysOpt});
+    const QCommandLineOption addressOpt("address", "Address to listen on.", "A", "127.0.0.1");
+    const QCommandLineOption portOpt("port", "Port to listen on (0: any free port).", "N", "6057");
+    const QCommandLineOption keysOpt("keys", "Directory of the key files <node>.key.", "DIR", ".");
+    const QCommandLineOption timeoutOpt(
+        "login-timeout", "Seconds a peer has to log in before it is closed.", "S", "10");
+    const QCommandLineOption peersOpt("max-peers", "Connections held at once; more are refused.",
+                                      "N", "256");
+    parser.addOptions({addressOpt, portOpt, keysOpt, timeoutOpt, peersOpt});
     parser.process(app);
 
     QTextStream err(stderr);
-    QHostAddress address;
-    if (!address.setAddress(parser.value(addressOpt))) {
+    if (!o.address.setAddress(parser.value(addressOpt))) {
         err << "invalid address " << parser.value(addressOpt) << Qt::endl;
-        return 2;
+        return false;
     }
     bool ok = false;
     const int port = parser.value(portOpt).toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
         err << "invalid port " << parser.value(portOpt) << Qt::endl;
-        return 2;
+        return false;
     }
+    o.port = quint16(port);
+    const double timeout = parser.value(timeoutOpt).toDouble(&ok);
+    if (!ok || !(timeout > 0 && timeout <= 3600)) {
+        err << "invalid login timeout " << parser.value(timeoutOpt) << Qt::endl;
+        return false;
+    }
+    o.loginTimeoutMs = int(std::lround(timeout * 1000));
+    o.maxPeers = parser.value(peersOpt).toInt(&ok);
+    if (!ok || o.maxPeers < 1) {
+        err << "invalid peer count " << parser.value(peersOpt) << Qt::endl;
+        return false;
+    }
+    o.keyDir = parser.value(keysOpt);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("varlo-server"));
+    Options o;
+    if (!parseOptions(app, o))
+        return 2;
 
     QTextStream out(stdout);
-    VarloServer server(parser.value(keysOpt), out);
-    if (!server.listen(address, quint16(port))) {
-        err << "can't listen: " << server.errorString() << Qt::endl;
+    VarloServer server(o.keyDir, out);
+    server.setLoginTimeout(o.loginTimeoutMs);
+    server.setMaxPeers(o.maxPeers);
+    if (!server.listen(o.address, o.port)) {
+        QTextStream(stderr) << "can't listen: " << server.errorString() << Qt::endl;
         return 1;
     }
     return app.exec();
