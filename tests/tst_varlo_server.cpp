@@ -73,6 +73,8 @@ private slots:
     void longLinesAndVanishedClients();
     void demoKeysLogIn();
 
+    void relayKeepsBytes_data();
+    void relayKeepsBytes();
     void lineBound_data();
     void lineBound();
     void unreadOutputBound();
@@ -434,6 +436,54 @@ void TstVarloServer::demoKeysLogIn()
     m_clients.clear();
     demo.kill();
     demo.waitForFinished();
+}
+
+void TstVarloServer::relayKeepsBytes_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("received");
+
+    // What the client writes is Latin-1; no byte may change on the way.
+    QTest::newRow("Latin-1 command") << QByteArray("Alpha>Beta SetXafsMeasComment Temp \xb0"
+                                                   "C \xb5m \xe9t\xe9")
+                                     << QByteArray("Alpha>Beta SetXafsMeasComment Temp \xb0"
+                                                   "C \xb5m \xe9t\xe9");
+    QTest::newRow("not UTF-8") << QByteArray("Alpha>Beta.x Set \xff\xfe\xc3")
+                               << QByteArray("Alpha>Beta.x Set \xff\xfe\xc3");
+    QTest::newRow("CR kept") << QByteArray("Alpha>Beta Set a\rb\r")
+                             << QByteArray("Alpha>Beta Set a\rb\r");
+    QTest::newRow("answer") << QByteArray("Alpha.s>Beta.c @Get \"two \xb0 words\" 1")
+                            << QByteArray("Alpha.s>Beta.c @Get \"two \xb0 words\" 1");
+    // An event is made anew for its listener, one blank after the header.
+    QTest::newRow("Latin-1 event") << QByteArray("Alpha>System _EvErrRemote 5 \xb0"
+                                                 "C")
+                                   << QByteArray("Alpha>Beta _EvErrRemote 5 \xb0"
+                                                 "C");
+    QTest::newRow("event, quoted header")
+        << QByteArray("\"Alpha>System\"_Ev x") << QByteArray("Alpha>Beta _Ev x");
+    QTest::newRow("event, many blanks")
+        << QByteArray("Alpha.m>System \t  _Ev  x ") << QByteArray("Alpha.m>Beta _Ev  x ");
+}
+
+void TstVarloServer::relayKeepsBytes()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, received);
+
+    QTcpSocket alpha, beta;
+    QVERIFY(rawLogIn(alpha, "Alpha", m_port));
+    QVERIFY(rawLogIn(beta, "Beta", m_port));
+    beta.write("Beta>System flgon Alpha\n");
+    QTRY_VERIFY(beta.canReadLine());
+    QCOMPARE(beta.readLine(), QByteArray("System>Beta @flgon Ok:\n"));
+
+    alpha.write(sent + '\n');
+    QTRY_VERIFY(beta.canReadLine());
+    QCOMPARE(beta.readLine(), received + '\n');
+    alpha.disconnectFromHost();
+    beta.disconnectFromHost();
+    QVERIFY(waitForOutput("logout Alpha"));
+    QVERIFY(waitForOutput("logout Beta"));
 }
 
 void TstVarloServer::lineBound_data()

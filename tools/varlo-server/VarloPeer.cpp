@@ -35,17 +35,23 @@ QString VarloPeer::peerText() const
         .arg(m_socket->peerPort());
 }
 
-void VarloPeer::sendLine(const QString &line)
+void VarloPeer::sendLine(const QByteArray &line)
 {
     if (m_closing)
         return;
-    m_socket->write(line.toUtf8() + '\n');
+    m_socket->write(line + '\n');
     if (m_socket->bytesToWrite() <= maxUnsent)
         return;
     // Told later: the sender may be walking the list of peers.
     m_closing = true;
     QMetaObject::invokeMethod(
         this, [this] { emit unsentOverflow(this); }, Qt::QueuedConnection);
+}
+
+// Lines the server makes itself carry names and texts as they came.
+void VarloPeer::sendText(const QString &line)
+{
+    sendLine(line.toLatin1());
 }
 
 void VarloPeer::close()
@@ -67,7 +73,7 @@ void VarloPeer::readLines()
         QByteArray line;
         // A handler may close us; lines after that are not ours to act on.
         while (!m_closing && m_reader.takeLine(line))
-            emit lineReceived(this, QString::fromUtf8(line));
+            emit lineReceived(this, line);
         if (m_reader.overflowed()) {
             emit overflow(this);
             return;

@@ -11,7 +11,8 @@
 class QTcpSocket;
 
 // One connection to the server: splits the stream into lines and keeps the
-// node's login and its event registrations.
+// node's login and its event registrations. Lines travel as bytes, so that
+// what a node sends is relayed as it came.
 class VarloPeer : public QObject
 {
     Q_OBJECT
@@ -32,14 +33,15 @@ public:
     QString peerText() const;
     qsizetype maxLineLength() const { return m_reader.maxLength(); }
 
-    void sendLine(const QString &line);
+    void sendLine(const QByteArray &line);
+    void sendText(const QString &line);
     // Lets what was written leave first.
     void close();
     // Drops the connection with whatever is still unsent.
     void abort();
 
 signals:
-    void lineReceived(VarloPeer *peer, const QString &line);
+    void lineReceived(VarloPeer *peer, const QByteArray &line);
     void gone(VarloPeer *peer);
     void overflow(VarloPeer *peer);
     void unsentOverflow(VarloPeer *peer);

@@ -4,6 +4,7 @@
 
 #include "AMsg.h"
 #include "KeyFile.h"
+#include "TextUtils.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -37,6 +38,12 @@ QString nodeOf(const QString &address)
     return address.section(QLatin1Char('.'), 0, 0);
 }
 
+// The white space between the items of a line.
+bool isItemSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
 // Whether two more descriptors can be had: one for the connection accepted
 // next, one for reading a key file. Qt may take a failed accept for a
 // passing one and retry it in a busy loop, so we never let it fail.
@@ -54,6 +61,19 @@ bool descriptorsToSpare(qintptr socket)
     Q_UNUSED(socket)
     return true;
 #endif
+}
+
+// Reads the header and the message word of a line as the nodes will read
+// them; the parameters stay unsplit, as a relayed line is passed on as it
+// came. textStart: where the text after the header begins.
+bool parseHead(const QString &line, AMsg &head, int &textStart)
+{
+    QString header, word;
+    const int afterHeader = getItemAt(line, 0, header);
+    textStart = afterHeader;
+    while (textStart < line.size() && isItemSpace(line.at(textStart)))
+        textStart++;
+    return head.parse(line.left(getItemAt(line, afterHeader, word)));
 }
 
 } // namespace
@@ -130,7 +150,7 @@ void VarloServer::addPeer(QTcpSocket *socket)
     connect(peer, &VarloPeer::unsentOverflow, this, &VarloServer::peerUnsentOverflow);
     connect(peer, &VarloPeer::loginTimedOut, this, &VarloServer::peerLoginTimedOut);
     m_peers << peer;
-    peer->sendLine(QString::number(challenge));
+    peer->sendText(QString::number(challenge));
 }
 
 void VarloServer::refuseSocket(QTcpSocket *socket)
@@ -179,22 +199,16 @@ VarloPeer *VarloServer::findNode(const QString &name) const
     return nullptr;
 }
 
-void VarloServer::lineReceived(VarloPeer *peer, const QString &line)
+// Lines are bytes on the wire; read as Latin-1 every byte is one character,
+// so names and texts go back out exactly as they came in.
+void VarloServer::lineReceived(VarloPeer *peer, const QByteArray &raw)
 {
-    if (!peer->loggedIn()) {
+    QString line = QString::fromLatin1(raw);
+    line.remove(QLatin1Char('\r'));
+    if (peer->loggedIn())
+        route(peer, raw, line);
+    else
         login(peer, line);
-        return;
-    }
-    AMsg aMsg;
-    if (!aMsg.parse(line))
-        return;
-    // Peers trust the sender of a line (the proxies act on events by sender
-    // name), so a node may only speak as itself or one of its sub-names.
-    if (aMsg.fromNode != peer->name()) {
-        print(QStringLiteral("dropped line of %1: sender %2").arg(peer->name(), aMsg.from));
-        return;
-    }
-    route(peer, aMsg);
 }
 
 void VarloServer::refuse(VarloPeer *peer, const QString &reason)
@@ -203,10 +217,8 @@ void VarloServer::refuse(VarloPeer *peer, const QString &reason)
     peer->close();
 }
 
-void VarloServer::login(VarloPeer *peer, const QString &rawLine)
+void VarloServer::login(VarloPeer *peer, const QString &line)
 {
-    QString line = rawLine;
-    line.remove(QLatin1Char('\r'));
     const int space = int(line.indexOf(QLatin1Char(' ')));
     const QString name = space < 0 ? QString() : line.left(space);
     const QString key = line.mid(space + 1);
@@ -229,7 +241,7 @@ void VarloServer::login(VarloPeer *peer, const QString &rawLine)
         return;
     }
     peer->setName(name);
-    peer->sendLine(QStringLiteral("System>%1 Ok:").arg(name));
+    peer->sendText(QStringLiteral("System>%1 Ok:").arg(name));
     print(QStringLiteral("login %1 from %2").arg(name, peer->peerText()));
     notifyWatchers(name, QStringLiteral("_Connected"));
 }
@@ -280,59 +292,73 @@ void VarloServer::notifyWatchers(const QString &node, const QString &event)
         }
         names.sort();
         for (const QString &r : std::as_const(names))
-            p->sendLine(QStringLiteral("%1>%2 %3").arg(r, p->name(), event));
+            p->sendText(QStringLiteral("%1>%2 %3").arg(r, p->name(), event));
     }
 }
 
-void VarloServer::route(VarloPeer *peer, const AMsg &aMsg)
+void VarloServer::route(VarloPeer *peer, const QByteArray &raw, const QString &line)
 {
-    if (aMsg.toNode == systemName) {
-        if (aMsg.kind == Event)
-            passEvent(aMsg);
-        else if (aMsg.kind == Command)
-            systemCommand(peer, aMsg);
+    AMsg head;
+    int textStart = 0;
+    if (!parseHead(line, head, textStart))
+        return;
+    // Peers trust the sender of a line (the proxies act on events by sender
+    // name), so a node may only speak as itself or one of its sub-names.
+    if (head.fromNode != peer->name()) {
+        print(QStringLiteral("dropped line of %1: sender %2").arg(who(peer), head.from));
         return;
     }
-    if (VarloPeer *dest = findNode(aMsg.toNode)) {
-        dest->sendLine(aMsg.line);
-    } else if (aMsg.kind == Command) {
-        peer->sendLine(QStringLiteral("System>%1 @%2 Er: Node [%3] is not connected.")
-                           .arg(aMsg.from, aMsg.msg, aMsg.toNode));
+    if (head.toNode == systemName) {
+        if (head.kind == Event)
+            passEvent(head, line.mid(textStart));
+        else if (head.kind == Command)
+            systemCommand(peer, line);
+        return;
+    }
+    if (VarloPeer *dest = findNode(head.toNode)) {
+        dest->sendLine(raw);
+    } else if (head.kind == Command) {
+        peer->sendText(QStringLiteral("System>%1 @%2 Er: Node [%3] is not connected.")
+                           .arg(head.from, head.msg, head.toNode));
     }
 }
 
-void VarloServer::passEvent(const AMsg &aMsg)
+// The line is made anew for each listener, with one blank between the
+// header and the text whatever the sender wrote there.
+void VarloServer::passEvent(const AMsg &head, const QString &text)
 {
     for (VarloPeer *p : std::as_const(m_peers)) {
         if (!p->loggedIn())
             continue;
         const QSet<QString> &regs = p->registrations();
-        if (regs.contains(aMsg.from) || regs.contains(aMsg.fromNode))
-            p->sendLine(QStringLiteral("%1>%2%3").arg(aMsg.from, p->name(), aMsg.body));
+        if (regs.contains(head.from) || regs.contains(head.fromNode))
+            p->sendText(QStringLiteral("%1>%2 %3").arg(head.from, p->name(), text));
     }
 }
 
-void VarloServer::systemCommand(VarloPeer *peer, const AMsg &aMsg)
+void VarloServer::systemCommand(VarloPeer *peer, const QString &line)
 {
+    AMsg aMsg;
+    aMsg.parse(line);
     const QString head = QStringLiteral("System>%1 @%2 ").arg(aMsg.from, aMsg.msg);
     if (aMsg.msg == QLatin1String("flgon") || aMsg.msg == QLatin1String("flgoff")) {
         if (aMsg.param0.isEmpty()) {
-            peer->sendLine(head + QStringLiteral("Er: a node name is needed"));
+            peer->sendText(head + QStringLiteral("Er: a node name is needed"));
             return;
         }
         if (aMsg.msg == QLatin1String("flgon"))
             peer->registrations().insert(aMsg.param0);
         else
             peer->registrations().remove(aMsg.param0);
-        peer->sendLine(head + QStringLiteral("Ok:"));
+        peer->sendText(head + QStringLiteral("Ok:"));
     } else if (aMsg.msg == QLatin1String("listnodes")) {
         QStringList names;
         for (VarloPeer *p : std::as_const(m_peers)) {
             if (p->loggedIn())
                 names << p->name();
         }
-        peer->sendLine(head + names.join(QLatin1Char(' ')));
+        peer->sendText(head + names.join(QLatin1Char(' ')));
     } else {
-        peer->sendLine(head + QStringLiteral("Er: Unknown command [%1]").arg(aMsg.msg));
+        peer->sendText(head + QStringLiteral("Er: Unknown command [%1]").arg(aMsg.msg));
     }
 }

@@ -33,7 +33,7 @@ private slots:
     void newPeer();
     void acceptFailed();
     void retryAccepting();
-    void lineReceived(VarloPeer *peer, const QString &line);
+    void lineReceived(VarloPeer *peer, const QByteArray &line);
     void peerGone(VarloPeer *peer);
     void peerOverflow(VarloPeer *peer);
     void peerUnsentOverflow(VarloPeer *peer);
@@ -45,9 +45,9 @@ private:
     void stopAccepting(const QString &why);
     void login(VarloPeer *peer, const QString &line);
     void refuse(VarloPeer *peer, const QString &reason);
-    void route(VarloPeer *peer, const AMsg &aMsg);
-    void systemCommand(VarloPeer *peer, const AMsg &aMsg);
-    void passEvent(const AMsg &aMsg);
+    void route(VarloPeer *peer, const QByteArray &raw, const QString &line);
+    void systemCommand(VarloPeer *peer, const QString &line);
+    void passEvent(const AMsg &head, const QString &text);
     void notifyWatchers(const QString &node, const QString &event);
     VarloPeer *findNode(const QString &name) const;
     static QString who(const VarloPeer *peer);
