@@ -22,15 +22,33 @@ void endWithTest(QProcess &process, int maxFiles);
 
 namespace {
 
-// The key files of the test's own key directory, by node.
+// The key files of the test's own key directory, by node. Delta's chosen
+// key is blank one time in three; Empty has no key at all.
 const QMap<QString, QStringList> nodeKeys = {
     {"Alpha", {"alpha-key-1", "alpha-key-2", "alpha-key-3"}},
     {"Beta", {"beta-key"}},
     {"Gamma", {"gamma-key-1", "gamma-key-2"}},
+    {"Delta", {"delta-key-1", "", "delta-key-3"}},
+    {"Empty", {"", "  "}},
     {"wrong", {"wrong-key"}},
 };
 
 using Sockets = std::vector<std::unique_ptr<QTcpSocket>>;
+
+bool isKeyText(const QString &text)
+{
+    for (const QStringList &keys : nodeKeys) {
+        if (!text.trimmed().isEmpty() && keys.contains(text))
+            return true;
+    }
+    return false;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 } // namespace
 
@@ -55,6 +73,7 @@ private:
     bool nodeListAnswered(Varlo *v);
     QStringList m_output;
     QStringList m_allOutput; // every line the servers printed
+    QStringList m_clientOutput; // every log and trace line of our clients
     bool waitForOutput(const QString &text, QString *line = nullptr);
     void readOutput(QProcess &server);
 
@@ -75,6 +94,9 @@ private slots:
 
     void relayKeepsBytes_data();
     void relayKeepsBytes();
+    void blankKeysRefused_data();
+    void blankKeysRefused();
+    void printedTextEscapedAndCut();
     void lineBound_data();
     void lineBound();
     void unreadOutputBound();
@@ -91,6 +113,11 @@ Varlo *TstVarloServer::client(const QString &name, const QString &keyFile)
     v->keyFileLE->setText(keyFile);
     v->hostLE->setText("127.0.0.1");
     v->portLE->setText(QString::number(m_port));
+    // A client named after a key logs that name: only the others count.
+    if (!isKeyText(name)) {
+        for (auto signal : {&Varlo::log, &Varlo::vlog})
+            connect(v, signal, this, [this](const QString &msg) { m_clientOutput << msg; });
+    }
     m_clients << v;
     return v;
 }
@@ -140,6 +167,11 @@ void TstVarloServer::initTestCase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(it.value().join('\n').toLatin1() + '\n');
     }
+    // For a login whose name and key trade places.
+    QFile swapped(m_keys.filePath("Alpha-as-key.key"));
+    QVERIFY(swapped.open(QIODevice::WriteOnly));
+    swapped.write("Alpha\n");
+    swapped.close();
     QVERIFY(startServer(m_server, m_keys.path(), m_port));
 }
 
@@ -165,10 +197,25 @@ bool TstVarloServer::startServer(QProcess &server, const QString &keyDir, quint1
     return m.hasMatch() && port != 0;
 }
 
+// Whatever was sent to it, the server printed no key and no control
+// character, and our clients logged no key.
 void TstVarloServer::cleanupTestCase()
 {
+    readOutput(m_server);
     m_server.kill();
     m_server.waitForFinished();
+    const QString printed = m_allOutput.join('\n');
+    const QString logged = m_clientOutput.join('\n');
+    for (auto it = nodeKeys.cbegin(); it != nodeKeys.cend(); ++it) {
+        for (const QString &key : it.value()) {
+            if (key.trimmed().isEmpty())
+                continue;
+            QVERIFY2(!printed.contains(key), qPrintable("a key of " + it.key() + " was printed"));
+            QVERIFY2(!logged.contains(key), qPrintable("a key of " + it.key() + " was logged"));
+        }
+    }
+    for (const QString &line : std::as_const(m_allOutput))
+        QVERIFY2(!hasControlCharacter(line), qPrintable(line.toLatin1().toPercentEncoding()));
 }
 
 void TstVarloServer::cleanup()
@@ -248,18 +295,26 @@ void TstVarloServer::refusals_data()
     QTest::addColumn<QString>("keyFile");
     QTest::addColumn<QString>("reason");
 
+    // Until the login is accepted its name may be anything, a key among
+    // others: the reasons never repeat it.
     QTest::newRow("wrong key") << "Alpha"
                                << "wrong.key"
-                               << "wrong key for Alpha";
+                               << "wrong key";
     QTest::newRow("unknown node") << "Nobody"
                                   << "wrong.key"
-                                  << "unknown node Nobody";
+                                  << "unknown node";
     QTest::newRow("already logged in") << "Beta"
                                        << "Beta.key"
-                                       << "Beta is already logged in";
+                                       << "the node is already logged in";
     QTest::newRow("path in name") << "../Beta"
                                   << "Beta.key"
                                   << "malformed reply";
+    QTest::newRow("key and name swapped") << "alpha-key-2"
+                                          << "Alpha-as-key.key"
+                                          << "unknown node";
+    QTest::newRow("terminal escape in name") << "\x1b[2JAlpha"
+                                             << "Alpha.key"
+                                             << "unknown node";
 }
 
 void TstVarloServer::refusals()
@@ -278,7 +333,10 @@ void TstVarloServer::refusals()
     QVERIFY(notReady.wait(10000));
     QCOMPARE(ready.count(), 0);
     QVERIFY(!v->isConnected());
-    QVERIFY(waitForOutput(reason));
+    QString line;
+    QVERIFY(waitForOutput(QStringLiteral(": ") + reason, &line));
+    QVERIFY(line.endsWith(": " + reason)); // and nothing of the reply after it
+    QVERIFY(line.startsWith("refused 127.0.0.1:"));
     QVERIFY(beta->isConnected()); // the logged-in node is not disturbed
 }
 
@@ -484,6 +542,64 @@ void TstVarloServer::relayKeepsBytes()
     beta.disconnectFromHost();
     QVERIFY(waitForOutput("logout Alpha"));
     QVERIFY(waitForOutput("logout Beta"));
+}
+
+void TstVarloServer::blankKeysRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("blank line chosen") << "Delta"
+                                       << "the challenge chose a blank line of the node's key file";
+    QTest::newRow("no key in the file") << "Empty"
+                                        << "the node's key file holds no key";
+}
+
+// A login with nothing after the name, on a challenge that chose a blank
+// line: never accepted. The challenge is random; a third of them choose the
+// blank line of Delta's key file.
+void TstVarloServer::blankKeysRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    const QStringList &keys = nodeKeys.value(name);
+    for (int attempt = 0; attempt < 60; attempt++) {
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, m_port);
+        QTRY_VERIFY(raw.canReadLine());
+        const int challenge = raw.readLine().trimmed().toInt();
+        if (!keys.at(keyIndex(challenge, int(keys.size()))).trimmed().isEmpty())
+            continue;
+        QSignalSpy gone(&raw, &QTcpSocket::disconnected);
+        raw.write(name.toLatin1() + " \n");
+        QVERIFY(gone.wait(10000));
+        QString line;
+        QVERIFY(waitForOutput(QStringLiteral(": ") + reason, &line));
+        QVERIFY(!line.contains(name));
+        QVERIFY(raw.readAll().isEmpty()); // no acceptance line
+        return;
+    }
+    QFAIL("no challenge chose a blank key");
+}
+
+// What a logged-in node sends is printed escaped and cut, the item
+// splitter's diagnostics included.
+void TstVarloServer::printedTextEscapedAndCut()
+{
+    QTcpSocket raw;
+    QVERIFY(rawLogIn(raw, "Alpha", m_port));
+    raw.write("Gam\x1b[2Jma>Beta x\n");
+    raw.write("Alpha>System flgon \"" + QByteArray(300 * 1024, 'x') + "\x1b]0;title\x07\n");
+    QVERIFY(waitForOutput("dropped line of Alpha: sender Gam\\x1b[2Jma"));
+    QString diagnostic;
+    QVERIFY(waitForOutput("In a line [ \"xxx", &diagnostic));
+    QVERIFY2(diagnostic.size() <= 200, qPrintable(QString::number(diagnostic.size())));
+    QVERIFY2(diagnostic.contains("xxx..."), qPrintable(diagnostic));
+    QVERIFY2(diagnostic.endsWith("\\x07] item is started from quote but not ended by quote"),
+             qPrintable(diagnostic));
+    raw.disconnectFromHost();
+    QVERIFY(waitForOutput("logout Alpha"));
 }
 
 void TstVarloServer::lineBound_data()

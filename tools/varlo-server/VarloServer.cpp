@@ -4,6 +4,7 @@
 
 #include "AMsg.h"
 #include "KeyFile.h"
+#include "PrintableText.h"
 #include "TextUtils.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTextStream>
 
+#include <algorithm>
 #include <climits>
 
 #ifdef Q_OS_UNIX
@@ -116,7 +118,7 @@ void VarloServer::print(const QString &text)
 // Only a logged-in node is named; anyone else is its address.
 QString VarloServer::who(const VarloPeer *peer)
 {
-    return peer->loggedIn() ? peer->name() : peer->peerText();
+    return peer->loggedIn() ? printable(peer->name()) : peer->peerText();
 }
 
 void VarloServer::newPeer()
@@ -221,29 +223,36 @@ void VarloServer::login(VarloPeer *peer, const QString &line)
 {
     const int space = int(line.indexOf(QLatin1Char(' ')));
     const QString name = space < 0 ? QString() : line.left(space);
-    const QString key = line.mid(space + 1);
-    if (!isValidNodeName(name)) {
-        refuse(peer, QStringLiteral("malformed reply"));
-        return;
-    }
-    QStringList keys;
-    if (!readKeyFile(QDir(m_keyDir).filePath(name + QStringLiteral(".key")), keys)
-        || keys.isEmpty()) {
-        refuse(peer, QStringLiteral("unknown node %1").arg(name));
-        return;
-    }
-    if (keys.at(keyIndex(peer->challenge(), int(keys.size()))) != key) {
-        refuse(peer, QStringLiteral("wrong key for %1").arg(name));
-        return;
-    }
-    if (findNode(name)) {
-        refuse(peer, QStringLiteral("%1 is already logged in").arg(name));
+    const QString reason = loginRefusal(name, line.mid(space + 1), peer->challenge());
+    if (!reason.isEmpty()) {
+        refuse(peer, reason);
         return;
     }
     peer->setName(name);
     peer->sendText(QStringLiteral("System>%1 Ok:").arg(name));
-    print(QStringLiteral("login %1 from %2").arg(name, peer->peerText()));
+    print(QStringLiteral("login %1 from %2").arg(printable(name), peer->peerText()));
     notifyWatchers(name, QStringLiteral("_Connected"));
+}
+
+// Why a login reply is refused; empty when it is not. The reasons never
+// repeat the reply: until it is accepted, its name may as well be a key.
+QString VarloServer::loginRefusal(const QString &name, const QString &key, int challenge) const
+{
+    if (!isValidNodeName(name))
+        return QStringLiteral("malformed reply");
+    QStringList keys;
+    if (!readKeyFile(QDir(m_keyDir).filePath(name + QStringLiteral(".key")), keys))
+        return QStringLiteral("unknown node");
+    if (std::all_of(keys.cbegin(), keys.cend(), [](const QString &k) { return k.isEmpty(); }))
+        return QStringLiteral("the node's key file holds no key");
+    const QString &wanted = keys.at(keyIndex(challenge, int(keys.size())));
+    if (wanted.isEmpty())
+        return QStringLiteral("the challenge chose a blank line of the node's key file");
+    if (key != wanted)
+        return QStringLiteral("wrong key");
+    if (findNode(name))
+        return QStringLiteral("the node is already logged in");
+    return QString();
 }
 
 void VarloServer::peerGone(VarloPeer *peer)
@@ -253,7 +262,7 @@ void VarloServer::peerGone(VarloPeer *peer)
     retryAccepting();
     if (!peer->loggedIn())
         return;
-    print(QStringLiteral("logout %1").arg(peer->name()));
+    print(QStringLiteral("logout %1").arg(printable(peer->name())));
     notifyWatchers(peer->name(), QStringLiteral("_Disconnected"));
 }
 
@@ -305,7 +314,7 @@ void VarloServer::route(VarloPeer *peer, const QByteArray &raw, const QString &l
     // Peers trust the sender of a line (the proxies act on events by sender
     // name), so a node may only speak as itself or one of its sub-names.
     if (head.fromNode != peer->name()) {
-        print(QStringLiteral("dropped line of %1: sender %2").arg(who(peer), head.from));
+        print(QStringLiteral("dropped line of %1: sender %2").arg(who(peer), printable(head.from)));
         return;
     }
     if (head.toNode == systemName) {

@@ -44,6 +44,7 @@ private:
     void refuseSocket(QTcpSocket *socket);
     void stopAccepting(const QString &why);
     void login(VarloPeer *peer, const QString &line);
+    QString loginRefusal(const QString &name, const QString &key, int challenge) const;
     void refuse(VarloPeer *peer, const QString &reason);
     void route(VarloPeer *peer, const QByteArray &raw, const QString &line);
     void systemCommand(VarloPeer *peer, const QString &line);

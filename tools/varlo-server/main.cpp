@@ -1,5 +1,7 @@
 #include "VarloServer.h"
 
+#include "PrintableText.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varlo-server"));
+    installPrintableMessages();
     Options o;
     if (!parseOptions(app, o))
         return 2;
