@@ -2,6 +2,7 @@
 #include "Body.h"
 #include "Config.h"
 #include "MeasDefs.h"
+#include "PrintableText.h"
 #include "Startup.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Diagnostics may quote what other nodes sent.
+    installPrintableMessages();
     QTranslator translator;
 
     config.parseArgs(argc, argv);

@@ -2,6 +2,7 @@
 
 #include "ConnectStat.h"
 #include "KeyFile.h"
+#include "PrintableText.h"
 
 #include <QDebug>
 #include <QFile>
@@ -34,6 +35,9 @@ Varlo::Varlo(QWidget *parent)
     m_connStat->setState(ConnectStat::Disconnected);
 
     m_socket = new QTcpSocket(this);
+    // The stream waits in the network, not in our memory, until the lines
+    // before it have been taken.
+    m_socket->setReadBufferSize(LineReader::chunkSize);
     connect(m_socket, &QTcpSocket::connected, this, &Varlo::connectedToVarlo);
     connect(m_socket, &QTcpSocket::disconnected, this, &Varlo::disconnectedFromVarlo);
     connect(m_socket, &QTcpSocket::readyRead, this, &Varlo::receive);
@@ -98,6 +102,7 @@ void Varlo::connectToVarlo()
     }
     m_attempting = false;
     m_socket->abort();
+    m_reader.clear();
 
     bool ok = false;
     const int port = portLE->text().toInt(&ok, 10);
@@ -127,6 +132,7 @@ void Varlo::socketError()
 void Varlo::disconnectedFromVarlo()
 {
     m_socket->close();
+    m_reader.clear();
     setState(ConnectStat::Disconnected);
     emit varloIsNotReady();
 }
@@ -145,29 +151,43 @@ void Varlo::closeConnection()
 
 void Varlo::receive()
 {
-    while (m_socket->canReadLine()) {
-        const QString line = QString::fromUtf8(m_socket->readLine());
-        emit vlog(QStringLiteral("msg from varlo[%1]").arg(line.simplified()));
-        switch (m_connStat->state()) {
-        case ConnectStat::Disconnected:
-            answerChallenge(line);
-            setState(ConnectStat::Connecting);
-            break;
-        case ConnectStat::Connecting:
-            if (isOkLine(line)) {
-                setState(ConnectStat::Connected);
-                emit varloIsReady();
-                emit log(QStringLiteral("Connected To Varlo"));
-            } else {
-                m_socket->disconnectFromHost();
-            }
-            break;
-        case ConnectStat::Connected:
-            dispatch(line);
-            break;
-        default:
-            break;
+    while (m_socket->bytesAvailable() > 0) {
+        m_reader.append(m_socket->readAll());
+        QByteArray line;
+        // A listener may end the connection, which empties the reader.
+        while (m_reader.takeLine(line))
+            takeLine(QString::fromUtf8(line));
+        if (m_reader.overflowed()) {
+            emit log(QStringLiteral("Line from Varlo longer than %1 bytes: connection closed")
+                         .arg(m_reader.maxLength()));
+            m_socket->abort();
+            return;
         }
+    }
+}
+
+void Varlo::takeLine(const QString &line)
+{
+    emit vlog(QStringLiteral("msg from varlo[%1]").arg(printable(line.simplified())));
+    switch (m_connStat->state()) {
+    case ConnectStat::Disconnected:
+        answerChallenge(line);
+        setState(ConnectStat::Connecting);
+        break;
+    case ConnectStat::Connecting:
+        if (isOkLine(line)) {
+            setState(ConnectStat::Connected);
+            emit varloIsReady();
+            emit log(QStringLiteral("Connected To Varlo"));
+        } else {
+            m_socket->disconnectFromHost();
+        }
+        break;
+    case ConnectStat::Connected:
+        dispatch(line);
+        break;
+    default:
+        break;
     }
 }
 

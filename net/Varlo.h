@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AMsg.h"
+#include "LineReader.h"
 #include "MsgTable.h"
 #include "ui_Varlo.h"
 
@@ -74,6 +75,7 @@ private:
     void fillMsgTable();
     QString nodeName() const;
     void setState(int s);
+    void takeLine(const QString &line);
     void answerChallenge(const QString &line);
     void readKeyFile();
     bool isOkLine(const QString &line) const;
@@ -87,6 +89,7 @@ private:
     void appendHistory(const QString &record) const;
 
     QTcpSocket *m_socket = nullptr;
+    LineReader m_reader;
     ConnectStat *m_connStat = nullptr;
     QList<QLabel *> m_headings;
     QStringList keys;

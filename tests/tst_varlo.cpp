@@ -85,6 +85,10 @@ private slots:
 
     void dispatch_data();
     void dispatch();
+    void lineInTwoSegments_data();
+    void lineInTwoSegments();
+    void receivedLineBound_data();
+    void receivedLineBound();
     void sending_data();
     void sending();
     void notReadyWhileLoggedOut();
@@ -724,6 +728,72 @@ void TstVarlo::dispatch()
         QCOMPARE(got.msg, msg);
         QCOMPARE(got.line, QString::fromUtf8(line));
     }
+}
+
+void TstVarlo::lineInTwoSegments_data()
+{
+    QTest::addColumn<int>("cut"); // where the line is cut, from its start
+    QTest::newRow("in the header") << 5;
+    QTest::newRow("in the word") << 15;
+    QTest::newRow("before the LF") << 24;
+    QTest::newRow("between CR and LF") << 25;
+}
+
+// A line that arrives in two pieces is dispatched once, whole.
+void TstVarlo::lineInTwoSegments()
+{
+    QFETCH(int, cut);
+    QVERIFY(logIn());
+    QTcpSocket *socket = m_varlo->findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    QSignalSpy arrived(socket, &QTcpSocket::readyRead);
+    QSignalSpy askSpy(m_varlo, &Varlo::anyAsk);
+
+    const QByteArray line = "Term>Pomrix Frobnicate 1\r\n";
+    m_peer->write(line.left(cut));
+    QVERIFY(arrived.wait());
+    QCOMPARE(askSpy.count(), 0);
+    m_peer->write(line.mid(cut));
+    say("Probe>Pomrix IsBusy");
+    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+    QCOMPARE(askSpy.count(), 1);
+    QCOMPARE(askSpy.at(0).at(0).value<AMsg>().line, QString("Term>Pomrix Frobnicate 1"));
+}
+
+void TstVarlo::receivedLineBound_data()
+{
+    QTest::addColumn<int>("extra"); // bytes beyond the bound
+    QTest::addColumn<bool>("ended"); // by an LF
+
+    QTest::newRow("at the bound") << 0 << true;
+    QTest::newRow("past the bound, in one piece") << 1 << true;
+    QTest::newRow("past the bound, never ended") << 1 << false;
+}
+
+// A received line is bounded as the server bounds it; past the bound the
+// connection ends with a log line.
+void TstVarlo::receivedLineBound()
+{
+    QFETCH(int, extra);
+    QFETCH(bool, ended);
+    QVERIFY(logIn());
+    QSignalSpy askSpy(m_varlo, &Varlo::anyAsk);
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
+
+    const QByteArray head = "Term>Pomrix Big ";
+    const QByteArray line = head + QByteArray(LineReader::maxLineLength - head.size() + extra, 'x');
+    m_peer->write(ended ? line + '\n' : line);
+    if (extra == 0) {
+        QVERIFY(askSpy.wait(10000));
+        QCOMPARE(askSpy.at(0).at(0).value<AMsg>().line.size(), line.size());
+        return;
+    }
+    QVERIFY(notReady.wait(10000));
+    QCOMPARE(texts(logSpy),
+             QStringList("Line from Varlo longer than 1048576 bytes: connection closed"));
+    QCOMPARE(askSpy.count(), 0);
+    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TstVarlo::sending_data()
