@@ -52,6 +52,10 @@ Varlo::Varlo(QWidget *parent)
 
 Varlo::~Varlo()
 {
+    // A field losing its focus as it goes would run our slots on a half
+    // destroyed object.
+    for (QLineEdit *field : {hostLE, portLE})
+        field->disconnect(this);
     // Listeners may be going away with us: no signals from the last disconnect.
     m_socket->disconnect(this);
     closeConnection();

@@ -82,6 +82,7 @@ private slots:
     void refusedConnectionLogged();
     void buttonRestartsAndDisconnects();
     void deletionClosesConnection();
+    void deletionWhileHostFieldHasFocus();
 
     void dispatch_data();
     void dispatch();
@@ -639,6 +640,22 @@ void TstVarlo::deletionClosesConnection()
     delete m_varlo;
     m_varlo = nullptr;
     QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+}
+
+// The host field loses its focus while the panel is destroyed: the history
+// is not written for it, the client being half gone.
+void TstVarlo::deletionWhileHostFieldHasFocus()
+{
+    QFile::remove("SSVHistory.dat");
+    m_varlo->show();
+    m_varlo->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_varlo));
+    m_varlo->hostLE->setFocus();
+    QTRY_VERIFY(m_varlo->hostLE->hasFocus());
+    m_varlo->hostLE->setText("other-host");
+    delete m_varlo;
+    m_varlo = nullptr;
+    QVERIFY(!QFile::exists("SSVHistory.dat"));
 }
 
 void TstVarlo::dispatch_data()
