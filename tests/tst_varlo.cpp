@@ -80,6 +80,7 @@ private slots:
     void invalidPort_data();
     void invalidPort();
     void refusedConnectionLogged();
+    void lostConnectionNotLogged();
     void buttonRestartsAndDisconnects();
     void deletionClosesConnection();
     void deletionWhileHostFieldHasFocus();
@@ -606,6 +607,19 @@ void TstVarlo::refusedConnectionLogged()
     QCOMPARE(logSpy.count(), 1);
     QVERIFY(logSpy.at(0).at(0).toString().startsWith("Can't connect to Varlo: "));
     QVERIFY(!m_varlo->isConnected());
+}
+
+// Only a connection that could not be made is reported: the end of one that
+// was made is not an error to log.
+void TstVarlo::lostConnectionNotLogged()
+{
+    QVERIFY(logIn());
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
+    m_peer->abort();
+    QVERIFY(notReady.wait());
+    QVERIFY2(logSpy.isEmpty(), qPrintable(texts(logSpy).join('|')));
+    QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
 }
 
 void TstVarlo::buttonRestartsAndDisconnects()
