@@ -23,19 +23,26 @@ bool BeamlineProcesses::startServer()
 
 bool BeamlineProcesses::startSim(const QString &transcriptPath, const QStringList &extra)
 {
+    return startSimOn(m_port, transcriptPath, extra);
+}
+
+bool BeamlineProcesses::startSimOn(quint16 port, const QString &transcriptPath,
+                                   const QStringList &extra)
+{
     endWithTest(m_sim);
     m_sim.setProcessChannelMode(QProcess::MergedChannels);
+    m_simOutput.clear();
     m_sim.start(BEAMLINE_SIM_PATH,
-                QStringList({"--port", QString::number(m_port), "--keys", keyDir(), "--transcript",
+                QStringList({"--port", QString::number(port), "--keys", keyDir(), "--transcript",
                              transcriptPath})
                     + extra);
-    QString output;
-    return QTest::qWaitFor(
-        [this, &output] {
-            output += QString::fromUtf8(m_sim.readAll());
-            return output.contains("beamline ready\n");
-        },
-        10000);
+    return QTest::qWaitFor([this] { return simOutput().contains("beamline ready\n"); }, 10000);
+}
+
+QString BeamlineProcesses::simOutput()
+{
+    m_simOutput += QString::fromUtf8(m_sim.readAll());
+    return m_simOutput;
 }
 
 void BeamlineProcesses::stop()

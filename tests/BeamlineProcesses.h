@@ -15,7 +15,11 @@ public:
     bool startServer();
     // The simulator on the running server; extra: its fault options.
     bool startSim(const QString &transcriptPath, const QStringList &extra = {});
+    // The same on a server of the test's own.
+    bool startSimOn(quint16 port, const QString &transcriptPath, const QStringList &extra = {});
     void stop();
+    // All the simulator has printed so far.
+    QString simOutput();
 
     quint16 port() const { return m_port; }
     QProcess &server() { return m_server; }
@@ -28,6 +32,7 @@ public:
 private:
     QProcess m_server;
     QProcess m_sim;
+    QString m_simOutput;
     quint16 m_port = 0;
 };
 

@@ -1,9 +1,14 @@
 #include "BeamlineProcesses.h"
+#include "KeyFile.h"
+#include "LineReader.h"
 #include "SUMChanger.h"
 #include "SUTarget.h"
 #include "Varlo.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +22,21 @@ QStringList lines(const QSignalSpy &spy)
     for (const QList<QVariant> &args : spy)
         list << args.at(0).toString();
     return list;
+}
+
+// Every key of the demo key files.
+QStringList allKeys()
+{
+    QStringList all;
+    for (const QString &file : QDir(keyDir).entryList({"*.key"})) {
+        QStringList keys;
+        readKeyFile(QDir(keyDir).filePath(file), keys);
+        for (const QString &k : std::as_const(keys)) {
+            if (!k.isEmpty())
+                all << k;
+        }
+    }
+    return all;
 }
 
 } // namespace
@@ -39,6 +59,8 @@ private:
     bool startSim(const QStringList &extra) { return m_procs.startSim(transcriptPath(), extra); }
     bool logIn();
     QStringList transcript() const { return BeamlineProcesses::transcript(transcriptPath()); }
+    // The program's answers and events, as word and parameter text.
+    void collectTarget(QStringList &answers, QStringList &events);
 
 private slots:
     void init();
@@ -47,6 +69,9 @@ private slots:
     void beamline_data();
     void beamline();
     void measurementProgram();
+    void accentsEndToEnd();
+    void receivedLineBound_data();
+    void receivedLineBound();
 };
 
 void TstBeamline::init()
@@ -68,11 +93,17 @@ void TstBeamline::init()
     m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
 }
 
+// Whatever they were sent, neither program printed a key.
 void TstBeamline::cleanup()
 {
     delete m_varlo;
     m_varlo = nullptr;
+    const QString printed = m_procs.simOutput()
+        + QString::fromUtf8(m_procs.server().readAllStandardOutput()
+                            + m_procs.server().readAllStandardError());
     m_procs.stop();
+    for (const QString &key : allKeys())
+        QVERIFY2(!printed.contains(key), "a key was printed");
 }
 
 bool TstBeamline::logIn()
@@ -153,14 +184,7 @@ void TstBeamline::measurementProgram()
     QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001", "--fail-holder", "1",
                       "--fail-start", "2", "--remote-error", "5"}));
     QStringList events, answers;
-    connect(m_varlo, &Varlo::anyEvent, this, [&events](const AMsg &m) {
-        if (m.from == "Kivrel")
-            events << m.msg + m.paramText;
-    });
-    connect(m_varlo, &Varlo::anyAns, this, [&answers](const AMsg &m) {
-        if (m.from == "Kivrel.remote")
-            answers << m.msg + m.paramText;
-    });
+    collectTarget(answers, events);
     QVERIFY(logIn());
     // RemoteOn, sent when the node list names the program, is command 1.
     QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
@@ -211,6 +235,68 @@ void TstBeamline::measurementProgram()
     QCOMPARE(blockNums.count(), 2);
     QCOMPARE(blockNums.at(0).at(0).toInt(), 3);
     QCOMPARE(blockNums.at(1).at(0).toInt(), 4);
+}
+
+void TstBeamline::collectTarget(QStringList &answers, QStringList &events)
+{
+    connect(m_varlo, &Varlo::anyEvent, this, [&events](const AMsg &m) {
+        if (m.from == "Kivrel")
+            events << m.msg + m.paramText;
+    });
+    connect(m_varlo, &Varlo::anyAns, this, [&answers](const AMsg &m) {
+        if (m.from == "Kivrel.remote")
+            answers << m.msg + m.paramText;
+    });
+}
+
+// The client writes Latin-1: the program reads the same characters.
+void TstBeamline::accentsEndToEnd()
+{
+    QVERIFY(startSim({"--no-optics", "--no-gas"}));
+    QStringList answers, events;
+    collectTarget(answers, events);
+    QVERIFY(logIn());
+    QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
+    m_target->sendUnitCmd("SetXafsFileName Temp\u00b0\u00b5\u00e9.dat");
+    m_target->sendUnitCmd("SetXafsMeasComment two words \u00b0 \u00b5 \u00e9");
+    QTRY_COMPARE(answers.size(), 3);
+    QCOMPARE(transcript().mid(1),
+             QStringList({"Kivrel Pomrix SetXafsFileName Temp\u00b0\u00b5\u00e9.dat",
+                          "Kivrel Pomrix SetXafsMeasComment two words \u00b0 \u00b5 \u00e9"}));
+}
+
+void TstBeamline::receivedLineBound_data()
+{
+    QTest::addColumn<bool>("ended"); // by an LF
+    QTest::newRow("past the bound, in one piece") << true;
+    QTest::newRow("past the bound, never ended") << false;
+}
+
+// A line past the bound, from a server of the test's own, ends the
+// simulator's connection with a line on its output.
+void TstBeamline::receivedLineBound()
+{
+    QFETCH(bool, ended);
+    QTcpServer fake;
+    QVERIFY(fake.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *peer = nullptr;
+    connect(&fake, &QTcpServer::newConnection, this, [&fake, &peer] {
+        peer = fake.nextPendingConnection();
+        peer->write("0\n");
+        connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            if (peer->canReadLine() && peer->readLine().startsWith("Kivrel "))
+                peer->write("System>Kivrel Ok:\n");
+        });
+    });
+    QVERIFY(m_procs.startSimOn(fake.serverPort(), transcriptPath(), {"--no-optics", "--no-gas"}));
+
+    const QByteArray head = "Pomrix>Kivrel.remote SetXafsMeasComment ";
+    const QByteArray line = head + QByteArray(LineReader::maxLineLength - head.size() + 1, 'x');
+    peer->write(ended ? line + '\n' : line);
+    QTRY_VERIFY(m_procs.simOutput().contains("Kivrel gone: line longer than 1048576 bytes\n"));
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(m_procs.sim().state(), QProcess::NotRunning); // it had nothing left to run
+    QVERIFY(transcript().isEmpty());
 }
 
 int runBeamlineTests(int argc, char **argv)

@@ -14,6 +14,9 @@ SimUnit::SimUnit(const QString &name, double timeScale, QObject *parent)
     , m_name(name)
     , m_timeScale(timeScale)
 {
+    // The stream waits in the network, not in our memory, until the lines
+    // before it have been taken.
+    m_socket->setReadBufferSize(LineReader::chunkSize);
     connect(m_socket, &QTcpSocket::connected, this, &SimUnit::socketConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &SimUnit::readLines);
     connect(m_socket, &QTcpSocket::disconnected, this, &SimUnit::socketGone);
@@ -55,30 +58,40 @@ void SimUnit::sendEvent(const QString &event)
         writeLine(QStringLiteral("%1>System _%2").arg(m_name, event));
 }
 
+// Lines are read as the client writes them, in Latin-1.
 void SimUnit::readLines()
 {
-    while (m_state != Closing && m_socket->canReadLine()) {
-        QString line = QString::fromUtf8(m_socket->readLine());
-        line.remove(QLatin1Char('\n'));
-        line.remove(QLatin1Char('\r'));
-        switch (m_state) {
-        case WaitingForChallenge:
-            answerChallenge(line);
-            break;
-        case WaitingForAcceptance:
-            if (line.startsWith(QStringLiteral("System>%1 Ok:").arg(m_name))) {
-                m_state = LoggedIn;
-                emit loggedIn(m_name);
-            } else {
-                close(QStringLiteral("login refused"));
-            }
-            break;
-        case LoggedIn:
-            receive(line);
-            break;
-        case Closing:
-            break;
+    while (m_state != Closing && m_socket->bytesAvailable() > 0) {
+        m_reader.append(m_socket->readAll());
+        QByteArray line;
+        while (m_state != Closing && m_reader.takeLine(line))
+            takeLine(QString::fromLatin1(line).remove(QLatin1Char('\r')));
+        if (m_reader.overflowed()) {
+            abort(QStringLiteral("line longer than %1 bytes").arg(m_reader.maxLength()));
+            return;
         }
+    }
+}
+
+void SimUnit::takeLine(const QString &line)
+{
+    switch (m_state) {
+    case WaitingForChallenge:
+        answerChallenge(line);
+        break;
+    case WaitingForAcceptance:
+        if (line.startsWith(QStringLiteral("System>%1 Ok:").arg(m_name))) {
+            m_state = LoggedIn;
+            emit loggedIn(m_name);
+        } else {
+            close(QStringLiteral("login refused"));
+        }
+        break;
+    case LoggedIn:
+        receive(line);
+        break;
+    case Closing:
+        break;
     }
 }
 
@@ -91,7 +104,7 @@ void SimUnit::answerChallenge(const QString &line)
         return;
     }
     const int index = keyIndex(line.trimmed().toInt(), int(keys.size()));
-    m_socket->write(QStringLiteral("%1 %2\n").arg(m_name, keys.at(index)).toUtf8());
+    m_socket->write(QStringLiteral("%1 %2\n").arg(m_name, keys.at(index)).toLatin1());
     m_state = WaitingForAcceptance;
 }
 
@@ -122,6 +135,13 @@ void SimUnit::close(const QString &reason)
     m_closeReason = reason;
     // Lets what was already written reach the server first.
     m_socket->disconnectFromHost();
+}
+
+void SimUnit::abort(const QString &reason)
+{
+    m_state = Closing;
+    m_closeReason = reason;
+    m_socket->abort();
 }
 
 void SimUnit::socketConnected()

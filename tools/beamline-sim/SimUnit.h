@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AMsg.h"
+#include "LineReader.h"
 
 #include <QObject>
 #include <QString>
@@ -47,13 +48,17 @@ private slots:
 private:
     enum State { WaitingForChallenge, WaitingForAcceptance, LoggedIn, Closing };
 
+    void takeLine(const QString &line);
     void answerChallenge(const QString &line);
     void receive(const QString &line);
     void writeLine(const QString &line);
     void close(const QString &reason);
+    // Drops the connection at once, unsent lines and all.
+    void abort(const QString &reason);
     void record(const AMsg &cmd);
 
     QTcpSocket *m_socket;
+    LineReader m_reader;
     QString m_name;
     QString m_keyDir;
     double m_timeScale;

@@ -1,6 +1,8 @@
 #include "SimChanger.h"
 #include "SimTarget.h"
 
+#include "PrintableText.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -121,6 +123,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("beamline-sim"));
+    installPrintableMessages();
     Options o;
     if (!parseOptions(app, o))
         return 2;
