@@ -70,6 +70,8 @@ private slots:
     void beamline();
     void measurementProgram();
     void accentsEndToEnd();
+    void badValuesRefused_data();
+    void badValuesRefused();
     void receivedLineBound_data();
     void receivedLineBound();
 };
@@ -263,6 +265,43 @@ void TstBeamline::accentsEndToEnd()
     QCOMPARE(transcript().mid(1),
              QStringList({"Kivrel Pomrix SetXafsFileName Temp\u00b0\u00b5\u00e9.dat",
                           "Kivrel Pomrix SetXafsMeasComment two words \u00b0 \u00b5 \u00e9"}));
+}
+
+void TstBeamline::badValuesRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+
+    const QString blocks = "Er: block number not in 1..10";
+    const QString time = "Er: time negative or not a number";
+    QTest::newRow("block count 2^31-1") << "SetBlockNum 2147483647" << blocks;
+    QTest::newRow("block count 0") << "SetBlockNum 0" << blocks;
+    QTest::newRow("block count not a number") << "SetBlockNum many" << blocks;
+    QTest::newRow("block 11") << "SetBlock 10 8800 8950 0 1 50" << blocks;
+    QTest::newRow("negative block time") << "SetBlock 0 8800 8950 0 -1 50" << time;
+    QTest::newRow("endless points") << "SetBlock 0 8800 8950 0 1 inf"
+                                    << "Er: point count negative or not a number";
+    QTest::newRow("time not a number") << "SetMeasTime 1 nan" << time;
+    QTest::newRow("endless dark time") << "SetMeasDarkTime inf" << time;
+}
+
+// A refused value is answered with an error and changes nothing: the next
+// measurement takes its usual time.
+void TstBeamline::badValuesRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001"}));
+    QStringList answers, events;
+    collectTarget(answers, events);
+    QVERIFY(logIn());
+    QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
+
+    const QString word = command.section(' ', 0, 0);
+    m_target->sendUnitCmd(command);
+    m_target->sendUnitCmd("Start");
+    QTRY_COMPARE(events, QStringList({"EvStartMeas", "EvEndMeas"}));
+    QCOMPARE(answers, QStringList({"RemoteOn Ok:", word + " " + answer, "Start Ok:"}));
 }
 
 void TstBeamline::receivedLineBound_data()

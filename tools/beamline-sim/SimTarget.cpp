@@ -1,11 +1,55 @@
 #include "SimTarget.h"
 
+#include <cmath>
+
 namespace {
 
 // Times of the real beamline, in seconds, before scaling.
 constexpr double energyMoveSeconds = 2;
 constexpr double holderMoveSeconds = 3;
 constexpr double stdPointsPerBlock = 50;
+// The measurement program takes this many blocks at most.
+constexpr int maxBlocks = 10;
+
+bool isIntIn(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= low && n <= high;
+}
+
+bool isAmount(const QString &text)
+{
+    bool ok = false;
+    const double x = text.toDouble(&ok);
+    return ok && std::isfinite(x) && x >= 0;
+}
+
+// Why the values of a command are refused; empty when they are taken. A
+// wild block count or time would stall the measurement for ever.
+QString badValues(const QString &word, const QStringList &p)
+{
+    const QString blockRange = QStringLiteral("block number not in 1..%1").arg(maxBlocks);
+    const QString badTime = QStringLiteral("time negative or not a number");
+    if (word == QLatin1String("SetBlockNum"))
+        return isIntIn(p.value(0), 1, maxBlocks) ? QString() : blockRange;
+    if (word == QLatin1String("SetBlock") && p.size() >= 6) {
+        if (!isIntIn(p.at(0), 0, maxBlocks - 1))
+            return blockRange;
+        if (!isAmount(p.at(4)))
+            return badTime;
+        return isAmount(p.at(5)) ? QString()
+                                 : QStringLiteral("point count negative or not a number");
+    }
+    if (word == QLatin1String("SetMeasTime") && p.size() >= 2) {
+        if (!isIntIn(p.at(0), 0, maxBlocks - 1))
+            return blockRange;
+        return isAmount(p.at(1)) ? QString() : badTime;
+    }
+    if (word == QLatin1String("SetMeasDarkTime"))
+        return isAmount(p.value(0)) ? QString() : badTime;
+    return QString();
+}
 
 } // namespace
 
@@ -26,14 +70,27 @@ void SimTarget::setupTimer(QTimer &timer, void (SimTarget::*done)())
 
 void SimTarget::handleCommand(const AMsg &cmd)
 {
-    const QString &word = cmd.msg;
-    const QStringList &p = cmd.params;
-    if (word == QLatin1String("GetBlockNum")) {
+    if (cmd.msg == QLatin1String("GetBlockNum")) {
         answer(cmd, QString::number(stdBlockCount()));
         return;
     }
-    answerOk(cmd);
+    const QString bad = badValues(cmd.msg, cmd.params);
+    if (bad.isEmpty()) {
+        answerOk(cmd);
+        apply(cmd);
+    } else {
+        answer(cmd, QStringLiteral("Er: ") + bad);
+    }
 
+    if (commandCount() == m_remoteError)
+        sendEvent(QStringLiteral("EvErrRemote Simulated remote error after command %1")
+                      .arg(commandCount()));
+}
+
+void SimTarget::apply(const AMsg &cmd)
+{
+    const QString &word = cmd.msg;
+    const QStringList &p = cmd.params;
     if (word == QLatin1String("SetCurrentEnergy")) {
         setCurrentEnergy();
     } else if (word == QLatin1String("MoveSHolderTo")) {
@@ -59,10 +116,6 @@ void SimTarget::handleCommand(const AMsg &cmd)
     } else if (word == QLatin1String("Stop")) {
         stop();
     }
-
-    if (commandCount() == m_remoteError)
-        sendEvent(QStringLiteral("EvErrRemote Simulated remote error after command %1")
-                      .arg(commandCount()));
 }
 
 void SimTarget::setCurrentEnergy()

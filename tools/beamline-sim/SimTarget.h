@@ -36,6 +36,7 @@ private:
     };
 
     void setupTimer(QTimer &timer, void (SimTarget::*done)());
+    void apply(const AMsg &cmd);
     void setCurrentEnergy();
     void moveSHolder(const QString &position);
     void start();

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 SimUnit::SimUnit(const QString &name, double timeScale, QObject *parent)
@@ -31,7 +33,9 @@ void SimUnit::logIn(const QString &host, quint16 port, const QString &keyDir)
 
 int SimUnit::scaled(double seconds) const
 {
-    return int(std::lround(std::max(0.0, seconds * 1000.0 * m_timeScale)));
+    // Capped: a timer takes no more, and a huge time must not wrap around.
+    const double ms = std::min(std::max(0.0, seconds * 1000.0 * m_timeScale), double(INT_MAX));
+    return int(std::lround(ms));
 }
 
 void SimUnit::writeLine(const QString &line)
