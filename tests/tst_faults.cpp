@@ -1,0 +1,661 @@
+#include "BeamlineProcesses.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "exec/Exec.h"
+#include "net/SUMChanger.h"
+#include "net/SUTarget.h"
+#include "net/Varlo.h"
+#include "schedule/ScheduleEdit.h"
+#include "ui/Body.h"
+#include "ui/LogArea.h"
+#include "ui/TargetCtrl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
+const QString keyDir = BeamlineProcesses::keyDir();
+// Every measurement and movement of the simulator takes this share of its
+// real time: a whole demo run is over in well under a second.
+const QString timeScale = QStringLiteral("0.0002");
+// Bound of every wait for a run, a login or a transcript line.
+constexpr int patience = 20000;
+
+// The line colours of the main window, by what they say.
+const QMap<QString, QString> colourNames {
+    {QString(), "none"},
+    {"background-color: rgb(211, 255, 241);", "running"},
+    {"background-color: rgb(176, 192, 192);", "measured"},
+    {"background-color: rgb(255, 192, 192);", "failed"},
+    {"background-color: rgb(255, 216, 160);", "holder failed"},
+    {"background-color: rgb(216, 216, 255);", "stopped"},
+};
+
+// Each line of the demo schedule in a clean run, as the steps() of the
+// transcript show it: its holder, its scan mode, its start.
+QStringList lineSteps(int line)
+{
+    return {QStringLiteral("MoveSHolderTo %1").arg(line), "SetXafsMode 0", "Start"};
+}
+
+const QStringList runStart {"RemoteOn", "SetOrvidian 1"};
+const QStringList runEnd {"Stop", "SetOrvidian 0"};
+
+// Of the measurement program's commands, those that tell what became of
+// the lines: the run's start and end, each line's holder, scan mode and start.
+QStringList stepsOf(const QStringList &commands)
+{
+    static const QRegularExpression step("^(RemoteOn|SetOrvidian \\d|MoveSHolderTo \\d+|"
+                                         "SetXafsMode \\d|Start|Stop)$");
+    return commands.filter(step);
+}
+
+} // namespace
+
+// Whole runs of the demo schedule in the main window against the
+// development server and the simulated beamline, both as processes, with a
+// fault on the way: what reached the beamline, what the log says, how each
+// line is coloured and how the run finished.
+class TstFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    QString m_oldCwd;
+    BeamlineProcesses m_procs;
+    Body *m_body = nullptr;
+    int m_sims = 0; // simulators started in this test; each has its transcript
+    QProcess m_app;
+
+    QString transcriptPath(int sim) const
+    {
+        return m_dir.filePath(QStringLiteral("transcript-%1").arg(sim));
+    }
+    QString autosavePath() const { return m_dir.filePath("autosave/schedule.csv"); }
+    bool startSim(const QStringList &faults = {}, const QString &scale = timeScale);
+    // Kills the simulator and waits until the window has seen every node go.
+    bool killSim();
+    QString writeConfig(const QString &extra) const;
+    bool makeBody(const QString &extraConfig = QString());
+    bool beamlineReady() const;
+    QStringList steps(int sim) const;
+    QStringList commands(int sim, const QString &node) const;
+    QStringList colours() const;
+    QStringList logLines() const;
+    QStringList outcomeLines() const;
+    QColor logColour(const QString &msg) const;
+    void resume(QRadioButton *from);
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void peerGoesAway_data();
+    void peerGoesAway();
+    void beamlineErrors_data();
+    void beamlineErrors();
+    void startErrorThenResumeNext();
+    void stopDuringMeasurement_data();
+    void stopDuringMeasurement();
+    void killedProgramResumes();
+    void unwritableScheduleFile();
+};
+
+void TstFaults::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
+    // File dialogs default to the home directory, the client keeps its
+    // server history in the working directory and the demo schedule names
+    // its block file relative to it.
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    config.clear();
+    QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
+    loadMeasDefs();
+    QVERIFY(QDir(m_dir.path()).mkdir("examples"));
+    for (const char *file : {"examples/demo.csv", "examples/demo.prm"})
+        QVERIFY(QFile::copy(sourceDir + '/' + file, m_dir.filePath(file)));
+}
+
+void TstFaults::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCwd);
+    qputenv("HOME", m_oldHome);
+}
+
+void TstFaults::init()
+{
+    for (int i = 1; i <= m_sims; i++)
+        QFile::remove(transcriptPath(i));
+    m_sims = 0;
+    QFile::remove(autosavePath());
+    QFile::remove(autosavePath() + ".run");
+    QVERIFY(m_procs.startServer());
+}
+
+void TstFaults::cleanup()
+{
+    delete m_body;
+    m_body = nullptr;
+    m_app.kill();
+    m_app.waitForFinished();
+    m_procs.stop();
+}
+
+bool TstFaults::startSim(const QStringList &faults, const QString &scale)
+{
+    m_sims++;
+    return m_procs.startSim(transcriptPath(m_sims), QStringList({"--time-scale", scale}) + faults);
+}
+
+bool TstFaults::killSim()
+{
+    m_procs.sim().kill();
+    m_procs.sim().waitForFinished();
+    // Once the window has heard every node go, so has the server: the next
+    // simulator may log in under the same names.
+    return QTest::qWaitFor(
+        [this] {
+            return !m_body->targetUnit()->ready && !m_body->opticsChanger()->ready
+                && !m_body->gasChanger()->ready;
+        },
+        patience);
+}
+
+QString TstFaults::writeConfig(const QString &extra) const
+{
+    const QString path = m_dir.filePath("faults.cfg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return QString();
+    file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
+                              "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
+                              "KEY_ON_VARLO %3/Pomrix.key\n"
+                              "OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
+                              "CSV_FILE_LOCATION %4\nAUTOSAVE_FILE %5\n%6\n")
+                   .arg(sourceDir)
+                   .arg(m_procs.port())
+                   .arg(keyDir, m_dir.path(), autosavePath(), extra)
+                   .toUtf8());
+    return path;
+}
+
+// The window with the demo schedule, logged in and seeing the whole beamline.
+bool TstFaults::makeBody(const QString &extraConfig)
+{
+    config.clear();
+    if (!config.readFile(writeConfig(extraConfig)))
+        return false;
+    m_body = new Body;
+    m_body->ClearOnLoad->setChecked(true);
+    m_body->loadScheduleFile(m_dir.filePath("examples/demo.csv"));
+    return m_body->schedule().size() == 4
+        && QTest::qWaitFor([this] { return beamlineReady(); }, patience);
+}
+
+bool TstFaults::beamlineReady() const
+{
+    return m_body->client()->isConnected() && m_body->engine()->targetCtrl()->targetReady()
+        && m_body->engine()->opticsCtrl()->isReady() && m_body->engine()->gasCtrl()->isReady();
+}
+
+// The steps the measurement program of simulator `sim` was told.
+QStringList TstFaults::steps(int sim) const
+{
+    return stepsOf(commands(sim, "Kivrel"));
+}
+
+// The commands that node received from the window.
+QStringList TstFaults::commands(int sim, const QString &node) const
+{
+    QStringList result;
+    const QString prefix = node + " Pomrix ";
+    for (const QString &line : BeamlineProcesses::transcript(transcriptPath(sim))) {
+        if (line.startsWith(prefix))
+            result << line.mid(prefix.size());
+    }
+    return result;
+}
+
+QStringList TstFaults::colours() const
+{
+    QStringList names;
+    for (const ScheduleEdit *line : m_body->schedule())
+        names << colourNames.value(line->styleSheet(), line->styleSheet());
+    return names;
+}
+
+// The log window's messages without their time stamps.
+QStringList TstFaults::logLines() const
+{
+    QStringList lines;
+    for (const QString &l : m_body->logWindow()->LogDisp->toPlainText().split('\n')) {
+        if (!l.isEmpty())
+            lines << l.mid(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size());
+    }
+    return lines;
+}
+
+// What the log says about the lines' ends.
+QStringList TstFaults::outcomeLines() const
+{
+    return logLines().filter(QRegularExpression("^Line \\d+[ :]"));
+}
+
+// The colour of the log line with that message; invalid when there is none.
+QColor TstFaults::logColour(const QString &msg) const
+{
+    const QTextDocument *doc = m_body->logWindow()->LogDisp->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().endsWith(": " + msg))
+            return b.begin().fragment().charFormat().foreground().color();
+    }
+    return QColor();
+}
+
+void TstFaults::resume(QRadioButton *from)
+{
+    from->setChecked(true);
+    m_body->Resume->click();
+}
+
+void TstFaults::peerGoesAway_data()
+{
+    QTest::addColumn<QString>("drop"); // NODE:N of the simulator
+    QTest::addColumn<QString>("lastCommand"); // the node's command N
+    QTest::addColumn<int>("line"); // where the run stops, from 1
+    QTest::addColumn<QString>("reason");
+    // Of the first simulator: the steps before the fault and, when the
+    // measurement program is still there, the run's end.
+    QTest::addColumn<QStringList>("stepsBefore");
+    QTest::addColumn<QStringList>("stepsAtEnd");
+    QTest::addColumn<QStringList>("changerCommands"); // of the second one
+
+    // Command 35 is the start of line 2, command 21 its holder move.
+    QTest::newRow("measurement program, during a measurement")
+        << "Kivrel:35"
+        << "Start" << 2 << "the measurement program went away"
+        << runStart + lineSteps(1) + lineSteps(2) << QStringList() << QStringList();
+    QTest::newRow("measurement program, during a holder move")
+        << "Kivrel:21"
+        << "MoveSHolderTo 2" << 2 << "the measurement program went away"
+        << runStart + lineSteps(1) + QStringList("MoveSHolderTo 2") << QStringList()
+        << QStringList();
+    // Line 4 changes the element: the optics go from M1 to M2.
+    QTest::newRow("optics changer, during its change")
+        << "modeChanger:4"
+        << "ModeChange" << 4 << "the optics mode changer went away during its change"
+        << runStart + lineSteps(1) + lineSteps(2) + lineSteps(3) << runEnd
+        << QStringList({"modeChanger SetMode M2", "modeChanger ModeChange"});
+    QTest::newRow("gas changer, during the first change")
+        << "gasChanger:2"
+        << "ModeChange" << 1 << "the gas mode changer went away during its change" << runStart
+        << runEnd << QStringList({"gasChanger SetMode 8978.9 Cu 29 K 0", "gasChanger ModeChange"});
+}
+
+// A remote program goes away in the middle of a line: the run stops there
+// with its reason, and once the beamline is back, Resume This(here) does
+// that line again and the rest after it.
+void TstFaults::peerGoesAway()
+{
+    QFETCH(QString, drop);
+    QFETCH(QString, lastCommand);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, stepsBefore);
+    QFETCH(QStringList, stepsAtEnd);
+    QFETCH(QStringList, changerCommands);
+
+    QVERIFY(startSim({"--drop", drop}));
+    QVERIFY(makeBody());
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+
+    const auto complete = [this, &stepsBefore, &stepsAtEnd] {
+        const QStringList s = steps(1);
+        return s.size() >= stepsBefore.size() + stepsAtEnd.size()
+            && s.mid(s.size() - stepsAtEnd.size()) == stepsAtEnd;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(complete(), patience);
+    const QStringList got = steps(1);
+    QCOMPARE(got.mid(0, stepsBefore.size()), stepsBefore);
+    // A changer reports the change it was told some time after; until then
+    // the engine may go on with the line's moves, but never to its start.
+    QCOMPARE(got.mid(stepsBefore.size()).count("Start"), 0);
+    const QString node = drop.section(':', 0, 0);
+    QCOMPARE(commands(1, node).size(), drop.section(':', 1).toInt());
+    QCOMPARE(commands(1, node).last(), lastCommand);
+    QStringList outcomes;
+    QStringList expectedColours;
+    for (int i = 1; i < line; i++) {
+        outcomes << QStringLiteral("Line %1 measured.").arg(i);
+        expectedColours << "measured";
+    }
+    const QString stopLine = QStringLiteral("Line %1: %2; the run stops.").arg(line).arg(reason);
+    outcomes << stopLine;
+    QCOMPARE(outcomeLines(), outcomes);
+    QCOMPARE(logColour(stopLine), QColor(Qt::red));
+    expectedColours << "failed";
+    while (expectedColours.size() < 4)
+        expectedColours << "none";
+    QCOMPARE(colours(), expectedColours);
+    QCOMPARE(m_body->engine()->execP(), line - 1);
+
+    // The beamline back as a whole, without the fault.
+    QVERIFY(killSim());
+    QVERIFY(startSim());
+    QTRY_VERIFY_WITH_TIMEOUT(beamlineReady(), patience);
+    resume(m_body->ResumeFromHere);
+    // Nothing moves on the fresh beamline; whatever the engine still waits
+    // for was left by the program that went away, and the run would hang.
+    for (const char *row :
+         {"measurement program, during a holder move", "optics changer, during its change",
+          "gas changer, during the first change"})
+        QEXPECT_FAIL(row,
+                     "the moving and changing flags of a program that went away are kept, so "
+                     "the resumed run waits for them for ever",
+                     Abort);
+    QVERIFY(!m_body->engine()->isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+
+    QStringList again = runStart;
+    for (int i = line; i <= 4; i++) {
+        again += lineSteps(i);
+        outcomes << QStringLiteral("Line %1 measured.").arg(i);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(steps(2), again + runEnd, patience);
+    QCOMPARE(outcomeLines(), outcomes);
+    QCOMPARE(colours(), QStringList({"measured", "measured", "measured", "measured"}));
+    // The line's mode change is asked for again.
+    for (const QString &c : changerCommands)
+        QVERIFY2(commands(2, c.section(' ', 0, 0)).contains(c.section(' ', 1)), qPrintable(c));
+}
+
+void TstFaults::beamlineErrors_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<bool>("onErrExecNext");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("outcomes"); // the log's lines on them
+    QTest::addColumn<QStringList>("colours");
+    QTest::addColumn<QString>("remoteError"); // shown by its indicator
+
+    const QStringList allLines = lineSteps(1) + lineSteps(2) + lineSteps(3) + lineSteps(4);
+    const QStringList allMeasured {"Line 1 measured.", "Line 2 measured.", "Line 3 measured.",
+                                   "Line 4 measured."};
+    const QString startFailed
+        = "Line 2: the measurement did not start (Simulated failure of start 2).";
+    QTest::newRow("start error, On Err Exec Next")
+        << QStringList({"--fail-start", "2"}) << true << true << runStart + allLines + runEnd
+        << QStringList({"Line 1 measured.", startFailed, "Line 3 measured.", "Line 4 measured."})
+        << QStringList({"measured", "failed", "measured", "measured"}) << QString();
+    const QString holderFailed = "Line 1: the sample holder did not reach its position "
+                                 "(Sample holder jammed on the way to 1).";
+    QTest::newRow("holder error, run stops")
+        << QStringList({"--fail-holder", "1"}) << false << false
+        << runStart + QStringList("MoveSHolderTo 1") + runEnd << QStringList(holderFailed)
+        << QStringList({"holder failed", "none", "none", "none"}) << QString();
+    // The line goes on from its holder stage to its measurement.
+    QTest::newRow("holder error, On Err Exec Next")
+        << QStringList({"--fail-holder", "1"}) << true << true << runStart + allLines + runEnd
+        << QStringList(holderFailed) + allMeasured.mid(1)
+        << QStringList({"holder failed", "measured", "measured", "measured"}) << QString();
+    // Command 20 moves the monochromator for line 2.
+    QTest::newRow("remote error") << QStringList({"--remote-error", "20"}) << false << true
+                                  << runStart + allLines + runEnd << allMeasured
+                                  << QStringList({"measured", "measured", "measured", "measured"})
+                                  << "Simulated remote error after command 20";
+}
+
+// The beamline reports an error: the run stops at that line or goes on
+// past it, as On Err Exec Next says, and the line shows what happened.
+void TstFaults::beamlineErrors()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(bool, onErrExecNext);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QStringList, colours);
+    QFETCH(QString, remoteError);
+
+    QVERIFY(startSim(faults));
+    QVERIFY(makeBody());
+    m_body->OnErrExecNext_->setChecked(onErrExecNext);
+    QVERIFY(!m_body->engine()->targetCtrl()->errRemote());
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    QTRY_COMPARE_WITH_TIMEOUT(this->steps(1), steps, patience);
+    QCOMPARE(outcomeLines(), outcomes);
+    for (const QString &o : outcomes) {
+        if (!o.endsWith(" measured."))
+            QCOMPARE(logColour(o), QColor(Qt::red));
+    }
+    QCOMPARE(this->colours(), colours);
+    const TargetCtrl *target = m_body->engine()->targetCtrl();
+    QCOMPARE(target->errRemote(), !remoteError.isEmpty());
+    QCOMPARE(target->ErrRemote_->styleSheet(),
+             remoteError.isEmpty() ? colourNames.key("measured") : colourNames.key("running"));
+    QCOMPARE(target->ErrRemoteMsg_->text().trimmed(), remoteError);
+}
+
+// Without On Err Exec Next a failed start stops the run at its line;
+// Resume Next goes on with the line after it.
+void TstFaults::startErrorThenResumeNext()
+{
+    QVERIFY(startSim({"--fail-start", "2"}));
+    QVERIFY(makeBody("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR 0"));
+    QVERIFY(!m_body->OnErrExecNext_->isChecked());
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(m_body->engine()->execP(), 1);
+    const QStringList before = runStart + lineSteps(1) + lineSteps(2) + runEnd;
+    QTRY_COMPARE_WITH_TIMEOUT(steps(1), before, patience);
+    const QString failed = "Line 2: the measurement did not start (Simulated failure of start 2).";
+    QCOMPARE(outcomeLines(), QStringList({"Line 1 measured.", failed}));
+    QCOMPARE(logColour(failed), QColor(Qt::red));
+    QCOMPARE(colours(), QStringList({"measured", "failed", "none", "none"}));
+
+    resume(m_body->ResumeFromNext);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        steps(1), before + QStringList("SetOrvidian 1") + lineSteps(3) + lineSteps(4) + runEnd,
+        patience);
+    QCOMPARE(outcomeLines(),
+             QStringList({"Line 1 measured.", failed, "Line 3 measured.", "Line 4 measured."}));
+    QCOMPARE(colours(), QStringList({"measured", "failed", "measured", "measured"}));
+}
+
+void TstFaults::stopDuringMeasurement_data()
+{
+    QTest::addColumn<bool>("fromHere"); // or from the next line
+    QTest::addColumn<QStringList>("stepsAfter");
+    QTest::addColumn<QStringList>("coloursAfter");
+
+    QTest::newRow("Resume This(here)")
+        << true << lineSteps(2) + lineSteps(3) + lineSteps(4)
+        << QStringList({"measured", "measured", "measured", "measured"});
+    QTest::newRow("Resume Next") << false << lineSteps(3) + lineSteps(4)
+                                 << QStringList({"measured", "stopped", "measured", "measured"});
+}
+
+// The operator stops the run while line 2 is measured, then resumes it.
+void TstFaults::stopDuringMeasurement()
+{
+    QFETCH(bool, fromHere);
+    QFETCH(QStringList, stepsAfter);
+    QFETCH(QStringList, coloursAfter);
+
+    QVERIFY(startSim());
+    QVERIFY(makeBody());
+    Exec *exec = m_body->engine();
+    // Pressed as soon as the measurement program says it measures line 2.
+    bool pressed = false;
+    connect(
+        m_body->targetUnit(), &SUTarget::sigInXafsMeas, this,
+        [this, exec, &pressed](bool measuring) {
+            if (!measuring || pressed || exec->execP() != 1)
+                return;
+            pressed = true;
+            m_body->Stop->click();
+        },
+        Qt::QueuedConnection);
+    QSignalSpy finished(exec, &Exec::finished);
+    m_body->Go->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+
+    QVERIFY(pressed);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    const QStringList before = runStart + lineSteps(1) + lineSteps(2) + runEnd;
+    QTRY_COMPARE_WITH_TIMEOUT(steps(1), before, patience);
+    const QString stopped = "Line 2 was stopped before its measurement ended.";
+    QCOMPARE(outcomeLines(), QStringList({"Line 1 measured.", stopped}));
+    QCOMPARE(logColour(stopped), QColor(Qt::red));
+    QCOMPARE(colours(), QStringList({"measured", "stopped", "none", "none"}));
+
+    resume(fromHere ? m_body->ResumeFromHere : m_body->ResumeFromNext);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(steps(1), before + QStringList("SetOrvidian 1") + stepsAfter + runEnd,
+                              patience);
+    QStringList outcomes {"Line 1 measured.", stopped};
+    for (int i = fromHere ? 2 : 3; i <= 4; i++)
+        outcomes << QStringLiteral("Line %1 measured.").arg(i);
+    QCOMPARE(outcomeLines(), outcomes);
+    QCOMPARE(colours(), coloursAfter);
+}
+
+// The program killed outright in the middle of line 2 and started again
+// with -restore: the saved schedule, with the file names made at the first
+// start, comes back and the run goes on at line 2.
+void TstFaults::killedProgramResumes()
+{
+    // Slow enough that line 2 is still measured when the kill comes.
+    QVERIFY(startSim({}, "0.002"));
+    const QString cfg = writeConfig(QString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "orvidian.exec.busy=false");
+    env.insert("HOME", m_dir.path());
+    m_app.setProcessEnvironment(env);
+    m_app.setWorkingDirectory(m_dir.path());
+    m_app.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTest(m_app);
+    const QStringList args {"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart"};
+    m_app.start(ORVIDIAN_PATH, args);
+    QVERIFY(
+        QTest::qWaitFor([this] { return commands(1, "Kivrel").count("Start") == 2; }, patience));
+    m_app.kill();
+    QVERIFY(m_app.waitForFinished());
+    const int sentBefore = int(commands(1, "Kivrel").size());
+    QCOMPARE(steps(1), runStart + lineSteps(1) + lineSteps(2));
+
+    QFile saved(autosavePath());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString savedText = QString::fromUtf8(saved.readAll());
+    saved.close();
+    QStringList names;
+    const QRegularExpression generated("\\d{6}-\\d{6}-\\d{5}-\\w+-K");
+    for (auto it = generated.globalMatch(savedText); it.hasNext();)
+        names << it.next().captured();
+    QCOMPARE(names.size(), 4);
+    QFile point(autosavePath() + ".run");
+    QVERIFY(point.open(QIODevice::ReadOnly));
+    QCOMPARE(point.readAll(), QByteArray("1\n"));
+
+    m_app.start(ORVIDIAN_PATH, args + QStringList({"-restore", "-exit-when-done"}));
+    QVERIFY(m_app.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(m_app.readAll());
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_app.exitCode() == 0, qPrintable(output));
+
+    const QStringList restored = commands(1, "Kivrel").mid(sentBefore);
+    QCOMPARE(stepsOf(restored), runStart + lineSteps(2) + lineSteps(3) + lineSteps(4) + runEnd);
+    QStringList restoredNames;
+    for (const QString &c : restored.filter(QRegularExpression("^SetXafsFileName "))) {
+        const QString name = c.section(' ', 1);
+        if (!restoredNames.contains(name))
+            restoredNames << name;
+    }
+    QCOMPARE(restoredNames, names.mid(1));
+}
+
+// The schedule cannot be saved where the operator asked; nothing of it is lost.
+void TstFaults::unwritableScheduleFile()
+{
+    QVERIFY(startSim());
+    QVERIFY(makeBody());
+    const QString loaded = m_dir.filePath("examples/demo.csv");
+    QCOMPARE(m_body->ScheduleFile->text(), loaded);
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        steps(1), runStart + lineSteps(1) + lineSteps(2) + lineSteps(3) + lineSteps(4) + runEnd,
+        patience);
+    QCOMPARE(outcomeLines(),
+             QStringList(
+                 {"Line 1 measured.", "Line 2 measured.", "Line 3 measured.", "Line 4 measured."}));
+    QCOMPARE(colours(), QStringList({"measured", "measured", "measured", "measured"}));
+
+    QFile old(loaded);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray oldText = old.readAll();
+    old.close();
+    m_body->SaveSchedule->click();
+    const QString target = m_dir.filePath("missing/night");
+    emit m_body->scheduleDialog()->fileSelected(target);
+
+    const QString said = "Can't write schedule file [" + target + ".csv]";
+    QCOMPARE(logLines().last(), said);
+    QCOMPARE(logColour(said), QColor(Qt::red));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath("missing")));
+    QCOMPARE(m_body->ScheduleFile->text(), loaded);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), oldText);
+    // The autosave holds the schedule as it is now, with the names the run made.
+    const auto autosaved = [this] {
+        QFile file(autosavePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(autosaved(), m_body->scheduleText(), patience);
+    QVERIFY(autosaved().contains("-00004-Zn-K"));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TstFaults faults;
+    return QTest::qExec(&faults, argc, argv);
+}
+
+#include "tst_faults.moc"
