@@ -6,36 +6,13 @@
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+. scripts/lib.sh
 
 PORT=6057 # VARLO_PORT of config/orvidian.cfg
 KEYS=config/keys
 SERVER=./build/tools/varlo-server/varlo-server
 SIM=./build/tools/beamline-sim/beamline-sim
 PIDFILE=build/run-helpers.pid
-
-# Waits until file $1 has a line containing $2 while process $3 lives.
-wait_for() {
-    i=0
-    while ! grep -q "$2" "$1" 2>/dev/null; do
-        if ! kill -0 "$3" 2>/dev/null || [ $i -ge 100 ]; then
-            return 1
-        fi
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# Stops process $1 and waits until it is gone.
-stop_pid() {
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || return 0
-    wait "$1" 2>/dev/null || true
-    i=0
-    while kill -0 "$1" 2>/dev/null && [ $i -lt 50 ]; do
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
 
 # Stops one of our helpers by id, if that id still runs the helper.
 stop_helper() {
