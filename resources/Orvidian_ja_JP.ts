@@ -329,6 +329,57 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>Run History</source>
+        <translation>実行履歴</translation>
+    </message>
+    <message>
+        <source>Last run only</source>
+        <translation>最後の実行のみ</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始時刻</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>終了時刻</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Holder</source>
+        <translation>ホルダ</translation>
+    </message>
+    <message>
+        <source>Sample ID</source>
+        <translation>試料ID</translation>
+    </message>
+    <message>
+        <source>Data File</source>
+        <translation>データファイル</translation>
+    </message>
+    <message>
+        <source>Element</source>
+        <translation>元素</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>エッジ</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>所要時間</translation>
+    </message>
+</context>
+<context>
     <name>LayoutFrame</name>
     <message>
         <source>Frame</source>
@@ -413,6 +464,29 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     </message>
 </context>
 <context>
+    <name>PhysicsChecks</name>
+    <message>
+        <source>The scan from %1 to %2 keV does not contain the %3 %4 edge (%5 keV).</source>
+        <translation>%1〜%2 keV のスキャン範囲に %3 の %4 エッジ (%5 keV) が含まれていません。</translation>
+    </message>
+    <message>
+        <source>The scan ends at %1 keV, past the %2 %3 edge at %4 keV.</source>
+        <translation>スキャンの終点 %1 keV が %2 の %3 エッジ (%4 keV) を越えています。</translation>
+    </message>
+    <message>
+        <source>The %1 %2 edge (%3 keV) is above the range of %4 (up to %5 keV).</source>
+        <translation>%1 の %2 エッジ (%3 keV) が %4 の範囲 (%5 keV まで) を超えています。</translation>
+    </message>
+    <message>
+        <source>Data file %1 is also used by line %2.</source>
+        <translation>データファイル %1 はスケジュール %2 でも使われています。</translation>
+    </message>
+    <message>
+        <source>Holder %1 also holds sample %2 in line %3.</source>
+        <translation>ホルダ %1 はスケジュール %3 で別の試料 %2 にも使われています。</translation>
+    </message>
+</context>
+<context>
     <name>Prompt</name>
     <message>
         <source>Prompt</source>
@@ -447,6 +521,52 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>Stopping</source>
         <translation>停止中</translation>
+    </message>
+</context>
+<context>
+    <name>RunHistory</name>
+    <message>
+        <source>measured</source>
+        <translation>測定完了</translation>
+    </message>
+    <message>
+        <source>start error</source>
+        <translation>開始エラー</translation>
+    </message>
+    <message>
+        <source>holder error</source>
+        <translation>ホルダエラー</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>program gone</source>
+        <translation>プログラム切断</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the run history [%1]</source>
+        <translation>実行履歴 [%1] に書き込めません</translation>
+    </message>
+</context>
+<context>
+    <name>RunPlanner</name>
+    <message>
+        <source>gas change for line %1 at about %2</source>
+        <translation>%2 頃 スケジュール %1 のガス変更</translation>
+    </message>
+    <message>
+        <source>optics change for line %1 at about %2</source>
+        <translation>%2 頃 スケジュール %1 の光学系変更</translation>
+    </message>
+    <message>
+        <source>no manual step ahead</source>
+        <translation>今後の手作業はありません</translation>
+    </message>
+    <message>
+        <source>next manual step: %1</source>
+        <translation>次の手作業: %1</translation>
     </message>
 </context>
 <context>

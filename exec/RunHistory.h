@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Exec.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class ScheduleEdit;
+
+// The record of what the runs measured: one CSV line per schedule line that
+// the engine began, appended when the line is over (at the next line or the
+// end of the run) and flushed at once, so that a crash loses at most the line
+// in progress. The file only grows: a line is appended, never the file
+// rewritten (which would cost the whole file for every line).
+class RunHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Record
+    {
+        QDateTime run; // when the run began: the records of a run share it
+        QDateTime start;
+        QDateTime end;
+        int line = 0; // 1-based position in the schedule
+        QString holder;
+        QString sampleId;
+        QString dataFile;
+        QString element;
+        QString edge;
+        Exec::LineOutcome outcome = Exec::Measured;
+        double seconds = 0; // to the millisecond; the times are to the second
+    };
+
+    // dir is the program's data directory; the file is "history.csv" in it.
+    explicit RunHistory(const QString &dir, QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+    void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
+
+    bool append(const Record &record);
+    // The records of the file in file order; lines that do not read as a
+    // record (a header, a line torn by a crash) are passed over.
+    static QList<Record> read(const QString &path);
+
+    // How the file writes an outcome: "measured", "start error", "holder
+    // error", "stopped", "program gone".
+    static QString outcomeKey(Exec::LineOutcome outcome);
+    // The same for the operator, translated.
+    static QString outcomeText(Exec::LineOutcome outcome);
+
+signals:
+    void recordWritten(const RunHistory::Record &record);
+    // Said when writing starts to fail, not again for every line after it.
+    void writeFailed(const QString &message);
+
+public slots:
+    // The engine began the line at list index idx.
+    void lineBegun(const ScheduleEdit *line, int idx);
+    void noticedLineEnded(int idx, Exec::LineOutcome outcome);
+    void noticedExecFinished(bool ok);
+
+private:
+    void closeLine();
+    static QString recordText(const Record &r);
+    static bool parseRecord(const QString &text, Record *r);
+
+    QString m_path;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    QDateTime m_run;
+    Record m_open;
+    int m_openIndex = -1;
+    bool m_hasOutcome = false;
+    bool m_failing = false;
+};

@@ -1,0 +1,185 @@
+#include "RunPlanner.h"
+
+#include "Config.h"
+#include "MeasDefs.h"
+#include "ScheduleEdit.h"
+
+#include <cmath>
+
+namespace {
+
+double overheadOf(const char *key, double def)
+{
+    bool ok = false;
+    const double x = config.value(QLatin1String(key)).toDouble(&ok);
+    return ok && std::isfinite(x) && x >= 0 ? x : def;
+}
+
+QDateTime after(const QDateTime &t, double seconds)
+{
+    return t.addMSecs(qint64(std::llround(seconds * 1000)));
+}
+
+} // namespace
+
+RunPlanner::Overheads RunPlanner::Overheads::fromConfig()
+{
+    const Overheads def;
+    Overheads o;
+    o.mono = overheadOf("RUN_OVERHEAD_MONO_S", def.mono);
+    o.holder = overheadOf("RUN_OVERHEAD_HOLDER_S", def.holder);
+    o.mode = overheadOf("RUN_OVERHEAD_MODE_S", def.mode);
+    o.line = overheadOf("RUN_OVERHEAD_LINE_S", def.line);
+    return o;
+}
+
+RunPlanner::RunPlanner(QSettings *settings)
+    : m_overheads(Overheads::fromConfig())
+    , m_learning(settings)
+{
+}
+
+QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleEdit *> &lines, int from) const
+{
+    const bool opticsDefined = !opticsModes.isEmpty();
+    QList<LinePlan> result;
+    double offset = 0;
+    ChangeRules::Setting prev;
+    int prevIndex = -1;
+    for (int i = qMax(0, from); i < lines.size(); i++) {
+        const ScheduleEdit *line = lines.at(i);
+        if (!line->Exec->isChecked())
+            continue;
+        const ChangeRules::Setting cur = ChangeRules::settingOf(line);
+        if (i > 0 && prevIndex != i - 1)
+            prev = ChangeRules::settingOf(lines.at(i - 1));
+        const ChangeRules::Changes changes
+            = ChangeRules::between(cur, i == 0 ? cur : prev, i == 0, opticsDefined);
+        LinePlan p = linePlan(line, i, changes);
+        p.startOffset = offset;
+        offset += p.seconds;
+        result << p;
+        prev = cur;
+        prevIndex = i;
+    }
+    return result;
+}
+
+RunPlanner::LinePlan RunPlanner::linePlan(const ScheduleEdit *line, int index,
+                                          const ChangeRules::Changes &c) const
+{
+    LinePlan p;
+    p.index = index;
+    p.kind = LineDuration::kindOf(line);
+    p.changes = c;
+    p.gasByOperator
+        = c.gas && ChangeRules::needsOperator(m_changers.gasPresent, m_changers.gasManageAll);
+    p.opticsByOperator = c.optics
+        && ChangeRules::needsOperator(m_changers.opticsPresent, m_changers.opticsManageAll);
+    p.preparationSeconds = preparationSeconds(line, c);
+    p.measurementSeconds = LineDuration::measurementSeconds(line);
+    p.seconds = p.preparationSeconds * m_learning.preparationFactor(c.gas || c.optics)
+        + p.measurementSeconds * m_learning.measurementFactor(p.kind);
+    return p;
+}
+
+double RunPlanner::preparationSeconds(const ScheduleEdit *line, const ChangeRules::Changes &c) const
+{
+    const Overheads &o = m_overheads;
+    return o.line + (c.energy ? o.mono : 0) + (c.holder ? o.holder : 0) + (c.gas ? o.mode : 0)
+        + (c.optics ? o.mode : 0) + LineDuration::darkSeconds(line);
+}
+
+// How long the operator takes to answer says nothing about the beamline: that
+// time goes out of the observed preparation, and the mode changes the
+// operator made in it out of the expected one; what is left is a line that
+// changes modes only if a changer made one by itself.
+void RunPlanner::lineMeasured(const LinePlan &line, double preparationSeconds,
+                              double measurementSeconds, double operatorSeconds)
+{
+    const ChangeRules::Changes &c = line.changes;
+    double expected = line.preparationSeconds;
+    double observed = preparationSeconds;
+    int changes = int(c.gas) + int(c.optics);
+    if (operatorSeconds > 0) {
+        const int byOperator = int(line.gasByOperator) + int(line.opticsByOperator);
+        observed -= operatorSeconds;
+        expected -= m_overheads.mode * byOperator;
+        changes -= byOperator;
+    }
+    m_learning.observe(line.kind, changes > 0, line.measurementSeconds, measurementSeconds,
+                       expected, observed);
+}
+
+double RunPlanner::totalSeconds(const QList<LinePlan> &plan)
+{
+    double total = 0;
+    for (const LinePlan &p : plan)
+        total += p.seconds;
+    return total;
+}
+
+QList<RunPlanner::ManualStep> RunPlanner::manualSteps(const QList<LinePlan> &plan,
+                                                      const QDateTime &firstStart)
+{
+    QList<ManualStep> steps;
+    for (const LinePlan &p : plan) {
+        const QDateTime at = after(firstStart, p.startOffset);
+        if (p.gasByOperator)
+            steps << ManualStep {p.index, GasModePrompt, at};
+        if (p.opticsByOperator)
+            steps << ManualStep {p.index, OpticsModePrompt, at};
+    }
+    return steps;
+}
+
+RunPlanner::Progress RunPlanner::progress(const QList<LinePlan> &plan, int runningIndex,
+                                          double elapsedSeconds, const QDateTime &now)
+{
+    Progress g;
+    g.lineCount = int(plan.size());
+    double runningLeft = 0;
+    double later = 0;
+    for (const LinePlan &p : plan) {
+        if (p.index < runningIndex) {
+            g.lineNo++;
+        } else if (p.index == runningIndex) {
+            g.lineNo++;
+            g.fraction = p.seconds > 0 ? qBound(0.0, elapsedSeconds / p.seconds, 1.0) : 1.0;
+            runningLeft = qMax(0.0, p.seconds - elapsedSeconds);
+        } else {
+            later += p.seconds;
+        }
+    }
+    g.remainingSeconds = runningLeft + later;
+    g.nextLineStart = after(now, runningLeft);
+    g.finish = after(now, g.remainingSeconds);
+    return g;
+}
+
+QString RunPlanner::durationText(double seconds)
+{
+    const qint64 s = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds) : 0;
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString RunPlanner::stepText(const ManualStep &step, const QDateTime &now)
+{
+    const QString time = step.at.date() == now.date()
+        ? step.at.toString(QStringLiteral("HH:mm"))
+        : step.at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const int line = step.index + 1;
+    return step.type == GasModePrompt
+        ? tr("gas change for line %1 at about %2").arg(QString::number(line), time)
+        : tr("optics change for line %1 at about %2").arg(QString::number(line), time);
+}
+
+QString RunPlanner::nextStepText(const QList<ManualStep> &steps, const QDateTime &now)
+{
+    if (steps.isEmpty())
+        return tr("no manual step ahead");
+    return tr("next manual step: %1").arg(stepText(steps.first(), now));
+}

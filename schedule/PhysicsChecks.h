@@ -1,0 +1,50 @@
+#pragma once
+
+#include "aAtom.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ScheduleEdit;
+
+// Warnings about what a schedule would measure, beyond the checks of each
+// line's fields: a scan that misses its edge or runs into the element's next
+// edge, an edge the chosen crystal does not reach, and lines that would write
+// the same data file or put different samples on one holder. They never stop
+// a run. Only the line widgets are read.
+class PhysicsChecks
+{
+    Q_DECLARE_TR_FUNCTIONS(PhysicsChecks)
+
+public:
+    struct Warning
+    {
+        int line = -1; // index in the list
+        QString text;
+    };
+
+    // What a line scans, in eV.
+    struct Scan
+    {
+        double edge = 0;
+        double low = 0;
+        double high = 0;
+    };
+
+    // Every warning of the list, line by line. The checks between lines look
+    // at the checked lines only: the others are not measured.
+    static QList<Warning> check(const QList<ScheduleEdit *> &lines);
+    // The checks of one line on its own.
+    static QStringList lineWarnings(const ScheduleEdit *line);
+
+private:
+    // Each the text of its warning, empty when there is none.
+    static QString edgeOutside(const QString &element, const QString &edge, const Scan &scan);
+    static QString nextEdgeReached(const aAtom &atom, const Scan &scan);
+    static QString edgeAboveCrystal(const QString &element, const QString &edge, double eV,
+                                    int crystal);
+    static void sameDataFile(const QList<ScheduleEdit *> &lines, QList<QStringList> &found);
+    static void sharedHolder(const QList<ScheduleEdit *> &lines, QList<QStringList> &found);
+};
