@@ -13,6 +13,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Names the data directory that holds the autosave.
+    QCoreApplication::setApplicationName(QStringLiteral("Orvidian"));
     // Diagnostics may quote what other nodes sent.
     installPrintableMessages();
     QTranslator translator;

@@ -679,20 +679,31 @@ void Exec::connectLosses()
                                       : tr("the connection to the message server was lost");
     };
     connect(m_target, &SUTarget::sigTargetReady, this, [this, lostReason](bool f) {
-        if (!f)
-            abortRun(lostReason(tr("the measurement program went away")));
+        if (f)
+            return;
+        // What it was doing ended with it; a resume must not wait for that.
+        m_targetCtrl->setSHolderMoving(false);
+        m_targetCtrl->setMainThMoving(false);
+        m_targetCtrl->setDarkMeasuring(false);
+        m_targetCtrl->setBusyAskingBlockNum(false);
+        m_targetCtrl->setInXafsMeas(false);
+        abortRun(lostReason(tr("the measurement program went away")));
     });
     connect(m_varlo, &Varlo::varloIsNotReady, this,
             [this] { abortRun(tr("the connection to the message server was lost")); });
     connect(m_oMChanger, &SUMChanger::sigMChangerReady, this, [this, lostReason](bool f) {
-        if (!f)
-            changerLost(m_oMChanger,
-                        lostReason(tr("the optics mode changer went away during its change")));
+        if (f)
+            return;
+        m_opticsCtrl->setModeChangerBusy(false);
+        changerLost(m_oMChanger,
+                    lostReason(tr("the optics mode changer went away during its change")));
     });
     connect(m_gMChanger, &SUMChanger::sigMChangerReady, this, [this, lostReason](bool f) {
-        if (!f)
-            changerLost(m_gMChanger,
-                        lostReason(tr("the gas mode changer went away during its change")));
+        if (f)
+            return;
+        m_gasCtrl->setModeChangerBusy(false);
+        changerLost(m_gMChanger,
+                    lostReason(tr("the gas mode changer went away during its change")));
     });
     for (SUMChanger *changer : {m_oMChanger, m_gMChanger}) {
         connect(changer, &SUMChanger::sigModeChanging, this, [this, changer](bool f) {

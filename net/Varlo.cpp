@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTextStream>
 
 namespace {
@@ -33,6 +34,11 @@ Varlo::Varlo(QWidget *parent)
     m_connStat = new ConnectStat(this);
     m_connStat->setWidgets(statusL, connectB);
     m_connStat->setState(ConnectStat::Disconnected);
+
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setObjectName(QStringLiteral("retryTimer"));
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &Varlo::retryNow);
 
     m_socket = new QTcpSocket(this);
     // The stream waits in the network, not in our memory, until the lines
@@ -100,10 +106,22 @@ bool Varlo::isConnected() const
 
 void Varlo::connectToVarlo()
 {
+    if (m_retrying) {
+        stopRetrying();
+        return;
+    }
     if (isConnected()) {
+        m_closing = true;
         m_socket->disconnectFromHost();
         return;
     }
+    attemptConnection();
+}
+
+void Varlo::attemptConnection()
+{
+    // The server's first line is its challenge, whatever a retry showed meanwhile.
+    setState(ConnectStat::Disconnected);
     m_attempting = false;
     m_socket->abort();
     m_reader.clear();
@@ -130,15 +148,62 @@ void Varlo::socketError()
     if (!m_attempting)
         return;
     m_attempting = false;
-    emit log(QStringLiteral("Can't connect to Varlo: %1").arg(m_socket->errorString()));
+    // While retrying, said once and not at every try.
+    if (!m_retrying || !m_toldRetryFailing)
+        emit log(QStringLiteral("Can't connect to Varlo: %1").arg(m_socket->errorString()));
+    if (m_retrying) {
+        m_toldRetryFailing = true;
+        scheduleRetry();
+    }
+}
+
+void Varlo::startRetrying()
+{
+    m_retrying = true;
+    m_toldRetryFailing = false;
+    m_retryDelay = 1000;
+    emit log(QStringLiteral("Connection to Varlo lost; trying to connect again"), Qt::red);
+    setState(ConnectStat::Connecting);
+    m_retryTimer->start(m_retryDelay);
+}
+
+void Varlo::scheduleRetry()
+{
+    m_retryDelay = qMin(m_retryDelay * 2, 30000);
+    setState(ConnectStat::Connecting);
+    m_retryTimer->start(m_retryDelay);
+}
+
+void Varlo::retryNow()
+{
+    if (m_retrying)
+        attemptConnection();
+}
+
+void Varlo::stopRetrying()
+{
+    m_retrying = false;
+    m_retryTimer->stop();
+    m_attempting = false;
+    m_socket->abort();
+    m_reader.clear();
+    setState(ConnectStat::Disconnected);
+    emit log(QStringLiteral("Stopped trying to connect to Varlo"));
 }
 
 void Varlo::disconnectedFromVarlo()
 {
+    const bool wasUp = isConnected();
+    const bool asked = m_closing;
+    m_closing = false;
     m_socket->close();
     m_reader.clear();
     setState(ConnectStat::Disconnected);
     emit varloIsNotReady();
+    if (m_retrying)
+        scheduleRetry(); // the login of a try failed
+    else if (wasUp && !asked)
+        startRetrying();
 }
 
 void Varlo::flush()
@@ -164,6 +229,8 @@ void Varlo::receive()
         if (m_reader.overflowed()) {
             emit log(QStringLiteral("Line from Varlo longer than %1 bytes: connection closed")
                          .arg(m_reader.maxLength()));
+            // Closed on purpose: a server that sends such lines is not tried again.
+            m_closing = true;
             m_socket->abort();
             return;
         }
@@ -181,6 +248,10 @@ void Varlo::takeLine(const QString &line)
     case ConnectStat::Connecting:
         if (isOkLine(line)) {
             setState(ConnectStat::Connected);
+            if (m_retrying) {
+                m_retrying = false;
+                m_retryTimer->stop();
+            }
             emit varloIsReady();
             emit log(QStringLiteral("Connected To Varlo"));
         } else {

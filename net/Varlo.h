@@ -13,6 +13,7 @@
 class ConnectStat;
 class QLabel;
 class QTcpSocket;
+class QTimer;
 
 // Client of the Varlo message server: logs in with a key file, dispatches the
 // received lines and sends commands, answers and events. It is also the
@@ -61,6 +62,10 @@ public slots:
     void flush();
     bool busy() const { return m_busy; }
     void setLogSendingMsg(bool f) { logSendingMsg = f; }
+    // After a connection dropped that nobody asked to close: tries again
+    // after 1, 2, 4 ... up to 30 s until it is back or the operator stops it.
+    bool retrying() const { return m_retrying; }
+    int retryDelay() const { return m_retryDelay; }
 
 private slots:
     void connectedToVarlo();
@@ -70,6 +75,7 @@ private slots:
     void newHost();
     void newPort();
     void socketError();
+    void retryNow();
 
 private:
     void fillMsgTable();
@@ -85,6 +91,11 @@ private:
                      const QString &text);
     void answerParamCount(const AMsg &aMsg, int n);
 
+    void attemptConnection();
+    void startRetrying();
+    void scheduleRetry();
+    void stopRetrying();
+
     void readHistory(QString &lastHost, QString &lastPort) const;
     void appendHistory(const QString &record) const;
 
@@ -95,6 +106,11 @@ private:
     QStringList keys;
     MsgTable msgTable;
     bool m_attempting = false; // a connection attempt has not succeeded or failed yet
+    bool m_closing = false; // the operator asked to close the connection
+    QTimer *m_retryTimer = nullptr;
+    bool m_retrying = false;
+    bool m_toldRetryFailing = false;
+    int m_retryDelay = 0; // ms before the next try
     bool m_busy = false;
     bool logSendingMsg = false;
     QColor sendColor = QColor(0, 200, 120);

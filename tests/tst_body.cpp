@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -99,6 +100,7 @@ private slots:
     void generatedFileNames();
     void runDisplay();
     void outcomesStayShown();
+    void runningLineScrolledToUpAndDownOnly();
     void resumeChoice_data();
     void resumeChoice();
     void closingDuringRunAsksFirst();
@@ -712,6 +714,27 @@ void TstBody::outcomesStayShown()
     m_body->Stop->click();
     m_body->Go->click();
     QCOMPARE(styles(), QStringList({runningLine, QString(), QString(), QString()}));
+    m_body->Stop->click();
+}
+
+// The running line is brought into view; the columns at its left, which
+// say which line it is, stay in view.
+void TstBody::runningLineScrolledToUpAndDownOnly()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    m_body->resize(800, 500);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
+    for (int i = 0; i < 12; i++)
+        fill(addLine(QString::number(i)));
+    QTRY_VERIFY(m_body->MainScroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(m_body->MainScroll->horizontalScrollBar()->maximum() > 0);
+    m_body->Go->click();
+    emit m_body->engine()->executing(11);
+    QVERIFY(m_body->MainScroll->verticalScrollBar()->value() > 0);
+    QCOMPARE(m_body->MainScroll->horizontalScrollBar()->value(), 0);
     m_body->Stop->click();
 }
 

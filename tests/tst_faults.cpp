@@ -105,6 +105,7 @@ private slots:
     void cleanup();
 
     void peerGoesAway_data();
+    void serverRestarts();
     void peerGoesAway();
     void beamlineErrors_data();
     void beamlineErrors();
@@ -276,6 +277,58 @@ void TstFaults::resume(QRadioButton *from)
     m_body->Resume->click();
 }
 
+// The server goes down while line 2 is measured and comes back on its port:
+// the run stops with the reason, the client logs in again by itself, and
+// Resume This(here) measures line 2 again and the lines after it.
+void TstFaults::serverRestarts()
+{
+    QVERIFY(startSim());
+    QVERIFY(makeBody());
+    Exec *exec = m_body->engine();
+    QProcess &server = m_procs.server();
+    bool killed = false;
+    connect(
+        m_body->targetUnit(), &SUTarget::sigInXafsMeas, this,
+        [exec, &server, &killed](bool measuring) {
+            if (!measuring || killed || exec->execP() != 1)
+                return;
+            killed = true;
+            server.kill();
+        },
+        Qt::QueuedConnection);
+    QSignalSpy finished(exec, &Exec::finished);
+    m_body->Go->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+
+    QVERIFY(killed);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    const QString stopLine
+        = "Line 2: the connection to the message server was lost; the run stops.";
+    QCOMPARE(outcomeLines(), QStringList({"Line 1 measured.", stopLine}));
+    QCOMPARE(logColour(stopLine), QColor(Qt::red));
+    QCOMPARE(colours(), QStringList({"measured", "failed", "none", "none"}));
+    // The simulator ends with its connections.
+    QTRY_COMPARE_WITH_TIMEOUT(m_procs.sim().state(), QProcess::NotRunning, patience);
+    QCOMPARE(steps(1), runStart + lineSteps(1) + lineSteps(2));
+
+    QTRY_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, patience);
+    server.start(VARLO_SERVER_PATH, {"--port", QString::number(m_procs.port()), "--keys", keyDir});
+    QVERIFY(QTest::qWaitFor([&server] { return server.canReadLine(); }, patience));
+    QVERIFY(server.readLine().startsWith("listening on "));
+    QVERIFY(startSim());
+    QTRY_VERIFY_WITH_TIMEOUT(beamlineReady(), patience);
+
+    resume(m_body->ResumeFromHere);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        steps(2), runStart + lineSteps(2) + lineSteps(3) + lineSteps(4) + runEnd, patience);
+    QCOMPARE(outcomeLines(),
+             QStringList({"Line 1 measured.", stopLine, "Line 2 measured.", "Line 3 measured.",
+                          "Line 4 measured."}));
+    QCOMPARE(colours(), QStringList({"measured", "measured", "measured", "measured"}));
+}
+
 void TstFaults::peerGoesAway_data()
 {
     QTest::addColumn<QString>("drop"); // NODE:N of the simulator
@@ -367,13 +420,6 @@ void TstFaults::peerGoesAway()
     resume(m_body->ResumeFromHere);
     // Nothing moves on the fresh beamline; whatever the engine still waits
     // for was left by the program that went away, and the run would hang.
-    for (const char *row :
-         {"measurement program, during a holder move", "optics changer, during its change",
-          "gas changer, during the first change"})
-        QEXPECT_FAIL(row,
-                     "the moving and changing flags of a program that went away are kept, so "
-                     "the resumed run waits for them for ever",
-                     Abort);
     QVERIFY(!m_body->engine()->isBusy());
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
     QCOMPARE(finished.at(1).at(0).toBool(), true);

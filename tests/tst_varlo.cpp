@@ -81,6 +81,8 @@ private slots:
     void invalidPort();
     void refusedConnectionLogged();
     void lostConnectionNotLogged();
+    void reconnectsAfterDrop();
+    void retriesBackOffUntilStopped();
     void buttonRestartsAndDisconnects();
     void deletionClosesConnection();
     void deletionWhileHostFieldHasFocus();
@@ -618,8 +620,65 @@ void TstVarlo::lostConnectionNotLogged()
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
     m_peer->abort();
     QVERIFY(notReady.wait());
-    QVERIFY2(logSpy.isEmpty(), qPrintable(texts(logSpy).join('|')));
+    // Not a failed attempt: the connection was there and went.
+    QCOMPARE(texts(logSpy), QStringList("Connection to Varlo lost; trying to connect again"));
+    QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
+}
+
+// A connection that drops by itself comes back by itself, and the first
+// tries come quickly.
+void TstVarlo::reconnectsAfterDrop()
+{
+    QVERIFY(logIn());
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    delete m_peer;
+    m_peer = nullptr;
+    QTRY_VERIFY(m_varlo->retrying());
+    QCOMPARE(m_varlo->retryDelay(), 1000);
+    // The try comes from the client's event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hasPendingConnections(), 10000);
+    QVERIFY(accept());
+    say("1");
+    QCOMPARE(peerLine(), QByteArray("Pomrix k1\n"));
+    say("System>Pomrix Ok:");
+    QVERIFY(ready.wait());
+    QVERIFY(!m_varlo->retrying());
+    const QStringList said = texts(logSpy);
+    QCOMPARE(said.first(), QString("Connection to Varlo lost; trying to connect again"));
+    QCOMPARE(said.last(), QString("Connected To Varlo"));
+    QCOMPARE(said.filter("lost").size(), 1);
+}
+
+// With nobody listening the tries space out up to 30 s, the failure said
+// once; the connect button stops them.
+void TstVarlo::retriesBackOffUntilStopped()
+{
+    QVERIFY(logIn());
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    m_server.close();
+    delete m_peer;
+    m_peer = nullptr;
+    QTRY_VERIFY(m_varlo->retrying());
+    QList<int> delays {m_varlo->retryDelay()};
+    while (delays.size() < 7) {
+        QMetaObject::invokeMethod(m_varlo, "retryNow");
+        const int before = delays.last();
+        if (!QTest::qWaitFor([&] { return m_varlo->retryDelay() != before || before == 30000; }))
+            break;
+        // At the cap the delay stays: wait for the failed try itself.
+        QTRY_COMPARE(m_varlo->connectStat()->state(), int(ConnectStat::Connecting));
+        delays << m_varlo->retryDelay();
+    }
+    QCOMPARE(delays, QList<int>({1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+    QCOMPARE(texts(logSpy).filter("Can't connect to Varlo").size(), 1);
+    QCOMPARE(m_varlo->connectB->text(), QString("Connecting"));
+
+    m_varlo->connectB->click();
+    QVERIFY(!m_varlo->retrying());
     QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+    QCOMPARE(texts(logSpy).last(), QString("Stopped trying to connect to Varlo"));
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
 }
 
 void TstVarlo::buttonRestartsAndDisconnects()
@@ -646,6 +705,8 @@ void TstVarlo::buttonRestartsAndDisconnects()
     QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
     QCOMPARE(m_varlo->connectB->text(), QString("Connect"));
     QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    // Closed by the operator: nothing tries again.
+    QVERIFY(!m_varlo->retrying());
 }
 
 void TstVarlo::deletionClosesConnection()

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -600,8 +601,13 @@ void Body::noticedExecuting(int idx)
     for (ScheduleEdit *line : std::as_const(ss))
         setLineStyle(line,
                      line == running ? QString::fromLatin1(runningLineStyle) : restingStyle(line));
-    if (running && ss.contains(running))
+    if (running && ss.contains(running)) {
+        // A line is wider than the view: only scroll up or down to it.
+        QScrollBar *across = MainScroll->horizontalScrollBar();
+        const int x = across->value();
         MainScroll->ensureWidgetVisible(running, 50, 50);
+        across->setValue(x);
+    }
     saveRunPoint();
 }
 
