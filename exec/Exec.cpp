@@ -1,6 +1,7 @@
 #include "Exec.h"
 
 #include "BlockRules.h"
+#include "ChangeRules.h"
 #include "Blocks.h"
 #include "MChangerCtrl.h"
 #include "MeasDefs.h"
@@ -40,13 +41,6 @@ enum Stage {
 double shownPosition(const OneBlock *node)
 {
     return node->position();
-}
-
-// What "SetCurrentEnergy" carries: the start of the line's first block in keV,
-// whatever unit the blocks are shown in.
-QString startKeV(ScheduleEdit *line)
-{
-    return numberText(line->setInUse()->nodes.at(0)->energy / 1000);
 }
 
 } // namespace
@@ -120,13 +114,13 @@ QString Exec::opticsModeName(ScheduleEdit *line) const
         return QString();
     if (line->MonoCrystal->currentIndex() == 0)
         line->selectProperCrystal();
-    const QStringList &names = opticsModes.at(i).modeNames;
-    const int c = line->MonoCrystal->currentIndex();
-    if (c < 1 || c > names.size()) {
-        emit line->log(QStringLiteral("invalid mono-crystal idx: %1").arg(c - 1), QColor());
-        return names.value(0);
-    }
-    return names.at(c - 1);
+    bool valid = true;
+    const QString name = ChangeRules::opticsModeOf(line, &valid);
+    if (!valid)
+        emit line->log(QStringLiteral("invalid mono-crystal idx: %1")
+                           .arg(line->MonoCrystal->currentIndex() - 1),
+                       QColor());
+    return name;
 }
 
 QString Exec::gasModeText(const aAtom &a, int n)
@@ -241,9 +235,9 @@ void Exec::requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QStr
         m_changing.append(changer);
         changer->sendUnitCmd(QStringLiteral("SetMode %1").arg(mode));
         changer->sendUnitCmd(QStringLiteral("ModeChange"));
-        if (changer->manageAll)
-            return;
     }
+    if (!ChangeRules::needsOperator(present, changer->manageAll))
+        return;
     ctrl->setModeChanging(true);
     emit newPrompt(present ? supportText : actionText, pType);
 }
@@ -317,7 +311,8 @@ void Exec::ticExec()
 void Exec::stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev)
 {
     const bool first = m_execP == 0;
-    if (first || cur->targetZ() != prev->targetZ() || cur->edgeNo() != prev->edgeNo())
+    if (ChangeRules::gasChange(first, cur->targetZ(), cur->edgeNo(), prev->targetZ(),
+                               prev->edgeNo()))
         changeSetupGasMode(cur->targetAtom(), prev->targetAtom(), cur->edgeNo(), prev->edgeNo());
 
     if (opticsModes.isEmpty()) {
@@ -330,7 +325,7 @@ void Exec::stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev)
     }
     const QString nMode = opticsModeName(cur);
     const QString oMode = first ? nMode : opticsModeName(prev);
-    if (first || nMode != oMode)
+    if (ChangeRules::opticsChange(first, true, nMode, oMode))
         changeSetupOpticsMode(nMode, oMode);
 }
 
@@ -348,8 +343,8 @@ void Exec::stageMove(ScheduleEdit *cur, ScheduleEdit *prev)
                       numberText(shownPosition(cur->setInUse()->nodes.at(0))),
                       numberText(shownPosition(prev->setInUse()->nodes.at(0)))),
              red);
-    const QString start = startKeV(cur);
-    if (first || start != startKeV(prev)) {
+    const QString start = ChangeRules::startKeVOf(cur);
+    if (ChangeRules::energyMove(first, start, ChangeRules::startKeVOf(prev))) {
         m_targetCtrl->setMainThMoving(true);
         send(QStringLiteral("SetCurrentEnergy %1").arg(start));
     }
@@ -358,7 +353,7 @@ void Exec::stageMove(ScheduleEdit *cur, ScheduleEdit *prev)
     emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
                  .arg(QString::number(m_execP), holder, oldHolder),
              red);
-    if (first || holder != oldHolder) {
+    if (ChangeRules::holderMove(first, holder, oldHolder)) {
         m_targetCtrl->setSHolderMoving(true);
         send(QStringLiteral("MoveSHolderTo %1").arg(holder));
     }
