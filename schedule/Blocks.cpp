@@ -63,6 +63,7 @@ Blocks::Blocks(QWidget *parent)
     , m_layout(new QGridLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    nodes.setBuilder([this](int i) { return buildNode(i); });
 }
 
 void Blocks::setupNodes(int m)
@@ -73,34 +74,52 @@ void Blocks::setupNodes(int m)
     blockCount = qBound(0, blockCount, m);
     unit = UnitEV;
     clearNodes();
-    for (int i = 0; i <= m; i++) {
-        auto node = new OneBlock(this);
-        node->d = d;
-        node->setRole(OneBlock::MiddleNode);
-        m_layout->addWidget(node, 0, i);
-        nodes.append(node);
-        connect(node, &OneBlock::newStartPos, this, &Blocks::noticedNewStartPos);
-        connect(node, &OneBlock::newPoints, this, &Blocks::noticedNewPoints);
-        connect(node, &OneBlock::newDelta, this, &Blocks::noticedNewDelta);
-    }
-    nodes.first()->setRole(OneBlock::FirstNode);
+    m_untouched = Untouched();
+    nodes.reset(m + 1);
+}
+
+// Node i as the set's operations since setupNodes left every node they did
+// not touch one by one.
+OneBlock *Blocks::buildNode(int i)
+{
+    auto node = new OneBlock(this);
+    node->unit = unit;
+    node->d = d;
+    node->edge = m_untouched.edge;
+    node->energy = m_untouched.edge;
+    node->isRel = m_untouched.isRel;
+    node->setRole(i == 0 ? OneBlock::FirstNode : OneBlock::MiddleNode);
+    m_layout->addWidget(node, 0, i);
+    connect(node, &OneBlock::newStartPos, this, &Blocks::noticedNewStartPos);
+    connect(node, &OneBlock::newPoints, this, &Blocks::noticedNewPoints);
+    connect(node, &OneBlock::newDelta, this, &Blocks::noticedNewDelta);
+    if (m_untouched.shown)
+        node->showNode();
+    if (i > 0 && m_untouched.hiddenBeyondCount && i > blockCount)
+        node->hide();
+    else if (isVisible())
+        node->show();
+    // Tab goes from one node to the next, as if all had been built at once.
+    if (i > 0)
+        node->followInTabOrder(nodes.built().at(i - 1));
+    return node;
 }
 
 void Blocks::clearNodes()
 {
-    for (OneBlock *node : qAsConst(nodes)) {
+    for (OneBlock *node : nodes.built()) {
         // Deleted later, so a node may still be inside its own signal.
         disconnect(node, nullptr, this, nullptr);
         node->hide();
         node->deleteLater();
     }
-    nodes.clear();
+    nodes.reset(0);
 }
 
 void Blocks::setUnit(int u)
 {
     unit = u;
-    for (OneBlock *node : qAsConst(nodes))
+    for (OneBlock *node : nodes.built())
         node->unit = u;
     showAgain();
 }
@@ -108,7 +127,7 @@ void Blocks::setUnit(int u)
 void Blocks::setD(double spacing)
 {
     d = spacing;
-    for (OneBlock *node : qAsConst(nodes))
+    for (OneBlock *node : nodes.built())
         node->d = spacing;
     showAgain();
 }
@@ -117,7 +136,8 @@ void Blocks::setD(double spacing)
 // the deltas are re-expressed.
 void Blocks::showAgain()
 {
-    for (OneBlock *node : qAsConst(nodes))
+    m_untouched.shown = true;
+    for (OneBlock *node : nodes.built())
         node->showNode();
     for (int i = 0; i < blockCount; i++)
         pointsUpdated(i);
@@ -138,9 +158,13 @@ void Blocks::setBlockCount(int n)
 {
     // Node n ends the last block, so it has to exist.
     blockCount = qBound(0, n, maxBlocks);
-    for (int i = 1; i <= maxBlocks; i++) {
-        nodes.at(i)->setVisible(i < blockCount);
-        nodes.at(i)->setRole(OneBlock::MiddleNode);
+    m_untouched.hiddenBeyondCount = true;
+    if (blockCount > 0)
+        nodes.at(blockCount); // built hidden beyond the count and as middle nodes
+    const QList<OneBlock *> &built = nodes.built();
+    for (int i = 1; i < built.size(); i++) {
+        built.at(i)->setVisible(i < blockCount);
+        built.at(i)->setRole(OneBlock::MiddleNode);
     }
     if (blockCount > 0) {
         nodes.at(blockCount)->show();
@@ -179,7 +203,9 @@ void Blocks::applySetup(int n, const QStringList &starts, const QList<int> &poin
 void Blocks::setEdge(double e)
 {
     edge = e;
-    for (OneBlock *node : qAsConst(nodes)) {
+    m_untouched.edge = e;
+    m_untouched.shown = true;
+    for (OneBlock *node : nodes.built()) {
         node->energy = node->energy - node->edge + e;
         node->edge = e;
         node->showNode();
@@ -188,7 +214,9 @@ void Blocks::setEdge(double e)
 
 void Blocks::setRel(bool f)
 {
-    for (OneBlock *node : qAsConst(nodes)) {
+    m_untouched.isRel = f;
+    m_untouched.shown = true;
+    for (OneBlock *node : nodes.built()) {
         node->isRel = f;
         node->showNode();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockNodes.h"
 #include "Units.h"
 
 #include <QFrame>
@@ -13,6 +14,8 @@ class QGridLayout;
 // node i + 1 and takes its points and delta from node i. A block keeps the
 // point count it is given, typed, restored or read, and shows the width divided
 // by it as its delta; only a delta given without a count gives the count.
+// A node is built when the block count or an operation first needs it, in
+// the state the set's operations would have left it in.
 class Blocks : public QFrame
 {
     Q_OBJECT
@@ -42,7 +45,7 @@ public:
     // without moving node first.
     void keepTexts(int first, const QStringList &items);
 
-    QList<OneBlock *> nodes; // maxBlocks + 1 of them
+    BlockNodes nodes; // maxBlocks + 1 of them
     int maxBlocks = 0;
     int blockCount = 0;
     int unit = 0;
@@ -58,6 +61,16 @@ public slots:
     void deltaUpdated(int idx);
 
 private:
+    // What a node that no operation has touched holds since setupNodes.
+    struct Untouched
+    {
+        double edge = 0; // and its energy
+        bool isRel = false;
+        bool shown = false; // showNode has run
+        bool hiddenBeyondCount = false; // setBlockCount has run
+    };
+
+    OneBlock *buildNode(int i);
     int senderIndex() const;
     void showAgain();
     void placeEnd(int last, const QString &delta);
@@ -65,4 +78,5 @@ private:
     bool fitsWidth(int i, int p, double delta) const;
 
     QGridLayout *m_layout;
+    Untouched m_untouched;
 };

@@ -4,6 +4,22 @@
 #include "BlockRules.h"
 #include "Units.h"
 
+namespace {
+
+// Setting a line edit's text puts the cursor at the end and drops the
+// selection, the undo history and the modified flag; a field that shows the
+// text already and holds none of these is left as it is.
+void showText(QLineEdit *edit, const QString &text)
+{
+    const bool same = edit->text() == text && edit->cursorPosition() == text.size()
+        && !edit->hasSelectedText() && !edit->isModified() && !edit->isUndoAvailable()
+        && !edit->isRedoAvailable();
+    if (!same)
+        edit->setText(text);
+}
+
+} // namespace
+
 OneBlock::OneBlock(QWidget *parent)
     : QFrame(parent)
     , ui(new Ui::OneBlock)
@@ -34,7 +50,7 @@ void OneBlock::setRole(Role r)
 void OneBlock::showNode()
 {
     const QString number = numberText(shownValue());
-    ui->StartPos->setText(isRel ? QLatin1Char('R') + number : number);
+    showText(ui->StartPos, isRel ? QLatin1Char('R') + number : number);
 }
 
 double OneBlock::shownValue() const
@@ -163,4 +179,11 @@ void OneBlock::markFields(const QString &startSheet, const QString &pointsSheet)
         ui->StartPos->setStyleSheet(startSheet);
     if (ui->Points->styleSheet() != pointsSheet)
         ui->Points->setStyleSheet(pointsSheet);
+}
+
+void OneBlock::followInTabOrder(const OneBlock *before)
+{
+    QWidget::setTabOrder(before->ui->Delta, ui->StartPos);
+    QWidget::setTabOrder(ui->StartPos, ui->Points);
+    QWidget::setTabOrder(ui->Points, ui->Delta);
 }

@@ -49,6 +49,8 @@ public:
     double shownValue() const;
     // Field colours; a sheet is set only when it changes.
     void markFields(const QString &startSheet, const QString &pointsSheet);
+    // Puts the node's fields in the tab order right after those of node before.
+    void followInTabOrder(const OneBlock *before);
 
     int unit = 0;
     bool isRel = false;

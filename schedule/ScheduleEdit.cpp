@@ -12,9 +12,11 @@
 #include "Units.h"
 #include "XrayDataBase.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTextStream>
@@ -33,22 +35,23 @@ const QString &levelSheet(FieldLevel level)
     return sheets[level];
 }
 
+// A style sheet is set only when it changes: setting one polishes the widget
+// again, which for a combo box builds and destroys a popup.
+void setSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 void setLevel(QWidget *field, FieldLevel level)
 {
-    field->setStyleSheet(levelSheet(level));
+    setSheet(field, levelSheet(level));
 }
 
 void markButton(QPushButton *button, bool marked)
 {
-    button->setStyleSheet(marked ? QStringLiteral("background-color: rgb(255, 192, 192);")
-                                 : QString());
-}
-
-QMessageBox *newListBox(QWidget *parent)
-{
-    auto box = new QMessageBox(parent);
-    box->setWindowModality(Qt::NonModal);
-    return box;
+    static const QString markedSheet = QStringLiteral("background-color: rgb(255, 192, 192);");
+    setSheet(button, marked ? markedSheet : QString());
 }
 
 // A number is an atomic number. The table also holds its column-index line
@@ -77,11 +80,57 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
-    connectChecks();
     fillBoxes();
+    connectChecks();
     setupBlockSets();
     setupBlockFileDialog();
+    // Filling the boxes changed every one of them; the line is checked once,
+    // when it is complete.
+    holdChecks();
+    m_checkAsked = true;
     runInitialReactions();
+    firstCheck();
+    settlePostedEvents();
+}
+
+// The first check gives every field its sheet. A combo box whose style changes
+// builds its popup list at once, and styled popups would be most of what a
+// line weighs; a box new to its sheet builds the popup when it is first
+// opened instead, for the style it has then, as a box without a sheet does.
+void ScheduleEdit::firstCheck()
+{
+    const QList<QComboBox *> boxes = findChildren<QComboBox *>();
+    for (QComboBox *box : boxes)
+        box->installEventFilter(this);
+    releaseChecks();
+    for (QComboBox *box : boxes)
+        box->removeEventFilter(this);
+}
+
+// Building and filling a line posts a polish request to every widget and
+// layout requests to many. Left in the application's queue they pile up when
+// lines are built in a row, and each new request is compared with all that
+// wait, so that a line would cost more the more lines came before it. They
+// are met here: the line is polished, and a layout is activated where the
+// request would have activated it, on a visible widget.
+void ScheduleEdit::settlePostedEvents()
+{
+    ensurePolished();
+    QList<QWidget *> widgets = findChildren<QWidget *>();
+    widgets.append(this);
+    for (QWidget *widget : std::as_const(widgets)) {
+        QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
+        if (widget->isVisible() && widget->layout())
+            widget->layout()->activate();
+        QCoreApplication::removePostedEvents(widget, QEvent::LayoutRequest);
+    }
+}
+
+bool ScheduleEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange && qobject_cast<QComboBox *>(watched))
+        return true; // only while the line is being built: nothing is laid out yet
+    return QFrame::eventFilter(watched, event);
 }
 
 void ScheduleEdit::connectChecks()
@@ -99,12 +148,18 @@ void ScheduleEdit::connectChecks()
     connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
     connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
 
-    errBox = newListBox(this);
-    warnBox = newListBox(this);
-    errBox->setText(tr("No. Erros"));
-    warnBox->setText(tr("No. Warnings"));
-    connect(Errors, &QPushButton::clicked, errBox, &QWidget::show);
-    connect(Warns, &QPushButton::clicked, warnBox, &QWidget::show);
+    m_errText = tr("No. Erros");
+    m_warnText = tr("No. Warnings");
+    connect(Errors, &QPushButton::clicked, this, [this] { errBox->show(); });
+    connect(Warns, &QPushButton::clicked, this, [this] { warnBox->show(); });
+}
+
+QMessageBox *ScheduleEdit::newListBox(const QString &text)
+{
+    auto box = new QMessageBox(this);
+    box->setWindowModality(Qt::NonModal);
+    box->setText(text);
+    return box;
 }
 
 void ScheduleEdit::fillBoxes()
@@ -119,6 +174,7 @@ void ScheduleEdit::fillBoxes()
     for (const Crystal &crystal : qAsConst(crystals))
         crystalNames << crystal.name;
     MonoCrystal->addItems(crystalNames);
+    BlockUnit->addItems(Units::unitNames());
 }
 
 void ScheduleEdit::setupBlockSets()
@@ -129,24 +185,31 @@ void ScheduleEdit::setupBlockSets()
     stepSet->setupNodes(Blocks->maximum());
     OneBlocksLayout->addWidget(quickSet, 0, 0);
     OneBlocksLayout->addWidget(stepSet, 0, 1);
-    BlockUnit->addItems(Units::unitNames());
 }
 
+// The dialog is built when first used, as the configuration was when the line
+// was built.
 void ScheduleEdit::setupBlockFileDialog()
 {
-    blockFileDialog = new FileSelectDialog(this);
-    blockFileDialog->setNameFilters({QStringLiteral("Block Def (*.prm)"),
-                                     QStringLiteral("9809 (*.dat)"),
-                                     QStringLiteral("any (* *.*)")});
-    blockFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    blockFileDialog->setFileMode(QFileDialog::ExistingFile);
     const QString root = config.value(QStringLiteral("-root"),
                                       config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
-    setStartDir(blockFileDialog, config.value(QStringLiteral("CSV_FILE_LOCATION"), root));
-    blockFileDialog->selectFile(BlockDefFile->text());
-    connect(blockFileDialog, &QFileDialog::fileSelected, this, &ScheduleEdit::blockFileSelected);
+    m_blockFileDir = config.value(QStringLiteral("CSV_FILE_LOCATION"), root);
+    m_blockFileName = BlockDefFile->text();
     connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
     connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
+}
+
+FileSelectDialog *ScheduleEdit::newBlockFileDialog()
+{
+    auto dialog = new FileSelectDialog(this);
+    dialog->setNameFilters({QStringLiteral("Block Def (*.prm)"), QStringLiteral("9809 (*.dat)"),
+                            QStringLiteral("any (* *.*)")});
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    setStartDir(dialog, m_blockFileDir);
+    dialog->selectFile(m_blockFileName);
+    connect(dialog, &QFileDialog::fileSelected, this, &ScheduleEdit::blockFileSelected);
+    return dialog;
 }
 
 // Each reaction runs once for the form's defaults before its box is wired, in
@@ -374,6 +437,7 @@ QStringList ScheduleEdit::values() const
 
 bool ScheduleEdit::setValues(const QStringList &list)
 {
+    holdChecks();
     int k = 0;
     const auto has = [&] { return k < list.size(); };
     for (QLineEdit *edit : {HolderNo, SampleId, Comment, RefSample, DataFile}) {
@@ -425,12 +489,34 @@ bool ScheduleEdit::setValues(const QStringList &list)
     } else {
         set->restoreTexts(list.mid(k));
     }
-    return checkValues(-1);
+    const bool clean = releaseChecks();
+    settlePostedEvents();
+    return clean;
 }
 
 void ScheduleEdit::silentCheck()
 {
-    checkValues(-1);
+    if (m_checksHeld)
+        m_checkAsked = true;
+    else
+        checkValues(-1);
+}
+
+void ScheduleEdit::holdChecks()
+{
+    m_checksHeld = true;
+    m_checkAsked = false;
+}
+
+// A check asked for while held would have put the guessed edge into an edge
+// field it did not know, and later checks would have found the name known.
+bool ScheduleEdit::releaseChecks()
+{
+    m_checksHeld = false;
+    if (m_checkAsked && !edgeKnown())
+        TargetCore->setText(edgeName());
+    m_checkAsked = false;
+    return checkValues(-1);
 }
 
 bool ScheduleEdit::checkValues(int idx)
@@ -478,8 +564,12 @@ bool ScheduleEdit::checkValues(int idx)
     if (idx >= 0 && hasWarn)
         emit log(tr("Schedule %1 Warn: %2").arg(idx + 1).arg(warns.join(QStringLiteral(", "))),
                  QColor());
-    errBox->setText(hasErr ? errs.join(QLatin1Char('\n')) : tr("No. Erros"));
-    warnBox->setText(hasWarn ? warns.join(QLatin1Char('\n')) : tr("No. Warnings"));
+    m_errText = hasErr ? errs.join(QLatin1Char('\n')) : tr("No. Erros");
+    m_warnText = hasWarn ? warns.join(QLatin1Char('\n')) : tr("No. Warnings");
+    if (errBox.isBuilt())
+        errBox->setText(m_errText);
+    if (warnBox.isBuilt())
+        warnBox->setText(m_warnText);
     markButton(Errors, hasErr);
     markButton(Warns, hasWarn);
     return !hasErr && !hasWarn;
@@ -495,7 +585,10 @@ void ScheduleEdit::checkBlocks()
     const bool user = BlockDefType->currentIndex() == 2;
     const int count = user ? qMin(Blocks->value(), set->maxBlocks) : 0;
     bool notUp = false; // the block before ends where it starts or below
-    for (int i = 0; i < set->nodes.size(); i++) {
+    // Nodes not built yet are not marked and, beyond the blocks checked, need no mark.
+    const qsizetype marked
+        = qMax(set->nodes.built().size(), qMin(qsizetype(count) + 1, set->nodes.size()));
+    for (int i = 0; i < marked; i++) {
         OneBlock *node = set->nodes.at(i);
         const bool noPoints = i < count && node->points() < 1;
         node->markFields(notUp ? levelSheet(Warning) : QString(),

@@ -2,21 +2,23 @@
 
 #include "ui_ScheduleEdit.h"
 
+#include "FileSelectDialog.h"
+#include "LazyWidget.h"
 #include "aAtom.h"
 
 #include <QColor>
 #include <QFrame>
+#include <QMessageBox>
 #include <QStringList>
 
 class Blocks;
-class FileSelectDialog;
-class QMessageBox;
 class QTextStream;
 
 // One schedule line: the form's widgets are the line's data. Resolves target
 // element and edge, chooses the crystal, keeps the quick and step block sets,
 // gives and restores the line's text form, checks its own fields and reads
-// and writes block-definition files.
+// and writes block-definition files. Its message boxes and its file dialog
+// are built when first used.
 class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
 {
     Q_OBJECT
@@ -50,9 +52,9 @@ public:
     QStringList warns;
     bool hasErr = false;
     bool hasWarn = false;
-    QMessageBox *errBox = nullptr;
-    QMessageBox *warnBox = nullptr;
-    FileSelectDialog *blockFileDialog = nullptr;
+    LazyWidget<QMessageBox> errBox {[this] { return newListBox(m_errText); }};
+    LazyWidget<QMessageBox> warnBox {[this] { return newListBox(m_warnText); }};
+    LazyWidget<FileSelectDialog> blockFileDialog {[this] { return newBlockFileDialog(); }};
     bool saveMode = false;
 
 signals:
@@ -82,18 +84,35 @@ public slots:
     void readBlockFromNormal(const QString &fname);
     void readBlockFrom9809(const QString &fname);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void silentCheck();
 
 private:
-    void connectChecks();
     void fillBoxes();
+    void connectChecks();
     void setupBlockSets();
     void setupBlockFileDialog();
+    QMessageBox *newListBox(const QString &text);
+    FileSelectDialog *newBlockFileDialog();
     void runInitialReactions();
+    void firstCheck();
+    void settlePostedEvents();
+    // Checks asked for while held are made once when released.
+    void holdChecks();
+    bool releaseChecks();
     void useCrystal(int i);
     void checkBlocks();
     QString edgeName() const;
     bool edgeKnown() const;
     void writeBlockRecords(QTextStream &out) const;
+
+    QString m_errText;
+    QString m_warnText;
+    QString m_blockFileDir; // where the dialog starts
+    QString m_blockFileName; // what it preselects
+    bool m_checksHeld = false;
+    bool m_checkAsked = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +51,9 @@ private slots:
 
     void blockCounts_data();
     void blockCounts();
+    void lateNodesAsIfBuiltAtOnce_data();
+    void lateNodesAsIfBuiltAtOnce();
+    void tabGoesFromNodeToNode();
 
     void measTimes_data();
     void measTimes();
@@ -591,6 +595,109 @@ void TstBlocks::blockCounts()
         QCOMPARE(field(node, "Delta")->isEnabled(), i != used);
         QVERIFY(field(node, "StartPos")->isEnabled());
     }
+}
+
+// What a node holds and shows, for comparing two nodes.
+QStringList nodeState(OneBlock *node)
+{
+    QStringList state = {QString::number(node->energy, 'g', 17),
+                         QString::number(node->edge, 'g', 17),
+                         QString::number(node->unit),
+                         QString::number(node->isRel),
+                         QString::number(node->d, 'g', 17),
+                         node->startPosText(),
+                         node->pointsText(),
+                         node->deltaText(),
+                         QString::number(node->isHidden()),
+                         QString::number(field(node, "Points")->isEnabled()),
+                         QString::number(field(node, "Delta")->isEnabled())};
+    for (const char *label : {"Rem01", "Rem02", "Rem03"})
+        state << QString::number(node->findChild<QLabel *>(QLatin1String(label))->isHidden());
+    return state;
+}
+
+// s: XAFS setup, c<n>: block count, e: Fe edge, u<n>: unit, r/a: relative or
+// absolute, d: another crystal.
+void runSteps(Blocks *set, const QString &steps)
+{
+    const double fe = xrayDataBase.atomOf(QStringLiteral("Fe")).edges.at(0).energy * 1000;
+    for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int n = step.mid(1).toInt();
+        const char kind = step.at(0).toLatin1();
+        if (kind == 's')
+            applyStdBlockSetup(0, set, set);
+        else if (kind == 'c')
+            set->setBlockCount(n);
+        else if (kind == 'e')
+            set->setEdge(fe);
+        else if (kind == 'u')
+            set->setUnit(n);
+        else if (kind == 'r' || kind == 'a')
+            set->setRel(kind == 'r');
+        else if (kind == 'd')
+            set->setD(1.92);
+    }
+}
+
+void TstBlocks::lateNodesAsIfBuiltAtOnce_data()
+{
+    QTest::addColumn<QString>("steps"); // for runSteps
+    QTest::newRow("untouched") << "";
+    QTest::newRow("count only") << "c3";
+    QTest::newRow("edge and unit") << "e u1";
+    QTest::newRow("relative, then counts") << "r c2 c7";
+    QTest::newRow("setup, crystal, count") << "s d c6";
+    QTest::newRow("setup, absolute, angles, count") << "s a u3 c10";
+    QTest::newRow("count down") << "c10 c3 e";
+}
+
+// Nodes are built when first needed; a node built late must be the node that
+// would have seen every operation of its set.
+void TstBlocks::lateNodesAsIfBuiltAtOnce()
+{
+    QFETCH(QString, steps);
+    Blocks early;
+    early.setupNodes(10);
+    for (int i = 0; i < early.nodes.size(); i++)
+        early.nodes.at(i);
+    Blocks late;
+    late.setupNodes(10);
+    for (Blocks *set : {&early, &late})
+        runSteps(set, steps);
+    QVERIFY(late.nodes.built().size() < 11 || steps.contains(QLatin1String("c10")));
+    QCOMPARE(late.nodes.size(), early.nodes.size());
+    for (int i = 0; i < early.nodes.size(); i++)
+        QCOMPARE(nodeState(late.nodes.at(i)), nodeState(early.nodes.at(i)));
+}
+
+// Nodes built after other widgets still take their place in the tab order.
+void TstBlocks::tabGoesFromNodeToNode()
+{
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    auto before = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(m_step);
+    m_step->setBlockCount(1);
+    auto after = new QLineEdit;
+    layout->addWidget(after);
+    m_step->setBlockCount(4);
+
+    QList<QWidget *> expected = {before};
+    for (int i = 0; i <= 4; i++) {
+        for (const char *name : {"StartPos", "Points", "Delta"})
+            expected << field(m_step->nodes.at(i), name);
+    }
+    expected << after;
+    QList<QWidget *> chain = {before};
+    for (QWidget *w = before->nextInFocusChain(); w != before && chain.size() < expected.size();
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w;
+    }
+    QCOMPARE(chain, expected);
+    layout->removeWidget(m_step);
+    m_step->setParent(nullptr);
 }
 
 void TstBlocks::measTimes_data()

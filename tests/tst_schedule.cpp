@@ -7,6 +7,8 @@
 #include "Units.h"
 #include "XrayDataBase.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -63,6 +65,10 @@ private slots:
     void blockChecks();
     void blockSetupFrames_data();
     void blockSetupFrames();
+    void restoredEdgeNamedAsChecked_data();
+    void restoredEdgeNamedAsChecked();
+    void boxesBuiltLateFollowChecks();
+    void comboPopupsAsForAnyStyledBox();
 
     void writtenBlockFile();
     void blockFileRoundTrip_data();
@@ -722,6 +728,83 @@ void TstSchedule::blockSetupFrames()
     QCOMPARE(line.BlockDefStdFrame->isEnabled(), stdEnabled);
     QCOMPARE(!line.BlockDefFileFrame->isHidden(), fileShown);
     QCOMPARE(line.BlockDefUserFrame->isEnabled(), userEnabled);
+}
+
+void TstSchedule::restoredEdgeNamedAsChecked_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("clean");
+    const QStringList first = {"1", "S1", "c", "", "f.dat", "Cu", "k"};
+    // Only a change of a box checks the line during the restore; that check
+    // names the guessed edge, and the last check finds the name known.
+    QTest::newRow("no box changes") << first << false;
+    QTest::newRow("the crystal box changes") << first + QStringList {"-", "-", "-"} << true;
+    QTest::newRow("the scan type changes")
+        << first + QStringList {"-", "-", "Si(311)", "Step"} << true;
+}
+
+void TstSchedule::restoredEdgeNamedAsChecked()
+{
+    QFETCH(QStringList, items);
+    QFETCH(bool, clean);
+    ScheduleEdit line;
+    QCOMPARE(line.setValues(items), clean);
+    QCOMPARE(line.TargetCore->text(), QStringLiteral("K"));
+    QCOMPARE(line.warns.contains(QStringLiteral("Target Edge is not specified.")), !clean);
+    QCOMPARE(line.TargetCore->styleSheet(),
+             clean ? QStringLiteral("background-color: rgb(240, 240, 240);")
+                   : QStringLiteral("background-color: rgb(255, 251, 135);"));
+}
+
+// The message boxes are built when first shown or asked for, and then follow
+// every check.
+void TstSchedule::boxesBuiltLateFollowChecks()
+{
+    ScheduleEdit line;
+    QVERIFY(!line.errBox.isBuilt());
+    QCOMPARE(line.errBox->text(), QStringLiteral("Holder No. must be specified."));
+    line.HolderNo->setText(QStringLiteral("3"));
+    emit line.HolderNo->editingFinished();
+    QCOMPARE(line.errBox->text(), QStringLiteral("No. Erros"));
+    line.SampleId->clear();
+    emit line.SampleId->editingFinished();
+    line.Warns->click();
+    QVERIFY(line.warnBox->isVisible());
+    QCOMPARE(line.warnBox->text(), QStringLiteral("Sample ID is not specified."));
+    line.warnBox->hide();
+}
+
+// A line's combo boxes build their popups when first opened; a popup must be
+// the one a box given the same sheet the ordinary way has.
+void TstSchedule::comboPopupsAsForAnyStyledBox()
+{
+    ScheduleEdit line;
+    for (QComboBox *box : {line.MeasDark, line.MonoCrystal, line.BlockUnit}) {
+        auto ordinary = new QComboBox(box->parentWidget());
+        for (int i = 0; i < box->count(); i++)
+            ordinary->addItem(box->itemText(i));
+        ordinary->setStyleSheet(box->styleSheet());
+        QCOMPARE(box->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+        QCOMPARE(box->sizeHint(), ordinary->sizeHint());
+        QCOMPARE(box->minimumSizeHint(), ordinary->minimumSizeHint());
+        box->showPopup();
+        ordinary->showPopup();
+        QAbstractItemView *view = box->view();
+        QAbstractItemView *other = ordinary->view();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->itemDelegate()->metaObject()->className(),
+                 other->itemDelegate()->metaObject()->className());
+        QCOMPARE(view->palette(), other->palette());
+        QCOMPARE(view->parentWidget()->palette(), other->parentWidget()->palette());
+        const auto frame = [](QAbstractItemView *v) {
+            return qobject_cast<QFrame *>(v->parentWidget())->frameStyle();
+        };
+        QCOMPARE(frame(view), frame(other));
+        QCOMPARE(view->sizeHint(), other->sizeHint());
+        box->hidePopup();
+        ordinary->hidePopup();
+        delete ordinary;
+    }
 }
 
 void TstSchedule::writtenBlockFile()

@@ -1,0 +1,29 @@
+#include "BlockNodes.h"
+
+#include <algorithm>
+#include <utility>
+
+void BlockNodes::setBuilder(Builder build)
+{
+    m_build = std::move(build);
+}
+
+void BlockNodes::reset(int n)
+{
+    m_built.clear();
+    m_size = n;
+}
+
+OneBlock *BlockNodes::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_size);
+    while (m_built.size() <= i && m_built.size() < m_size)
+        m_built.append(m_build(int(m_built.size())));
+    return m_built.at(i);
+}
+
+qsizetype BlockNodes::indexOf(const OneBlock *node) const
+{
+    const auto found = std::find(m_built.cbegin(), m_built.cend(), node);
+    return found == m_built.cend() ? -1 : found - m_built.cbegin();
+}
