@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>RunInfo</name>
+    <message>
+        <source>History</source>
+        <translation>履歴</translation>
+    </message>
+</context>
+<context>
     <name>AutoRun</name>
     <message>
         <source>The schedule saved automatically during the last session differs from the one loaded now.
@@ -12,6 +19,22 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
 </context>
 <context>
     <name>Body</name>
+    <message>
+        <source>Expected duration of the line</source>
+        <translation>このスケジュールの予定所要時間</translation>
+    </message>
+    <message>
+        <source>Expected: %1 for %2 lines</source>
+        <translation>予定: %2 行で %1</translation>
+    </message>
+    <message>
+        <source>finish at about %1</source>
+        <translation>終了予定 %1 頃</translation>
+    </message>
+    <message>
+        <source>line %1 of %2</source>
+        <translation>%2 行中 %1 行目</translation>
+    </message>
     <message>
         <source>Orvidian</source>
         <translation type="unfinished"></translation>

@@ -5,6 +5,8 @@
 #include "LayoutFrame.h"
 #include "LogArea.h"
 #include "MeasDefs.h"
+#include "RunHistory.h"
+#include "RunInfo.h"
 #include "SUMChanger.h"
 #include "ScheduleEdit.h"
 #include "TargetCtrl.h"
@@ -101,6 +103,7 @@ private slots:
     void runDisplay();
     void outcomesStayShown();
     void runningLineScrolledToUpAndDownOnly();
+    void planShownAndRunRecorded();
     void resumeChoice_data();
     void resumeChoice();
     void closingDuringRunAsksFirst();
@@ -379,7 +382,8 @@ void TstBody::listOperations()
         QCOMPARE(line->window(), m_body);
         QCOMPARE(m_body->MainLayout->itemAtPosition(i, 0)->widget(), line);
     }
-    QCOMPARE(m_body->MainLayout->count(), schedule.size());
+    // Each line with its expected duration beside it.
+    QCOMPARE(m_body->MainLayout->count(), 2 * schedule.size());
     // The cut window shows the most recent line on top.
     LayoutFrame *cutWindow = m_body->cutBufferWindow();
     QCOMPARE(cutWindow->Layout->count(), buffer.size());
@@ -736,6 +740,47 @@ void TstBody::runningLineScrolledToUpAndDownOnly()
     QVERIFY(m_body->MainScroll->verticalScrollBar()->value() > 0);
     QCOMPARE(m_body->MainScroll->horizontalScrollBar()->value(), 0);
     m_body->Stop->click();
+}
+
+// Before and during a run the window says how long it takes, where it is
+// and when the operator will be needed; each line the run begins is recorded.
+void TstBody::planShownAndRunRecorded()
+{
+    QFile::remove(m_home.filePath("autosave/history.csv"));
+    makeBody("GAS_MODE_CHANGER_MANAGE_ALL 0");
+    QVERIFY(logIn());
+    makeReady();
+    for (const QString &id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    QStringList second = cuLine;
+    second[5] = "Fe"; // another element: another gas mode, by hand
+    m_body->schedule().at(1)->setValues(second);
+    m_body->schedule().at(1)->SampleId->setText("S2");
+    QMetaObject::invokeMethod(m_body, "updatePlan");
+
+    RunInfo *info = m_body->runInfo();
+    QVERIFY2(info->total().contains("for 3 lines"), qPrintable(info->total()));
+    for (ScheduleEdit *line : m_body->schedule())
+        QVERIFY(m_body->durationShown(line).contains(':'));
+    QVERIFY2(info->nextStep().startsWith("next manual step: gas change for line 1 at about "),
+             qPrintable(info->nextStep()));
+    QCOMPARE(info->progress(), -1);
+
+    m_body->Go->click();
+    QMetaObject::invokeMethod(m_body, "updatePlan");
+    QCOMPARE(info->line(), QString("line 1 of 3"));
+    QVERIFY(info->finish().startsWith("finish at about "));
+    QVERIFY(info->progress() >= 0);
+    // The first line's gas change is the operator's now; the next is line 2's.
+    QVERIFY2(info->nextStep().startsWith("next manual step: gas change for line 2"),
+             qPrintable(info->nextStep()));
+    m_body->Stop->click();
+
+    const QList<RunHistory::Record> records = RunHistory::read(m_body->history()->path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().line, 1);
+    QCOMPARE(records.first().sampleId, QString("S1"));
+    QCOMPARE(records.first().outcome, Exec::Stopped);
 }
 
 void TstBody::resumeChoice_data()

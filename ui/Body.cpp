@@ -3,10 +3,13 @@
 #include "AMsg.h"
 #include "Config.h"
 #include "ConnectStat.h"
+#include "HistoryWindow.h"
 #include "Csv.h"
 #include "LayoutFrame.h"
 #include "LogArea.h"
 #include "Prompter.h"
+#include "RunHistory.h"
+#include "RunInfo.h"
 #include "SUMChanger.h"
 #include "SUTarget.h"
 #include "ScheduleEdit.h"
@@ -17,7 +20,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QLabel>
 #include <QSaveFile>
+#include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,6 +96,29 @@ Body::Body(QWidget *parent)
     m_autosaveTimer->setSingleShot(true);
     m_autosaveTimer->setInterval(0);
     connect(m_autosaveTimer, &QTimer::timeout, this, &Body::writeAutosave);
+    setupPlanning();
+}
+
+void Body::setupPlanning()
+{
+    m_settings = new QSettings(this);
+    m_planner = RunPlanner(m_settings);
+    m_planner.setOverheads(RunPlanner::Overheads::fromConfig());
+    m_runInfo = new RunInfo(this);
+    gridLayout->addWidget(m_runInfo, 0, 0);
+    connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &Body::showHistory);
+    m_history = new RunHistory(QFileInfo(autosavePath()).absolutePath(), this);
+    connect(exec, &::Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
+    connect(exec, &::Exec::finished, m_history, &RunHistory::noticedExecFinished);
+    connect(m_history, &RunHistory::writeFailed, this,
+            [this](const QString &message) { emit log(message, Qt::red); });
+    connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
+    // Estimates follow edits of the lines too; reading them costs little.
+    m_planTimer = new QTimer(this);
+    m_planTimer->setInterval(1000);
+    connect(m_planTimer, &QTimer::timeout, this, &Body::updatePlan);
+    m_planTimer->start();
+    updatePlan();
 }
 
 Body::~Body()
@@ -102,6 +130,7 @@ Body::~Body()
     delete target;
     delete exec;
     exec = nullptr;
+    delete m_historyWindow;
     delete fileDialog;
     delete cutWindow;
     delete prompter;
@@ -350,8 +379,12 @@ void Body::showSs()
     const int count = cutBuffer.size();
     for (int i = 0; i < count; i++)
         cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
+    for (ScheduleEdit *line : std::as_const(cutBuffer))
+        durationLabel(line)->hide();
     for (int i = 0; i < ss.size(); i++) {
         MainLayout->addWidget(ss.at(i), i, 0);
+        MainLayout->addWidget(durationLabel(ss.at(i)), i, 1, Qt::AlignTop);
+        durationLabel(ss.at(i))->show();
         ss.at(i)->setNo(i + 1);
     }
     scheduleChanged();
@@ -494,6 +527,7 @@ void Body::startMeas()
         return;
     m_outcomes.clear();
     prepareStart();
+    beginRunPlan(0);
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
     emit startExec(::Exec::FromInit, ss);
 }
@@ -504,8 +538,12 @@ void Body::resumeMeas()
     if (!checkStartConditions())
         return;
     prepareStart();
+    const Exec::ResumeMode mode = resumeMode();
+    beginRunPlan(mode == ::Exec::FromInit       ? 0
+                     : mode == ::Exec::FromNext ? exec->execP() + 1
+                                                : exec->execP());
     setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
-    emit startExec(resumeMode(), ss);
+    emit startExec(mode, ss);
 }
 
 void Body::stopMeas()
@@ -598,6 +636,8 @@ void Body::noticedExecuting(int idx)
     // The engine counts in the list it was given, whatever the operator has
     // moved since.
     ScheduleEdit *running = m_runLines.value(idx);
+    if (running)
+        lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
         setLineStyle(line,
                      line == running ? QString::fromLatin1(runningLineStyle) : restingStyle(line));
@@ -624,12 +664,16 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
         return;
     m_outcomes.insert(line, outcome);
     setLineStyle(line, outcomeStyle(outcome));
+    learnFrom(idx, outcome);
     scheduleChanged();
 }
 
 void Body::noticedCurrentExecStage(const QString &stage)
 {
     StageName->setText(stage);
+    // The measurement begins with the stage that sends "Start".
+    if (exec->stage() == 8 && !m_measBegun.isValid() && m_lineBegun.isValid())
+        m_measBegun = m_clock();
 }
 
 void Body::noticedExecFinished(bool ok)
@@ -668,6 +712,123 @@ void Body::scheduleChanged()
 {
     if (m_autosaveOn)
         m_autosaveTimer->start();
+    if (m_planTimer)
+        updatePlan();
+}
+
+// ---- run planning ----------------------------------------------------------
+
+QLabel *Body::durationLabel(ScheduleEdit *line)
+{
+    QLabel *&label = m_durations[line];
+    if (!label) {
+        label = new QLabel(MainPlace);
+        label->setToolTip(tr("Expected duration of the line"));
+    }
+    return label;
+}
+
+QString Body::durationShown(ScheduleEdit *line) const
+{
+    const QLabel *label = m_durations.value(line);
+    return label ? label->text() : QString();
+}
+
+QList<ScheduleEdit *> Body::runList() const
+{
+    QList<ScheduleEdit *> lines;
+    for (const QPointer<ScheduleEdit> &line : m_runLines)
+        lines << line.data();
+    return lines;
+}
+
+void Body::updatePlan()
+{
+    m_planner.setChangers(
+        {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
+    const QDateTime now = m_clock();
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, 0);
+    QHash<int, double> seconds;
+    for (const RunPlanner::LinePlan &p : plan)
+        seconds.insert(p.index, p.seconds);
+    for (int i = 0; i < ss.size(); i++)
+        durationLabel(ss.at(i))->setText(
+            seconds.contains(i) ? RunPlanner::durationText(seconds.value(i)) : QStringLiteral("-"));
+    if (!exec->isRunning() || runList().contains(nullptr)) {
+        m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
+                                .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
+                                .arg(plan.size()));
+        m_runInfo->setLine(QString());
+        m_runInfo->setFraction(-1);
+        m_runInfo->setFinish(QString());
+        m_runInfo->setNextStep(RunPlanner::nextStepText(RunPlanner::manualSteps(plan, now), now));
+        return;
+    }
+    const QList<ScheduleEdit *> lines = runList();
+    const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, m_runFrom);
+    const int idx = exec->execP();
+    const double elapsed = m_lineBegun.isValid() ? m_lineBegun.msecsTo(now) / 1000.0 : 0;
+    const RunPlanner::Progress g = RunPlanner::progress(runPlan, idx, elapsed, now);
+    m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
+                            .arg(RunPlanner::durationText(RunPlanner::totalSeconds(runPlan)))
+                            .arg(runPlan.size()));
+    m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
+    m_runInfo->setFraction(g.fraction);
+    m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
+    m_runInfo->setNextStep(RunPlanner::nextStepText(
+        RunPlanner::manualSteps(m_planner.plan(lines, idx + 1), g.nextLineStart), now));
+}
+
+void Body::beginRunPlan(int from)
+{
+    m_runFrom = qMax(0, from);
+    m_planner.learning().beginRun();
+    m_lineBegun = QDateTime();
+}
+
+void Body::lineBegun(int idx)
+{
+    const QDateTime now = m_clock();
+    m_lineBegun = now;
+    m_measBegun = QDateTime();
+    m_operatorSeconds = 0;
+    m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(runList(), idx);
+    m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
+    if (ScheduleEdit *line = m_runLines.value(idx))
+        m_history->lineBegun(line, idx);
+}
+
+// A measured line teaches the planner how long such lines take here.
+void Body::learnFrom(int idx, Exec::LineOutcome outcome)
+{
+    if (outcome != ::Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
+        return;
+    const QDateTime now = m_clock();
+    noticedPrompterStat(prompter->prompts().size());
+    m_planner.lineMeasured(m_linePlan, m_lineBegun.msecsTo(m_measBegun) / 1000.0,
+                           m_measBegun.msecsTo(now) / 1000.0, m_operatorSeconds);
+}
+
+void Body::noticedPrompterStat(int count)
+{
+    const QDateTime now = m_clock();
+    if (m_promptSince.isValid()) {
+        m_operatorSeconds += m_promptSince.msecsTo(now) / 1000.0;
+        m_promptSince = QDateTime();
+    }
+    if (count > 0)
+        m_promptSince = now;
+}
+
+void Body::showHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = new HistoryWindow(m_history->path());
+        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::reload);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
 }
 
 void Body::writeAutosave()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exec.h"
+#include "RunPlanner.h"
 #include "ui_Body.h"
 
 #include <QColor>
@@ -15,6 +16,11 @@
 
 class AMsg;
 class Csv;
+class HistoryWindow;
+class QLabel;
+class QSettings;
+class RunHistory;
+class RunInfo;
 class LayoutFrame;
 class LogArea;
 class Prompter;
@@ -65,6 +71,12 @@ public:
     void restoreAutosave();
     bool hasResumePoint() const;
 
+    RunInfo *runInfo() const { return m_runInfo; }
+    RunPlanner &planner() { return m_planner; }
+    RunHistory *history() const { return m_history; }
+    // The expected duration shown beside a line of the schedule.
+    QString durationShown(ScheduleEdit *line) const;
+
 signals:
     void closed();
     void startExec(Exec::ResumeMode mode, QList<ScheduleEdit *> ss);
@@ -104,6 +116,9 @@ private slots:
     void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void checkSchedule();
     void writeAutosave();
+    void updatePlan();
+    void showHistory();
+    void noticedPrompterStat(int count);
 
 private:
     void createParts();
@@ -129,6 +144,12 @@ private:
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void saveRunPoint();
+    void setupPlanning();
+    QLabel *durationLabel(ScheduleEdit *line);
+    QList<ScheduleEdit *> runList() const;
+    void beginRunPlan(int from);
+    void lineBegun(int idx);
+    void learnFrom(int idx, Exec::LineOutcome outcome);
 
     QList<ScheduleEdit *> ss;
     QList<ScheduleEdit *> cutBuffer;
@@ -151,6 +172,20 @@ private:
     bool m_autosaveOn = true;
     bool m_autosaveFailed = false;
     int m_restoredPoint = -1;
+    // Run planning: durations, progress, manual steps ahead, and the history.
+    QSettings *m_settings = nullptr;
+    RunPlanner m_planner;
+    RunInfo *m_runInfo = nullptr;
+    RunHistory *m_history = nullptr;
+    HistoryWindow *m_historyWindow = nullptr;
+    QTimer *m_planTimer = nullptr;
+    QHash<ScheduleEdit *, QLabel *> m_durations;
+    int m_runFrom = 0;
+    RunPlanner::LinePlan m_linePlan;
+    QDateTime m_lineBegun;
+    QDateTime m_measBegun;
+    QDateTime m_promptSince;
+    double m_operatorSeconds = 0;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// One row of the main window about the run: its expected length, which line
+// runs, how far it is, when the run should end and the next step that will
+// need the operator.
+class RunInfo : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit RunInfo(QWidget *parent = nullptr);
+
+    void setTotal(const QString &text);
+    void setLine(const QString &text);
+    void setFraction(double fraction); // below 0: no line runs
+    void setFinish(const QString &text);
+    void setNextStep(const QString &text);
+    QPushButton *historyButton() const { return m_history; }
+
+    QString total() const;
+    QString line() const;
+    QString finish() const;
+    QString nextStep() const;
+    int progress() const;
+
+private:
+    QLabel *m_total = nullptr;
+    QLabel *m_line = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_finish = nullptr;
+    QLabel *m_nextStep = nullptr;
+    QPushButton *m_history = nullptr;
+};
