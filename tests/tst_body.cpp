@@ -766,8 +766,8 @@ void TstBody::planShownAndRunRecorded()
              qPrintable(info->nextStep()));
     QCOMPARE(info->progress(), -1);
 
+    // Shown as soon as the line begins.
     m_body->Go->click();
-    QMetaObject::invokeMethod(m_body, "updatePlan");
     QCOMPARE(info->line(), QString("line 1 of 3"));
     QVERIFY(info->finish().startsWith("finish at about "));
     QVERIFY(info->progress() >= 0);

@@ -649,6 +649,7 @@ void Body::noticedExecuting(int idx)
         across->setValue(x);
     }
     saveRunPoint();
+    updatePlan();
 }
 
 QString Body::restingStyle(ScheduleEdit *line) const
