@@ -31,6 +31,8 @@ private slots:
 
     void definitionRules();
     void shortAndMissingCells();
+    void cellNumbers_data();
+    void cellNumbers();
 
     void constants();
     void conversions_data();
@@ -348,6 +350,26 @@ void TstXray::shortAndMissingCells()
     QCOMPARE(db.atomByZ(0).name, QString());
     QCOMPARE(db.atomByZ(0).z, 0);
     QCOMPARE(db.atomOf(QString()).z, 0);
+}
+
+void TstXray::cellNumbers_data()
+{
+    QTest::addColumn<QString>("cell");
+    for (const char *cell : {"63.546", "-0.5", "-.5", "5.", "1e3", "1E-3", "+2.5", "1.5e+3", "1e",
+                             "=", "", "0x10", "inf", "-", "1-2", "12345678901234567890123456789",
+                             "1e400", "4.9e-330", "0.1000000000000000055511151231257827"})
+        QTest::newRow(cell) << QString::fromLatin1(cell);
+}
+
+// Cells read as QString::toDouble reads them, whatever their form.
+void TstXray::cellNumbers()
+{
+    QFETCH(QString, cell);
+    XrayDataBase db;
+    loadQuietly(db, writeTable({row(8, {{0, "Qq"}, {1, "7"}, {2, cell}, {3, cell}})}));
+    const double value = cell.toDouble();
+    QCOMPARE(exact(db.atomOf(QStringLiteral("Qq")).weight), exact(value));
+    QCOMPARE(exact(db.atomOf(QStringLiteral("Qq")).edgeE[0]), exact(value == 0 ? -1 : value));
 }
 
 void TstXray::constants()

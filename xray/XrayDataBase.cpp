@@ -2,28 +2,68 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
+#include <charconv>
 #include <cstdlib>
 
 XrayDataBase xrayDataBase;
 
 namespace {
 
-// Fixed columns use -1, not 0, for "no value" ("=" and empty cells read as 0).
-double fixedNumber(const QString &cell)
+using Cells = QList<QStringView>;
+
+// The cells of a simplified line: split at commas, the blank that simplifying
+// may leave on either side of a comma taken off.
+Cells cellsOf(QStringView line)
 {
-    const double v = cell.toDouble();
+    Cells cells;
+    cells.reserve(128);
+    for (QStringView cell : line.tokenize(QLatin1Char(','))) {
+        if (cell.startsWith(QLatin1Char(' ')))
+            cell = cell.mid(1);
+        if (cell.endsWith(QLatin1Char(' ')))
+            cell.chop(1);
+        cells.append(cell);
+    }
+    return cells;
+}
+
+// The number of a cell, as QString::toDouble reads it. Plain decimal numbers,
+// nearly every cell of the table, are read directly; the rest (a sign +,
+// blanks, infinities, anything that is no number) the slow way.
+double numberOf(QStringView cell)
+{
+    char text[32];
+    const qsizetype n = cell.size();
+    bool plain = n > 0 && n < qsizetype(sizeof text);
+    for (qsizetype i = 0; plain && i < n; i++) {
+        const char16_t c = cell.at(i).unicode();
+        plain = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
+        text[i] = char(c);
+    }
+    double value = 0;
+    if (plain) {
+        const auto [end, error] = std::from_chars(text, text + n, value);
+        if (error == std::errc() && end == text + n)
+            return value;
+    }
+    return cell.toDouble();
+}
+
+// Fixed columns use -1, not 0, for "no value" ("=" and empty cells read as 0).
+double fixedNumber(QStringView cell)
+{
+    const double v = numberOf(cell);
     return v == 0 ? -1 : v;
 }
 
 // A defined column counts only when the line reaches it and it holds a positive number.
-bool positiveCell(const QStringList &cells, int column, double &value)
+bool positiveCell(const Cells &cells, int column, double &value)
 {
     if (column < 0 || column >= cells.size())
         return false;
-    value = cells.at(column).toDouble();
+    value = numberOf(cells.at(column));
     return value > 0;
 }
 
@@ -45,17 +85,17 @@ void XrayDataBase::load(const QString &path)
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
 
-    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
-    const QString hash = QStringLiteral("#");
+    const QLatin1Char hash('#');
     aAtom zeroRecord;
     zeroRecord.z = 0;
     zeroRecord.weight = 0;
 
     while (!in.atEnd()) {
-        const QStringList cells = in.readLine().simplified().split(separator);
+        const QString line = in.readLine().simplified();
+        const Cells cells = cellsOf(line);
         if (cells.size() <= 2)
             continue;
-        const QString &first = cells.at(0);
+        const QStringView first = cells.at(0);
         if (first != hash && !first.isEmpty()) {
             const aAtom atom = readElement(cells);
             byName.insert(atom.name, atom);
@@ -88,12 +128,12 @@ aAtom XrayDataBase::atomByZ(int z) const
     return byZ.value(z, aAtom());
 }
 
-aAtom XrayDataBase::readElement(const QStringList &cells) const
+aAtom XrayDataBase::readElement(const Cells &cells) const
 {
     aAtom atom;
-    atom.name = cells.at(0);
+    atom.name = cells.at(0).toString();
     atom.z = cells.at(1).toInt(nullptr, 10);
-    atom.weight = cells.at(2).toDouble();
+    atom.weight = numberOf(cells.at(2));
 
     for (int k = 0; k < aAtom::EdgeSlots; k++) {
         if (cells.size() <= 4 * k + 6)
@@ -103,33 +143,30 @@ aAtom XrayDataBase::readElement(const QStringList &cells) const
         atom.edgeD[k] = fixedNumber(cells.at(6 + 4 * k));
     }
     for (int i = 0; i < aAtom::EmissionLines && cells.size() > 25 + i; i++)
-        atom.emission[i] = cells.at(25 + i).toDouble() / 1000;
+        atom.emission[i] = numberOf(cells.at(25 + i)) / 1000;
 
     double value = 0;
     for (const ColumnDef &def : m_edgeDefs) {
-        const int slot = edgeNames.indexOf(def.edge);
-        if (positiveCell(cells, def.column, value) && slot >= 0)
-            atom.edges[slot] = aEdge {def.edge, value};
+        if (positiveCell(cells, def.column, value) && def.slot >= 0)
+            atom.edges[def.slot] = aEdge {def.edge, value};
     }
     for (const ColumnDef &def : m_yieldDefs) {
-        const int slot = edgeNames.indexOf(def.edge);
-        if (positiveCell(cells, def.column, value) && slot >= 0)
-            atom.yields[slot] = aYield {def.edge, value};
+        if (positiveCell(cells, def.column, value) && def.slot >= 0)
+            atom.yields[def.slot] = aYield {def.edge, value};
     }
     for (const LineDef &def : m_lineDefs) {
-        const int slot = edgeNames.indexOf(def.edge);
         double rate = 0;
-        if (slot >= 0 && positiveCell(cells, def.energyColumn, value)
+        if (def.slot >= 0 && positiveCell(cells, def.energyColumn, value)
             && positiveCell(cells, def.rateColumn, rate))
-            atom.lines[slot].append(aLine {def.edge, def.line, value / 1000, rate});
+            atom.lines[def.slot].append(aLine {def.edge, def.line, value / 1000, rate});
     }
     return atom;
 }
 
-void XrayDataBase::readDefinitions(const QStringList &cells)
+void XrayDataBase::readDefinitions(const Cells &cells)
 {
     for (int k = 2; k < cells.size(); k++) {
-        const QString cell = cells.at(k).simplified();
+        const QString cell = cells.at(k).toString().simplified();
         const QStringList parts = cell.split(QLatin1Char('-'));
         const QString &kind = parts.at(0);
         if (kind == QLatin1String("AE") && parts.size() == 2)
@@ -155,7 +192,7 @@ void XrayDataBase::defineColumn(QList<ColumnDef> &defs, const char *what, const 
             return;
         }
     }
-    defs.append(ColumnDef {edge, column});
+    defs.append(ColumnDef {edge, column, int(edgeNames.indexOf(edge))});
 }
 
 void XrayDataBase::defineLineColumn(const QString &edge, const QString &line, bool energy,
@@ -171,5 +208,6 @@ void XrayDataBase::defineLineColumn(const QString &edge, const QString &line, bo
             qDebug().noquote() << "Duplicate line-def" << edge << line << slot << column;
         return;
     }
-    m_lineDefs.append(LineDef {edge, line, energy ? column : -1, energy ? -1 : column});
+    m_lineDefs.append(LineDef {edge, line, energy ? column : -1, energy ? -1 : column,
+                               int(edgeNames.indexOf(edge))});
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Element table loaded once at start-up from the built-in comma-separated data
 // file; read-only afterwards.
@@ -22,10 +23,12 @@ public:
     QStringList edgeNames; // slot order of aAtom::edges, yields and lines
 
 private:
+    using Cells = QList<QStringView>;
     struct ColumnDef
     {
         QString edge;
         int column;
+        int slot; // in edgeNames, -1 for none
     };
     struct LineDef
     {
@@ -33,10 +36,11 @@ private:
         QString line;
         int energyColumn;
         int rateColumn;
+        int slot;
     };
 
-    aAtom readElement(const QStringList &cells) const;
-    void readDefinitions(const QStringList &cells);
+    aAtom readElement(const Cells &cells) const;
+    void readDefinitions(const Cells &cells);
     void defineColumn(QList<ColumnDef> &defs, const char *what, const QString &edge, int column);
     void defineLineColumn(const QString &edge, const QString &line, bool energy, int column);
 
