@@ -139,6 +139,9 @@ void Varlo::attemptConnection()
 
 void Varlo::connectedToVarlo()
 {
+    // Requests often go out in twos; Nagle's wait for an acknowledgement
+    // would hold the second one back.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The server speaks first: wait for its challenge.
     m_attempting = false;
 }

@@ -82,6 +82,7 @@ private slots:
     void refusedConnectionLogged();
     void lostConnectionNotLogged();
     void reconnectsAfterDrop();
+    void lowDelaySocket();
     void retriesBackOffUntilStopped();
     void buttonRestartsAndDisconnects();
     void deletionClosesConnection();
@@ -623,6 +624,16 @@ void TstVarlo::lostConnectionNotLogged()
     // Not a failed attempt: the connection was there and went.
     QCOMPARE(texts(logSpy), QStringList("Connection to Varlo lost; trying to connect again"));
     QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
+}
+
+// Two requests sent back to back must not wait for the first one's
+// acknowledgement.
+void TstVarlo::lowDelaySocket()
+{
+    QVERIFY(logIn());
+    auto *socket = m_varlo->findChild<QTcpSocket *>();
+    QVERIFY(socket);
+    QCOMPARE(socket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
 }
 
 // A connection that drops by itself comes back by itself, and the first

@@ -150,6 +150,8 @@ void SimUnit::abort(const QString &reason)
 
 void SimUnit::socketConnected()
 {
+    // An answer and the events after it leave at once.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_wasConnected = true;
 }
 

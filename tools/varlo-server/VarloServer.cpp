@@ -144,6 +144,8 @@ void VarloServer::newPeer()
 
 void VarloServer::addPeer(QTcpSocket *socket)
 {
+    // Relayed lines leave at once, not after the peer's acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const int challenge = int(QRandomGenerator::global()->bounded(INT_MAX));
     auto *peer = new VarloPeer(socket, challenge, m_loginTimeoutMs, this);
     connect(peer, &VarloPeer::lineReceived, this, &VarloServer::lineReceived);
