@@ -1,0 +1,67 @@
+#include "BenchChild.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+QMap<QString, double> runChild(const QStringList &args, int timeoutMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    QMap<QString, double> figures;
+    if (!child.waitForFinished(timeoutMs) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        std::fprintf(stderr, "child %s failed:\n%s\n", qPrintable(args.join(QLatin1Char(' '))),
+                     child.readAllStandardError().constData());
+        return figures;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            figures.insert(QString::fromLatin1(line.left(eq)), line.mid(eq + 1).toDouble());
+    }
+    return figures;
+}
+
+void printFigure(const QString &name, double value)
+{
+    std::printf("%s=%.6f\n", qPrintable(name), value);
+    std::fflush(stdout);
+}
+
+double residentKB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    const double pages = fields.value(1).toDouble();
+    return pages * double(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+double heapKB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024;
+}
+
+int runsFromArgs(const QStringList &args, int fallback)
+{
+    return qMax(1, optionValue(args, QStringLiteral("--runs"), QString::number(fallback)).toInt());
+}
+
+QString optionValue(const QStringList &args, const QString &option, const QString &fallback)
+{
+    const qsizetype i = args.indexOf(option);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}

@@ -1,0 +1,36 @@
+#include "Samples.h"
+
+#include <algorithm>
+
+void Samples::add(double value)
+{
+    m_values.append(value);
+}
+
+double Samples::median() const
+{
+    if (m_values.isEmpty())
+        return 0;
+    QList<double> sorted = m_values;
+    std::sort(sorted.begin(), sorted.end());
+    const qsizetype mid = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted.at(mid) : (sorted.at(mid - 1) + sorted.at(mid)) / 2;
+}
+
+double Samples::min() const
+{
+    return m_values.isEmpty() ? 0 : *std::min_element(m_values.begin(), m_values.end());
+}
+
+double Samples::max() const
+{
+    return m_values.isEmpty() ? 0 : *std::max_element(m_values.begin(), m_values.end());
+}
+
+QString Samples::text(int decimals) const
+{
+    return QStringLiteral("%1 [%2 .. %3]")
+        .arg(median(), 0, 'f', decimals)
+        .arg(min(), 0, 'f', decimals)
+        .arg(max(), 0, 'f', decimals);
+}

@@ -1,0 +1,273 @@
+// Schedule lines: time until a schedule of N lines is built, filled from the
+// example schedule, shown in a scroll area and settled, and the memory each
+// line takes; against the same number of plain lines (the line's form and the
+// nodes it shows, without any of the line's logic).
+
+#include "BenchChild.h"
+#include "Samples.h"
+
+#include "Config.h"
+#include "Csv.h"
+#include "MeasDefs.h"
+#include "ScheduleEdit.h"
+#include "Startup.h"
+#include "ui_OneBlock.h"
+#include "ui_ScheduleEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+const QList<int> defaultCounts = {1, 100, 500, 1000};
+
+const QString exampleFile = QStringLiteral("examples/schedule.csv");
+
+// The lines of the example schedule, comments left out.
+QStringList exampleLines()
+{
+    QFile file(exampleFile);
+    QStringList lines;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return lines;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString text = in.readLine();
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#')))
+            lines << text;
+    }
+    return lines;
+}
+
+// The text forms of the example schedule's lines, as the program reads them.
+QList<QStringList> exampleTextForms()
+{
+    QList<ScheduleEdit *> lines;
+    Csv().readCsv(exampleFile, lines);
+    QList<QStringList> forms;
+    for (ScheduleEdit *line : std::as_const(lines))
+        forms << line->values();
+    qDeleteAll(lines);
+    return forms;
+}
+
+// Lets the event loop deliver everything posted so far, painting included.
+void settle()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+// A schedule file of n lines, the example's lines over and over.
+QString writeSchedule(const QString &dir, const QStringList &example, int n)
+{
+    const QString path = dir + QStringLiteral("/schedule.csv");
+    QFile file(path);
+    if (example.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return QString();
+    QTextStream out(&file);
+    for (int i = 0; i < n; i++)
+        out << example.at(i % example.size()) << '\n';
+    return path;
+}
+
+// As the main window loads a schedule: the file read into lines, the lines
+// placed in the list, then checked.
+void buildLines(QVBoxLayout *layout, const QString &path)
+{
+    QList<ScheduleEdit *> lines;
+    Csv().readCsv(path, lines);
+    for (ScheduleEdit *line : std::as_const(lines))
+        layout->addWidget(line);
+    for (ScheduleEdit *line : std::as_const(lines))
+        line->checkValues(-1);
+}
+
+void fillPlainCombos(Ui::ScheduleEdit &ui)
+{
+    darkDefs.fillCombo(ui.MeasDark);
+    tuneDefs.fillCombo(ui.Tuning);
+    scanTypeDefs.fillCombo(ui.ScanType);
+    measModeDefs.fillCombo(ui.MeasMode);
+    blkSetupDefs.fillCombo(ui.BlockDefType);
+    stdTypeDefs.fillCombo(ui.StdBlockType);
+    ui.MonoCrystal->addItem(QStringLiteral("-"));
+    for (const Crystal &crystal : std::as_const(crystals))
+        ui.MonoCrystal->addItem(crystal.name);
+    ui.BlockUnit->addItems({"eV", "keV", "A", "deg"});
+}
+
+// The form and the nodes a line shows, with the texts of the schedule.
+QFrame *plainLine(const QStringList &items)
+{
+    auto frame = new QFrame;
+    Ui::ScheduleEdit ui;
+    ui.setupUi(frame);
+    fillPlainCombos(ui);
+    const QList<QLineEdit *> edits = {ui.HolderNo, ui.SampleId,  ui.Comment,   ui.RefSample,
+                                      ui.DataFile, ui.TargetElm, ui.TargetCore};
+    for (int i = 0; i < edits.size() && i < items.size(); i++)
+        edits.at(i)->setText(items.at(i));
+    ui.MeasTimes->setText(items.value(15));
+    const int blocks = qMax(1, items.value(16).toInt());
+    ui.Blocks->setValue(blocks);
+    auto set = new QFrame(frame);
+    auto grid = new QGridLayout(set);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i <= blocks; i++) {
+        auto node = new QFrame(set);
+        Ui::OneBlock nodeUi;
+        nodeUi.setupUi(node);
+        nodeUi.StartPos->setText(items.value(18 + 3 * i));
+        nodeUi.Points->setText(items.value(19 + 3 * i));
+        nodeUi.Delta->setText(items.value(20 + 3 * i));
+        grid->addWidget(node, 0, i);
+    }
+    ui.OneBlocksLayout->addWidget(set, 0, 0);
+    return frame;
+}
+
+void buildPlain(QVBoxLayout *layout, const QList<QStringList> &schedule, int n)
+{
+    QList<QFrame *> lines;
+    for (int i = 0; i < n; i++)
+        lines << plainLine(schedule.at(i % schedule.size()));
+    for (QFrame *line : std::as_const(lines))
+        layout->addWidget(line);
+}
+
+int child(const QString &mode, int n)
+{
+    const QList<QStringList> forms = exampleTextForms();
+    const QTemporaryDir dir;
+    const QString path = writeSchedule(dir.path(), exampleLines(), n);
+    if (forms.isEmpty() || path.isEmpty())
+        return 1;
+    QScrollArea area;
+    auto contents = new QWidget;
+    auto layout = new QVBoxLayout(contents);
+    area.setWidget(contents);
+    area.setWidgetResizable(true);
+    area.resize(1600, 900);
+    area.show();
+    settle();
+
+    const double rss = residentKB();
+    const double heap = heapKB();
+    QElapsedTimer timer;
+    timer.start();
+    if (mode == QLatin1String("lines"))
+        buildLines(layout, path);
+    else
+        buildPlain(layout, forms, n);
+    settle();
+    printFigure(QStringLiteral("ms"), timer.nsecsElapsed() / 1e6);
+    printFigure(QStringLiteral("rssKB"), (residentKB() - rss) / n);
+    printFigure(QStringLiteral("heapKB"), (heapKB() - heap) / n);
+    std::_Exit(0); // tearing down thousands of widgets is not measured
+}
+
+struct Row
+{
+    Samples ms, rss, heap;
+};
+
+Row measure(const QString &mode, int n, int runs, int timeoutS)
+{
+    Row row;
+    for (int r = 0; r < runs; r++) {
+        const QMap<QString, double> f
+            = runChild({QStringLiteral("--child"), mode, QString::number(n)}, timeoutS * 1000);
+        if (f.isEmpty())
+            std::exit(1);
+        row.ms.add(f.value(QStringLiteral("ms")));
+        row.rss.add(f.value(QStringLiteral("rssKB")));
+        row.heap.add(f.value(QStringLiteral("heapKB")));
+    }
+    return row;
+}
+
+QList<int> countsFromArgs(const QStringList &args)
+{
+    const QString text = optionValue(args, QStringLiteral("--lines"), QString());
+    if (text.isEmpty())
+        return defaultCounts;
+    QList<int> counts;
+    for (const QString &n : text.split(QLatin1Char(',')))
+        counts << qMax(1, n.toInt());
+    return counts;
+}
+
+void printRow(int n, const Row &lines, const Row &plain)
+{
+    std::printf("%5d lines  ready ms %-28s plain %-28s ratio %.2f\n", n,
+                qPrintable(lines.ms.text(1)), qPrintable(plain.ms.text(1)),
+                lines.ms.median() / qMax(1e-9, plain.ms.median()));
+    std::printf("             KB/line (RSS) %-23s plain %-28s ratio %.2f\n",
+                qPrintable(lines.rss.text(0)), qPrintable(plain.rss.text(0)),
+                lines.rss.median() / qMax(1e-9, plain.rss.median()));
+    std::printf("             KB/line (heap) %-22s plain %-28s ratio %.2f\n",
+                qPrintable(lines.heap.text(0)), qPrintable(plain.heap.text(0)),
+                lines.heap.median() / qMax(1e-9, plain.heap.median()));
+    std::fflush(stdout);
+}
+
+void printTargets(const QMap<int, Row> &rows)
+{
+    if (rows.contains(500)) {
+        std::printf("target: 500 lines ready within 1500 ms: %.0f ms\n",
+                    rows.value(500).ms.median());
+        std::printf("target: at most 150 KB per line (500 lines, RSS): %.0f KB\n",
+                    rows.value(500).rss.median());
+    }
+    if (rows.contains(500) && rows.contains(1000))
+        std::printf("target: 1000 lines within 2.1 x the 500-line time: %.2f x\n",
+                    rows.value(1000).ms.median() / qMax(1e-9, rows.value(500).ms.median()));
+}
+
+int parent(const QStringList &args)
+{
+    const int runs = runsFromArgs(args);
+    const int timeoutS
+        = optionValue(args, QStringLiteral("--timeout"), QStringLiteral("600")).toInt();
+    std::printf("Schedule lines: ready time and memory per line, example schedule, "
+                "median [min .. max] of %d runs; plain = the line's form and shown nodes\n",
+                runs);
+    QMap<int, Row> rows;
+    for (int n : countsFromArgs(args)) {
+        const Row lines = measure(QStringLiteral("lines"), n, runs, timeoutS);
+        const Row plain = measure(QStringLiteral("plain"), n, runs, timeoutS);
+        printRow(n, lines, plain);
+        rows.insert(n, lines);
+    }
+    printTargets(rows);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QDir::setCurrent(QStringLiteral(ORVIDIAN_SOURCE_DIR));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) != QLatin1String("--child"))
+        return parent(args);
+
+    config.readFile(QStringLiteral("config/orvidian.cfg"));
+    QTranslator translator;
+    installTranslation(app, translator);
+    loadMeasDefs();
+    return child(args.value(1), qMax(1, args.value(2).toInt()));
+}
