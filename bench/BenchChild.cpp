@@ -1,6 +1,7 @@
 #include "BenchChild.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
@@ -9,6 +10,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+
+void setUpBench()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QDir::setCurrent(QStringLiteral(ORVIDIAN_SOURCE_DIR));
+}
 
 QMap<QString, double> runChild(const QStringList &args, int timeoutMs)
 {

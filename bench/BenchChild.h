@@ -8,6 +8,10 @@
 // run inherits the memory or the caches of the one before. A child prints its
 // figures as "name=value" lines.
 
+// Offscreen widgets, and the project's root as working directory (where the
+// configuration, the examples and the demo keys are).
+void setUpBench();
+
 // Runs this executable with args; the figures it printed. Empty, with the
 // child's output on stderr, when it failed.
 QMap<QString, double> runChild(const QStringList &args, int timeoutMs = 600000);

@@ -208,17 +208,21 @@ QList<int> countsFromArgs(const QStringList &args)
     return counts;
 }
 
+QString ratio(const Samples &a, const Samples &b)
+{
+    return b.median() > 0 ? QString::number(a.median() / b.median(), 'f', 2) : QStringLiteral("-");
+}
+
 void printRow(int n, const Row &lines, const Row &plain)
 {
-    std::printf("%5d lines  ready ms %-28s plain %-28s ratio %.2f\n", n,
-                qPrintable(lines.ms.text(1)), qPrintable(plain.ms.text(1)),
-                lines.ms.median() / qMax(1e-9, plain.ms.median()));
-    std::printf("             KB/line (RSS) %-23s plain %-28s ratio %.2f\n",
+    std::printf("%5d lines  ready ms %-28s plain %-28s ratio %s\n", n, qPrintable(lines.ms.text(1)),
+                qPrintable(plain.ms.text(1)), qPrintable(ratio(lines.ms, plain.ms)));
+    std::printf("             KB/line (RSS) %-23s plain %-28s ratio %s\n",
                 qPrintable(lines.rss.text(0)), qPrintable(plain.rss.text(0)),
-                lines.rss.median() / qMax(1e-9, plain.rss.median()));
-    std::printf("             KB/line (heap) %-22s plain %-28s ratio %.2f\n",
+                qPrintable(ratio(lines.rss, plain.rss)));
+    std::printf("             KB/line (heap) %-22s plain %-28s ratio %s\n",
                 qPrintable(lines.heap.text(0)), qPrintable(plain.heap.text(0)),
-                lines.heap.median() / qMax(1e-9, plain.heap.median()));
+                qPrintable(ratio(lines.heap, plain.heap)));
     std::fflush(stdout);
 }
 
@@ -258,8 +262,7 @@ int parent(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QDir::setCurrent(QStringLiteral(ORVIDIAN_SOURCE_DIR));
+    setUpBench();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) != QLatin1String("--child"))

@@ -4,7 +4,7 @@
 # max, and the ratio to a baseline it measures in the same run. The benchmarks
 # are not part of the tests; docs/benchmarks.md keeps the latest figures.
 #
-# Usage: scripts/bench.sh [lines] [startup] [-- OPTIONS]
+# Usage: scripts/bench.sh [lines] [startup] [messages] [run] [-- OPTIONS]
 #   With no name, all of them. OPTIONS go to every benchmark run, for example
 #   "-- --runs 7"; "lines" also takes "--lines 1,100,500".
 set -e
@@ -18,16 +18,21 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     shift
 done
 [ "$1" = "--" ] && shift
-[ -n "$names" ] || names="lines startup"
+[ -n "$names" ] || names="lines startup messages run"
 
 program() {
     case "$1" in
     lines) echo bench_schedule_lines ;;
     startup) echo bench_startup ;;
+    messages) echo bench_message_path ;;
+    run) echo bench_run_overhead ;;
     *) echo "bench: unknown benchmark $1" >&2; exit 2 ;;
     esac
 }
 
+for name in $names; do
+    program "$name" >/dev/null || exit 2
+done
 targets="varlo-server beamline-sim"
 for name in $names; do
     targets="$targets $(program "$name")"
