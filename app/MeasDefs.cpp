@@ -97,6 +97,11 @@ void loadOpticsModes()
 void loadMeasDefs()
 {
     xrayDataBase.load(QStringLiteral(":XrayDataBase2.txt"));
+    buildMeasDefs();
+}
+
+void buildMeasDefs()
+{
     loadCrystals();
     loadDefList(darkDefs, QStringLiteral("DARK"));
     loadDefList(tuneDefs, QStringLiteral("TUNE"));

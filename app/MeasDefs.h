@@ -47,6 +47,8 @@ extern int defaultOpticsMode;
 
 // Loads the X-ray database, then builds every table from the configuration.
 void loadMeasDefs();
+// Builds every table from the configuration; the X-ray database is left as it is.
+void buildMeasDefs();
 
 // Index into crystals of the first crystal with the text among its aliases; -1 when none.
 int crystalIndexOf(const QString &text);
