@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QMetaMethod>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTextStream>
@@ -242,7 +243,9 @@ void Varlo::receive()
 
 void Varlo::takeLine(const QString &line)
 {
-    emit vlog(QStringLiteral("msg from varlo[%1]").arg(printable(line.simplified())));
+    // The trace costs more than the line itself: made only when someone listens.
+    if (isSignalConnected(QMetaMethod::fromSignal(&Varlo::vlog)))
+        emit vlog(QStringLiteral("msg from varlo[%1]").arg(printable(line.simplified())));
     switch (m_connStat->state()) {
     case ConnectStat::Disconnected:
         answerChallenge(line);
