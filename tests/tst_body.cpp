@@ -91,6 +91,7 @@ private slots:
     void saveAndLoad_data();
     void saveAndLoad();
     void unreadableAndUnwritableFiles();
+    void scheduleDialogOnFirstUse();
     void checkButton_data();
     void checkButton();
 
@@ -440,6 +441,29 @@ void TstBody::saveAndLoad()
     const int before = m_body->cutLines().size();
     emit m_body->schedule().last()->cut();
     QCOMPARE(m_body->cutLines().size(), before + 1);
+}
+
+void TstBody::scheduleDialogOnFirstUse()
+{
+    const auto dialogs = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<QFileDialog *>(w) ? 1 : 0;
+        return n;
+    };
+    const int before = dialogs();
+    makeBody(QString(), false);
+    QCOMPARE(dialogs(), before);
+    m_body->LoadSchedule->click();
+    QCOMPARE(dialogs(), before + 1);
+    QFileDialog *dialog = m_body->scheduleDialog();
+    QCOMPARE(dialog->windowTitle(), QString("Select Meas. Schedule"));
+    QCOMPARE(dialog->nameFilters(), QStringList({"csv (*.csv)", "any (* *.*)"}));
+    QCOMPARE(dialog->directory().absolutePath(), m_home.filePath("schedules"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    m_body->SaveSchedule->click();
+    QCOMPARE(m_body->scheduleDialog(), dialog);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
 }
 
 void TstBody::unreadableAndUnwritableFiles()

@@ -140,7 +140,6 @@ Body::~Body()
 void Body::createParts()
 {
     cutWindow = new LayoutFrame;
-    fileDialog = new QFileDialog;
     csv = new Csv(this);
     exec = new ::Exec(this);
     prompter = new Prompter;
@@ -226,17 +225,27 @@ void Body::connectDisplayOptions()
 
 void Body::setupFileDialog(const QString &rootDir)
 {
-    fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
-    fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
     const QString location = config.value(QStringLiteral("CSV_FILE_LOCATION"), rootDir);
     QDir dir(location);
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));
-    fileDialog->setDirectory(dir.absolutePath());
+    m_scheduleDir = dir.absolutePath();
 
     connect(SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
     connect(LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
+}
+
+// A file dialog is the costliest part of the window: made when first asked for.
+QFileDialog *Body::scheduleDialog()
+{
+    if (fileDialog)
+        return fileDialog;
+    fileDialog = new QFileDialog;
+    fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
+    fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
+    fileDialog->setDirectory(m_scheduleDir);
     connect(fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    return fileDialog;
 }
 
 void Body::connectPrompts()
@@ -421,7 +430,7 @@ void Body::checkSchedule()
 void Body::saveSchedule()
 {
     saveMode = true;
-    fileDialog->setAcceptMode(QFileDialog::AcceptSave);
+    scheduleDialog()->setAcceptMode(QFileDialog::AcceptSave);
     fileDialog->setFileMode(QFileDialog::AnyFile);
     fileDialog->show();
 }
@@ -429,7 +438,7 @@ void Body::saveSchedule()
 void Body::loadSchedule()
 {
     saveMode = false;
-    fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    scheduleDialog()->setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog->setFileMode(QFileDialog::ExistingFile);
     fileDialog->show();
 }

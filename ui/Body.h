@@ -52,7 +52,7 @@ public:
     LogArea *logWindow() const { return logArea; }
     LayoutFrame *cutBufferWindow() const { return cutWindow; }
     Prompter *prompts() const { return prompter; }
-    QFileDialog *scheduleDialog() const { return fileDialog; }
+    QFileDialog *scheduleDialog();
 
     // checkValues(-1) on every line: true when no line has errors.
     bool checkAll();
@@ -156,6 +156,7 @@ private:
     bool saveMode = false;
     LayoutFrame *cutWindow = nullptr;
     QFileDialog *fileDialog = nullptr;
+    QString m_scheduleDir;
     Csv *csv = nullptr;
     ::Exec *exec = nullptr;
     Prompter *prompter = nullptr;
