@@ -519,6 +519,21 @@ bool ScheduleEdit::releaseChecks()
     return checkValues(-1);
 }
 
+void ScheduleEdit::addWarnings(const QStringList &more, int idx)
+{
+    if (more.isEmpty())
+        return;
+    warns << more;
+    hasWarn = true;
+    if (idx >= 0)
+        emit log(tr("Schedule %1 Warn: %2").arg(idx + 1).arg(more.join(QStringLiteral(", "))),
+                 QColor());
+    m_warnText = warns.join(QLatin1Char('\n'));
+    if (warnBox.isBuilt())
+        warnBox->setText(m_warnText);
+    markButton(Warns, true);
+}
+
 bool ScheduleEdit::checkValues(int idx)
 {
     errs.clear();

@@ -29,6 +29,9 @@ public:
     QStringList values() const;
     bool setValues(const QStringList &list);
     bool checkValues(int idx);
+    // Warnings found across the schedule, shown and logged as the line's own
+    // (after checkValues, which starts the list afresh).
+    void addWarnings(const QStringList &more, int idx);
 
     aAtom targetAtom() const;
     int targetZ() const;

@@ -94,6 +94,7 @@ private slots:
     void scheduleDialogOnFirstUse();
     void checkButton_data();
     void checkButton();
+    void scheduleWarnings();
 
     void startNotConnected();
     void startChecks_data();
@@ -513,6 +514,24 @@ void TstBody::checkButton()
     // Each failing line says why, as at a start.
     if (lines.contains("bad"))
         QVERIFY(log.size() > 1);
+}
+
+// Two lines writing the same data file: both are told, neither is blocked.
+void TstBody::scheduleWarnings()
+{
+    makeBody(QString(), false);
+    for (const QString &id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    m_body->schedule().at(0)->DataFile->setText("same.dat");
+    m_body->schedule().at(2)->DataFile->setText("same.dat");
+    m_body->schedule().at(1)->HolderNo->setText("2");
+    m_body->schedule().at(2)->HolderNo->setText("3");
+    m_body->Check->click();
+    QVERIFY(m_body->schedule().at(0)->warns.contains("Data file same.dat is also used by line 3."));
+    QVERIFY(m_body->schedule().at(2)->warns.contains("Data file same.dat is also used by line 1."));
+    QVERIFY(!m_body->schedule().at(1)->warns.join(' ').contains("same.dat"));
+    QVERIFY(logLines().contains("Schedule 3 Warn: Data file same.dat is also used by line 1."));
+    QCOMPARE(logLines().last(), QString("Schedule checked: every line can be measured."));
 }
 
 void TstBody::startNotConnected()

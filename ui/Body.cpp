@@ -7,6 +7,7 @@
 #include "Csv.h"
 #include "LayoutFrame.h"
 #include "LogArea.h"
+#include "PhysicsChecks.h"
 #include "Prompter.h"
 #include "RunHistory.h"
 #include "RunInfo.h"
@@ -409,6 +410,19 @@ bool Body::checkAll()
     return ok;
 }
 
+// The checks a line cannot make on its own: against the other lines and
+// the physics of its element. Warnings only, they never block a start.
+void Body::addScheduleWarnings()
+{
+    QHash<int, QStringList> found;
+    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(ss))
+        found[w.line] << w.text;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (it.key() >= 0 && it.key() < ss.size())
+            ss.at(it.key())->addWarnings(it.value(), it.key());
+    }
+}
+
 void Body::checkSchedule()
 {
     QStringList failing;
@@ -417,6 +431,7 @@ void Body::checkSchedule()
         if (ss.at(i)->hasErr)
             failing << QString::number(i + 1);
     }
+    addScheduleWarnings();
     if (failing.isEmpty())
         emit log(QStringLiteral("Schedule checked: every line can be measured."), Qt::black);
     else
@@ -613,6 +628,7 @@ bool Body::checkStartConditions()
             ok = false;
         }
     }
+    addScheduleWarnings();
     return ok;
 }
 

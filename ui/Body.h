@@ -139,6 +139,7 @@ private:
     void setGoLook(const QString &caption, const QString &style);
 
     bool checkStartConditions();
+    void addScheduleWarnings();
     void reportStartError(const QString &msg);
     void prepareStart();
     Exec::ResumeMode resumeMode() const;
