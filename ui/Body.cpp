@@ -102,8 +102,6 @@ Body::Body(QWidget *parent)
 
 void Body::setupPlanning()
 {
-    m_settings = new QSettings(this);
-    m_planner = RunPlanner(m_settings);
     m_planner.setOverheads(RunPlanner::Overheads::fromConfig());
     m_runInfo = new RunInfo(this);
     gridLayout->addWidget(m_runInfo, 0, 0);
@@ -312,8 +310,6 @@ void Body::newAtBottom()
 
 void Body::insertFromCutBuffer(int at)
 {
-    if (cutBuffer.isEmpty())
-        return;
     ss.insert(at, cutBuffer.takeLast());
 }
 
@@ -398,16 +394,6 @@ void Body::showSs()
         ss.at(i)->setNo(i + 1);
     }
     scheduleChanged();
-}
-
-bool Body::checkAll()
-{
-    bool ok = true;
-    for (ScheduleEdit *line : std::as_const(ss)) {
-        if (!line->checkValues(-1))
-            ok = false;
-    }
-    return ok;
 }
 
 // The checks a line cannot make on its own: against the other lines and

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSettings>
 #include <QString>
 
 #include <functional>
@@ -18,7 +19,6 @@ class AMsg;
 class Csv;
 class HistoryWindow;
 class QLabel;
-class QSettings;
 class RunHistory;
 class RunInfo;
 class LayoutFrame;
@@ -54,8 +54,6 @@ public:
     Prompter *prompts() const { return prompter; }
     QFileDialog *scheduleDialog();
 
-    // checkValues(-1) on every line: true when no line has errors.
-    bool checkAll();
     // The data file names generated at start read the clock through this.
     void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
     // Loads a schedule file as the Load button does.
@@ -72,7 +70,6 @@ public:
     bool hasResumePoint() const;
 
     RunInfo *runInfo() const { return m_runInfo; }
-    RunPlanner &planner() { return m_planner; }
     RunHistory *history() const { return m_history; }
     // The expected duration shown beside a line of the schedule.
     QString durationShown(ScheduleEdit *line) const;
@@ -175,8 +172,8 @@ private:
     bool m_autosaveFailed = false;
     int m_restoredPoint = -1;
     // Run planning: durations, progress, manual steps ahead, and the history.
-    QSettings *m_settings = nullptr;
-    RunPlanner m_planner;
+    QSettings m_settings; // the planner's learned figures
+    RunPlanner m_planner {&m_settings};
     RunInfo *m_runInfo = nullptr;
     RunHistory *m_history = nullptr;
     HistoryWindow *m_historyWindow = nullptr;
