@@ -1,6 +1,6 @@
-#include "Config.h"
+#include "app/Config.h"
 
-#include "TextUtils.h"
+#include "app/TextUtils.h"
 
 #include <QDebug>
 #include <QFile>

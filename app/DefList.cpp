@@ -1,6 +1,4 @@
-#include "DefList.h"
-
-#include <QComboBox>
+#include "app/DefList.h"
 
 void DefList::append(const QStringList &items)
 {
@@ -15,11 +13,6 @@ void DefList::clear()
 {
     names.clear();
     matchKeys.clear();
-}
-
-void DefList::fillCombo(QComboBox *combo) const
-{
-    combo->addItems(names);
 }
 
 int DefList::indexOf(const QString &text, bool *found) const

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-
 // The choices of one configuration keyword; a choice's index is its line
 // number among that keyword's lines.
 class DefList
@@ -14,7 +12,6 @@ public:
     void append(const QStringList &items);
     void clear();
 
-    void fillCombo(QComboBox *combo) const;
     // Index of the first choice with the text among its match keys, any letter
     // case; 0 with *found false when none has it.
     int indexOf(const QString &text, bool *found = nullptr) const;

@@ -1,8 +1,8 @@
-#include "MeasDefs.h"
+#include "app/MeasDefs.h"
 
-#include "Config.h"
-#include "TextUtils.h"
-#include "XrayDataBase.h"
+#include "app/Config.h"
+#include "app/TextUtils.h"
+#include "xray/XrayDataBase.h"
 
 #include <algorithm>
 

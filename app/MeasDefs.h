@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DefList.h"
+#include "app/DefList.h"
 
 #include <QList>
 #include <QString>

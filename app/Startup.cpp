@@ -1,6 +1,6 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "Config.h"
+#include "app/Config.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

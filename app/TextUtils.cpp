@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "app/TextUtils.h"
 
 #include <QDebug>
 #include <QDir>
@@ -164,4 +164,9 @@ QString padLeft(const QString &text, int width, QChar fill)
 {
     const int n = width - text.size();
     return n > 0 ? QString(n, fill) + text : text;
+}
+
+QString numberText(double x)
+{
+    return QString::asprintf("%g", x);
 }

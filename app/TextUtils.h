@@ -30,3 +30,7 @@ QString csvQuote(const QString &text);
 
 QString withSuffix(const QString &path, const QString &suffix, bool keepOwn, bool absolute);
 QString padLeft(const QString &text, int width, QChar fill);
+
+// Number text of energies, block positions, deltas and times: 6 significant
+// digits in the shorter of plain and exponent form, as printf's %g.
+QString numberText(double x);

@@ -1,9 +1,9 @@
-#include "AutoRun.h"
-#include "Body.h"
-#include "Config.h"
-#include "MeasDefs.h"
-#include "PrintableText.h"
-#include "Startup.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "app/Startup.h"
+#include "net/PrintableText.h"
+#include "ui/AutoRun.h"
+#include "ui/Body.h"
 
 #include <QApplication>
 #include <QTranslator>

@@ -1,6 +1,6 @@
 #include "LinePeer.h"
 
-#include "KeyFile.h"
+#include "net/KeyFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,8 +10,8 @@
 #include "LineRelay.h"
 #include "Samples.h"
 
-#include "AMsg.h"
-#include "Varlo.h"
+#include "net/AMsg.h"
+#include "net/Varlo.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,14 +8,14 @@
 #include "LinePeer.h"
 #include "Samples.h"
 
-#include "Body.h"
-#include "Config.h"
-#include "ConnectStat.h"
-#include "Exec.h"
-#include "MChangerCtrl.h"
-#include "MeasDefs.h"
-#include "TargetCtrl.h"
-#include "Varlo.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "exec/Exec.h"
+#include "net/ConnectStat.h"
+#include "net/Varlo.h"
+#include "ui/Body.h"
+#include "ui/MChangerCtrl.h"
+#include "ui/TargetCtrl.h"
 
 #include <QApplication>
 #include <QDir>

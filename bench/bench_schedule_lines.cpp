@@ -6,11 +6,11 @@
 #include "BenchChild.h"
 #include "Samples.h"
 
-#include "Config.h"
-#include "Csv.h"
-#include "MeasDefs.h"
-#include "ScheduleEdit.h"
-#include "Startup.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "app/Startup.h"
+#include "schedule/Csv.h"
+#include "schedule/ScheduleEdit.h"
 #include "ui_OneBlock.h"
 #include "ui_ScheduleEdit.h"
 
@@ -95,12 +95,12 @@ void buildLines(QVBoxLayout *layout, const QString &path)
 
 void fillPlainCombos(Ui::ScheduleEdit &ui)
 {
-    darkDefs.fillCombo(ui.MeasDark);
-    tuneDefs.fillCombo(ui.Tuning);
-    scanTypeDefs.fillCombo(ui.ScanType);
-    measModeDefs.fillCombo(ui.MeasMode);
-    blkSetupDefs.fillCombo(ui.BlockDefType);
-    stdTypeDefs.fillCombo(ui.StdBlockType);
+    ui.MeasDark->addItems(darkDefs.names);
+    ui.Tuning->addItems(tuneDefs.names);
+    ui.ScanType->addItems(scanTypeDefs.names);
+    ui.MeasMode->addItems(measModeDefs.names);
+    ui.BlockDefType->addItems(blkSetupDefs.names);
+    ui.StdBlockType->addItems(stdTypeDefs.names);
     ui.MonoCrystal->addItem(QStringLiteral("-"));
     for (const Crystal &crystal : std::as_const(crystals))
         ui.MonoCrystal->addItem(crystal.name);
@@ -120,7 +120,7 @@ QFrame *plainLine(const QStringList &items)
         edits.at(i)->setText(items.at(i));
     ui.MeasTimes->setText(items.value(15));
     const int blocks = qMax(1, items.value(16).toInt());
-    ui.Blocks->setValue(blocks);
+    ui.BlockCount->setValue(blocks);
     auto set = new QFrame(frame);
     auto grid = new QGridLayout(set);
     grid->setContentsMargins(0, 0, 0, 0);

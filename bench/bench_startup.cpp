@@ -6,10 +6,10 @@
 #include "BenchChild.h"
 #include "Samples.h"
 
-#include "Body.h"
-#include "Config.h"
-#include "MeasDefs.h"
-#include "Startup.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "app/Startup.h"
+#include "ui/Body.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,11 @@
-#include "ChangeRules.h"
+#include "exec/ChangeRules.h"
 
-#include "BlockRules.h"
-#include "Blocks.h"
-#include "MeasDefs.h"
-#include "OneBlock.h"
-#include "ScheduleEdit.h"
+#include "app/MeasDefs.h"
+#include "app/TextUtils.h"
+#include "schedule/BlockRules.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "schedule/ScheduleEdit.h"
 
 bool ChangeRules::gasChange(bool first, int z, int edge, int prevZ, int prevEdge)
 {

@@ -1,18 +1,19 @@
-#include "Exec.h"
+#include "exec/Exec.h"
 
-#include "BlockRules.h"
-#include "ChangeRules.h"
-#include "Blocks.h"
-#include "MChangerCtrl.h"
-#include "MeasDefs.h"
-#include "OneBlock.h"
-#include "SUMChanger.h"
-#include "SUTarget.h"
-#include "ScheduleEdit.h"
-#include "TargetCtrl.h"
-#include "Units.h"
-#include "Varlo.h"
-#include "XrayDataBase.h"
+#include "app/MeasDefs.h"
+#include "app/TextUtils.h"
+#include "exec/ChangeRules.h"
+#include "net/SUMChanger.h"
+#include "net/SUTarget.h"
+#include "net/Varlo.h"
+#include "schedule/BlockRules.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "schedule/ScheduleEdit.h"
+#include "ui/MChangerCtrl.h"
+#include "ui/TargetCtrl.h"
+#include "xray/Units.h"
+#include "xray/XrayDataBase.h"
 
 #include <QTimer>
 
@@ -408,9 +409,9 @@ void Exec::stageBlocks(ScheduleEdit *cur)
 
 void Exec::sendUserBlocks(ScheduleEdit *cur)
 {
-    const ::Blocks *set = cur->setInUse();
+    const Blocks *set = cur->setInUse();
     // The set has one node more than it can have blocks.
-    const int n = qBound(0, cur->Blocks->value(), set->nodes.size() - 1);
+    const int n = qBound(0, cur->BlockCount->value(), set->nodes.size() - 1);
     send(QStringLiteral("SetBlockUnit %1").arg(cur->BlockUnit->currentIndex()));
     send(QStringLiteral("SetBlockNum %1").arg(n));
     for (int i = 0; i < n; i++) {

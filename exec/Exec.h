@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MChangerCtrl.h"
-#include "ScheduleEdit.h"
-#include "PromptType.h"
-#include "TargetCtrl.h"
-#include "aAtom.h"
+#include "schedule/ScheduleEdit.h"
+#include "ui/MChangerCtrl.h"
+#include "ui/PromptType.h"
+#include "ui/TargetCtrl.h"
+#include "xray/aAtom.h"
 
 #include <QColor>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "LineDuration.h"
+#include "exec/LineDuration.h"
 
-#include "Blocks.h"
-#include "OneBlock.h"
-#include "ScheduleEdit.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "schedule/ScheduleEdit.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ double LineDuration::stdSetupSeconds(const ScheduleEdit *line)
 // the set in use (its node count bounds the block count, as in the engine).
 double LineDuration::ownBlocksSeconds(const ScheduleEdit *line)
 {
-    const ::Blocks *set = line->setInUse();
-    const int n = qBound(0, line->Blocks->value(), int(set->nodes.size()) - 1);
+    const Blocks *set = line->setInUse();
+    const int n = qBound(0, line->BlockCount->value(), int(set->nodes.size()) - 1);
     double seconds = 0;
     for (int i = 0; i < n; i++)
         seconds += line->measTime(i) * set->nodes.at(i)->points();

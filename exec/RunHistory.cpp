@@ -1,8 +1,8 @@
-#include "RunHistory.h"
+#include "exec/RunHistory.h"
 
-#include "ScheduleEdit.h"
-#include "TextUtils.h"
-#include "XrayDataBase.h"
+#include "app/TextUtils.h"
+#include "schedule/ScheduleEdit.h"
+#include "xray/XrayDataBase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exec.h"
+#include "exec/Exec.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "RunLearning.h"
+#include "exec/RunLearning.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineDuration.h"
+#include "exec/LineDuration.h"
 
 #include <QString>
 

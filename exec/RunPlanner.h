@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChangeRules.h"
-#include "LineDuration.h"
-#include "PromptType.h"
-#include "RunLearning.h"
+#include "exec/ChangeRules.h"
+#include "exec/LineDuration.h"
+#include "exec/RunLearning.h"
+#include "ui/PromptType.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "FuzzInput.h"
 
-#include "BlockFile.h"
+#include "schedule/BlockFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

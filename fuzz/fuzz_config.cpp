@@ -4,7 +4,7 @@
 
 #include "FuzzInput.h"
 
-#include "Config.h"
+#include "app/Config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

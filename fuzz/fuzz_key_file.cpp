@@ -2,7 +2,7 @@
 
 #include "FuzzInput.h"
 
-#include "KeyFile.h"
+#include "net/KeyFile.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 
 #include "FuzzInput.h"
 
-#include "Config.h"
-#include "MeasDefs.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,11 +3,11 @@
 
 #include "FuzzInput.h"
 
-#include "Config.h"
-#include "Csv.h"
-#include "MeasDefs.h"
-#include "ScheduleEdit.h"
-#include "XrayDataBase.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "schedule/Csv.h"
+#include "schedule/ScheduleEdit.h"
+#include "xray/XrayDataBase.h"
 
 #include <QApplication>
 

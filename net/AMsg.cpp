@@ -1,6 +1,6 @@
-#include "AMsg.h"
+#include "net/AMsg.h"
 
-#include "TextUtils.h"
+#include "app/TextUtils.h"
 
 namespace {
 

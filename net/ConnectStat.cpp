@@ -1,4 +1,4 @@
-#include "ConnectStat.h"
+#include "net/ConnectStat.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "KeyFile.h"
+#include "net/KeyFile.h"
 
 #include <QFile>
 #include <QTextStream>

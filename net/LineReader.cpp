@@ -1,4 +1,4 @@
-#include "LineReader.h"
+#include "net/LineReader.h"
 
 LineReader::LineReader(qsizetype maxLength)
     : m_max(maxLength)

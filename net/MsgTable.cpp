@@ -1,6 +1,6 @@
-#include "MsgTable.h"
+#include "net/MsgTable.h"
 
-#include "AMsg.h"
+#include "net/AMsg.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "PrintableText.h"
+#include "net/PrintableText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SUMChanger.h"
+#include "net/SUMChanger.h"
 
 #include <QDebug>
 

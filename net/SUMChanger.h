@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SUnit.h"
+#include "net/SUnit.h"
 
 // Proxy of a mode changer (optics or gas): presence, changes in progress,
 // the selected mode and change errors.

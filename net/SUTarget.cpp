@@ -1,4 +1,4 @@
-#include "SUTarget.h"
+#include "net/SUTarget.h"
 
 #include <QDebug>
 

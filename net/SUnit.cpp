@@ -1,6 +1,6 @@
-#include "SUnit.h"
+#include "net/SUnit.h"
 
-#include "Varlo.h"
+#include "net/Varlo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AMsg.h"
+#include "net/AMsg.h"
 
 #include <QObject>
 #include <QString>

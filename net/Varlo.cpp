@@ -1,8 +1,8 @@
-#include "Varlo.h"
+#include "net/Varlo.h"
 
-#include "ConnectStat.h"
-#include "KeyFile.h"
-#include "PrintableText.h"
+#include "net/ConnectStat.h"
+#include "net/KeyFile.h"
+#include "net/PrintableText.h"
 
 #include <QDebug>
 #include <QFile>

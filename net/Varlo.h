@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AMsg.h"
-#include "LineReader.h"
-#include "MsgTable.h"
+#include "net/AMsg.h"
+#include "net/LineReader.h"
+#include "net/MsgTable.h"
 #include "ui_Varlo.h"
 
 #include <QColor>

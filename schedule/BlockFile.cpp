@@ -1,6 +1,6 @@
-#include "BlockFile.h"
+#include "schedule/BlockFile.h"
 
-#include "Units.h"
+#include "xray/Units.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Units.h"
+#include "xray/Units.h"
 
 #include <QList>
 #include <QString>

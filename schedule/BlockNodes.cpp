@@ -1,4 +1,4 @@
-#include "BlockNodes.h"
+#include "schedule/BlockNodes.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,11 +1,4 @@
-#include "BlockRules.h"
-
-#include "Blocks.h"
-
-QString numberText(double x)
-{
-    return QString::asprintf("%g", x);
-}
+#include "schedule/BlockRules.h"
 
 bool stdBlockSetup(int idx, BlockSetup *quick, BlockSetup *step)
 {
@@ -28,17 +21,6 @@ bool stdBlockSetup(int idx, BlockSetup *quick, BlockSetup *step)
     default:
         return false;
     }
-}
-
-bool applyStdBlockSetup(int idx, Blocks *quickSet, Blocks *stepSet)
-{
-    BlockSetup quick;
-    BlockSetup step;
-    if (!stdBlockSetup(idx, &quick, &step))
-        return false;
-    quickSet->applySetup(quick.blocks, quick.starts, quick.points, quick.deltas);
-    stepSet->applySetup(step.blocks, step.starts, step.points, step.deltas);
-    return true;
 }
 
 double measTimeOf(const QString &measTimes, int i)

@@ -4,12 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class Blocks;
-
-// Number text of block positions and deltas: 6 significant digits in the
-// shorter of plain and exponent form, as printf's %g.
-QString numberText(double x);
-
 // Arguments of Blocks::applySetup.
 struct BlockSetup
 {
@@ -22,9 +16,6 @@ struct BlockSetup
 // The standard setups by StdBlockType index: 0 XAFS, 1 XANES, 2 EXAFS. False,
 // and nothing written, for any other index.
 bool stdBlockSetup(int idx, BlockSetup *quick, BlockSetup *step);
-// Applies standard setup idx to both sets, the quick set first. False, and
-// nothing changed, for an unknown index.
-bool applyStdBlockSetup(int idx, Blocks *quickSet, Blocks *stepSet);
 
 // Measurement time of block i from a MeasTimes text ("1, 1, 5, 10"); blocks
 // beyond the last item take the last one, items that are no number give 0.

@@ -1,9 +1,10 @@
-#include "Blocks.h"
+#include "schedule/Blocks.h"
 
-#include "BlockRules.h"
-#include "OneBlock.h"
-#include "Units.h"
-#include "XrayDataBase.h"
+#include "app/TextUtils.h"
+#include "schedule/BlockRules.h"
+#include "schedule/OneBlock.h"
+#include "xray/Units.h"
+#include "xray/XrayDataBase.h"
 
 #include <QGridLayout>
 
@@ -178,6 +179,17 @@ double Blocks::blockWidth(int i) const
         return 0;
     return units.fromEV(unit, nodes.at(i + 1)->energy, d)
         - units.fromEV(unit, nodes.at(i)->energy, d);
+}
+
+bool Blocks::applyStdSetup(int idx, Blocks *quickSet, Blocks *stepSet)
+{
+    BlockSetup quick;
+    BlockSetup step;
+    if (!stdBlockSetup(idx, &quick, &step))
+        return false;
+    quickSet->applySetup(quick.blocks, quick.starts, quick.points, quick.deltas);
+    stepSet->applySetup(step.blocks, step.starts, step.points, step.deltas);
+    return true;
 }
 
 void Blocks::applySetup(int n, const QStringList &starts, const QList<int> &points,

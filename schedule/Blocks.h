@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlockNodes.h"
-#include "Units.h"
+#include "schedule/BlockNodes.h"
+#include "xray/Units.h"
 
 #include <QFrame>
 #include <QList>
@@ -36,6 +36,9 @@ public:
     // Positions (texts) and deltas in eV; point counts follow from deltas given.
     void applySetup(int n, const QStringList &starts, const QList<int> &points,
                     const QList<double> &deltas);
+    // Applies standard setup idx to both sets, the quick set first. False, and
+    // nothing changed, for an unknown index.
+    static bool applyStdSetup(int idx, Blocks *quickSet, Blocks *stepSet);
     void setEdge(double e);
     void setRel(bool f);
     // The blocks in use from the text form: start, points and delta texts of

@@ -1,14 +1,23 @@
-#include "Csv.h"
+#include "schedule/Csv.h"
 
-#include "ScheduleEdit.h"
-#include "SaveFile.h"
-#include "TextUtils.h"
+#include "app/TextUtils.h"
+#include "schedule/ScheduleEdit.h"
+#include "schedule/ScheduleFile.h"
 
-#include <QDebug>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
+
+namespace {
+
+QList<QStringList> rowsOf(const QList<ScheduleEdit *> &ses)
+{
+    QList<QStringList> rows;
+    rows.reserve(ses.size());
+    for (const ScheduleEdit *line : ses)
+        rows.append(line->values());
+    return rows;
+}
+
+} // namespace
 
 Csv::Csv(QObject *parent)
     : QObject(parent)
@@ -25,16 +34,10 @@ void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
         writeCsvLine(out, line->values());
 }
 
-// LF, CR LF and a lone CR all end a line: spreadsheets on some systems still
-// save with CR alone. A line that begins with a quote is never a comment.
 void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = in.readAll().split(lineEnd);
-    for (const QString &text : lines) {
-        const QStringList items = readCsvLine(text);
-        if (items.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
+    const QList<QStringList> rows = ScheduleFile::rowsOf(in.readAll());
+    for (const QStringList &items : rows) {
         auto line = new ScheduleEdit;
         line->setValues(items);
         ses.append(line);
@@ -43,68 +46,33 @@ void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 
 void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
 {
-    // A line break inside an item would split the schedule line.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList quoted;
-    for (const QString &item : contents)
-        quoted << csvQuote(QString(item).replace(lineBreak, QStringLiteral(" ")));
-    if (!contents.isEmpty())
-        out << quoted.join(QLatin1Char(','));
-    out << '\n';
+    out << ScheduleFile::lineText(contents) << '\n';
 }
 
 QStringList Csv::readCsvLine(const QString &line)
 {
-    QStringList items;
-    QString rest = line;
-    while (!rest.isEmpty()) {
-        QString item;
-        rest = getCsvItem(rest, item);
-        items << item;
-    }
-    return items;
+    return ScheduleFile::lineItems(line);
 }
 
 bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
 {
     const QString name = withSuffix(filePath, QStringLiteral("csv"), false, true);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open" << name << "to write";
-        return false;
-    }
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    writeBody(out, ses);
-    out.flush();
-    if (!commitWhole(file)) {
-        qDebug() << "Can't write" << name;
-        return false;
-    }
-    return true;
+    return ScheduleFile::write(name, rowsOf(ses));
 }
 
 void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        qDebug() << "Can't open" << filePath << "to append";
-        return;
-    }
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    writeBody(out, ses);
+    ScheduleFile::append(filePath, rowsOf(ses));
 }
 
 void Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses)
 {
-    // Not in text mode, which would drop every CR before the lines are split.
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Can't open" << filePath;
+    QList<QStringList> rows;
+    if (!ScheduleFile::read(filePath, &rows))
         return;
+    for (const QStringList &items : rows) {
+        auto line = new ScheduleEdit;
+        line->setValues(items);
+        ses.append(line);
     }
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    readBody(in, ses);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScheduleEdit.h"
+#include "schedule/ScheduleEdit.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,9 @@
-#include "OneBlock.h"
+#include "app/TextUtils.h"
+#include "schedule/OneBlock.h"
 #include "ui_OneBlock.h"
 
-#include "BlockRules.h"
-#include "Units.h"
+#include "schedule/BlockRules.h"
+#include "xray/Units.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "PhysicsChecks.h"
+#include "schedule/PhysicsChecks.h"
 
-#include "BlockRules.h"
-#include "Blocks.h"
-#include "MeasDefs.h"
-#include "OneBlock.h"
-#include "ScheduleEdit.h"
+#include "app/MeasDefs.h"
+#include "app/TextUtils.h"
+#include "schedule/BlockRules.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "schedule/ScheduleEdit.h"
 
 #include <QHash>
 
@@ -16,8 +17,8 @@ using Scan = PhysicsChecks::Scan;
 
 Scan scanOf(const ScheduleEdit *line, const aAtom &atom)
 {
-    const ::Blocks *set = line->setInUse();
-    const int n = qBound(0, line->Blocks->value(), int(set->nodes.size()) - 1);
+    const Blocks *set = line->setInUse();
+    const int n = qBound(0, line->BlockCount->value(), int(set->nodes.size()) - 1);
     const double first = set->nodes.at(0)->energy;
     const double last = set->nodes.at(n)->energy;
     return Scan {atom.edges.at(line->edgeNo()).energy * 1000, std::min(first, last),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "aAtom.h"
+#include "xray/aAtom.h"
 
 #include <QCoreApplication>
 #include <QList>

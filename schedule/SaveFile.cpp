@@ -1,4 +1,4 @@
-#include "SaveFile.h"
+#include "schedule/SaveFile.h"
 
 #include <QSaveFile>
 

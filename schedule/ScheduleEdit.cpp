@@ -1,16 +1,16 @@
-#include "ScheduleEdit.h"
+#include "schedule/ScheduleEdit.h"
 
-#include "BlockFile.h"
-#include "BlockRules.h"
-#include "Blocks.h"
-#include "Config.h"
-#include "FileSelectDialog.h"
-#include "MeasDefs.h"
-#include "OneBlock.h"
-#include "SaveFile.h"
-#include "TextUtils.h"
-#include "Units.h"
-#include "XrayDataBase.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "app/TextUtils.h"
+#include "schedule/BlockFile.h"
+#include "schedule/BlockRules.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "schedule/SaveFile.h"
+#include "ui/FileSelectDialog.h"
+#include "xray/Units.h"
+#include "xray/XrayDataBase.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -141,7 +141,7 @@ void ScheduleEdit::connectChecks()
     for (QComboBox *box :
          {MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType, StdBlockType, BlockUnit})
         connect(box, &QComboBox::currentIndexChanged, this, &ScheduleEdit::silentCheck);
-    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::silentCheck);
+    connect(BlockCount, &QSpinBox::valueChanged, this, &ScheduleEdit::silentCheck);
 
     connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
     connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
@@ -164,12 +164,12 @@ QMessageBox *ScheduleEdit::newListBox(const QString &text)
 
 void ScheduleEdit::fillBoxes()
 {
-    darkDefs.fillCombo(MeasDark);
-    tuneDefs.fillCombo(Tuning);
-    scanTypeDefs.fillCombo(ScanType);
-    measModeDefs.fillCombo(MeasMode);
-    blkSetupDefs.fillCombo(BlockDefType);
-    stdTypeDefs.fillCombo(StdBlockType);
+    MeasDark->addItems(darkDefs.names);
+    Tuning->addItems(tuneDefs.names);
+    ScanType->addItems(scanTypeDefs.names);
+    MeasMode->addItems(measModeDefs.names);
+    BlockDefType->addItems(blkSetupDefs.names);
+    StdBlockType->addItems(stdTypeDefs.names);
     QStringList crystalNames = {QStringLiteral("-")};
     for (const Crystal &crystal : qAsConst(crystals))
         crystalNames << crystal.name;
@@ -179,10 +179,10 @@ void ScheduleEdit::fillBoxes()
 
 void ScheduleEdit::setupBlockSets()
 {
-    quickSet = new ::Blocks(this);
-    stepSet = new ::Blocks(this);
-    quickSet->setupNodes(Blocks->maximum());
-    stepSet->setupNodes(Blocks->maximum());
+    quickSet = new Blocks(this);
+    stepSet = new Blocks(this);
+    quickSet->setupNodes(BlockCount->maximum());
+    stepSet->setupNodes(BlockCount->maximum());
     OneBlocksLayout->addWidget(quickSet, 0, 0);
     OneBlocksLayout->addWidget(stepSet, 0, 1);
 }
@@ -233,8 +233,8 @@ void ScheduleEdit::runInitialReactions()
     quickSet->setUnit(BlockUnit->currentIndex());
     stepSet->setUnit(BlockUnit->currentIndex());
     connect(BlockUnit, &QComboBox::currentIndexChanged, this, &ScheduleEdit::newBlockUnitSelected);
-    newRequestedBlocks(Blocks->value());
-    connect(Blocks, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
+    newRequestedBlocks(BlockCount->value());
+    connect(BlockCount, &QSpinBox::valueChanged, this, &ScheduleEdit::newRequestedBlocks);
     connect(ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
     connect(ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
 }
@@ -317,7 +317,7 @@ void ScheduleEdit::setNo(int n)
     No->setText(QString::number(n));
 }
 
-::Blocks *ScheduleEdit::setInUse() const
+Blocks *ScheduleEdit::setInUse() const
 {
     return ScanType->currentIndex() == 1 ? stepSet : quickSet;
 }
@@ -345,14 +345,14 @@ void ScheduleEdit::newScanTypeSelected(int idx)
 {
     if (idx == 1) {
         MeasMode->setEnabled(true);
-        quickBlocks = Blocks->value();
+        quickBlocks = BlockCount->value();
         newRequestedBlocks(stepBlocks);
         quickTimes = MeasTimes->text();
         MeasTimes->setText(stepTimes);
     } else if (idx == 0) {
         MeasMode->setCurrentIndex(0);
         MeasMode->setEnabled(false);
-        stepBlocks = Blocks->value();
+        stepBlocks = BlockCount->value();
         newRequestedBlocks(1);
         stepTimes = MeasTimes->text();
         MeasTimes->setText(quickTimes);
@@ -365,9 +365,9 @@ void ScheduleEdit::newMeasModeSelected(int)
 
 void ScheduleEdit::newRequestedBlocks(int val)
 {
-    if (val < 1 || val > Blocks->maximum())
+    if (val < 1 || val > BlockCount->maximum())
         return;
-    Blocks->setValue(val);
+    BlockCount->setValue(val);
     const int scanType = ScanType->currentIndex();
     quickSet->setVisible(scanType == 0);
     quickSet->setBlockCount(val);
@@ -386,7 +386,7 @@ void ScheduleEdit::newBlockDefTypeSelected(int idx)
 
 void ScheduleEdit::newStdBlockTypeSelected(int idx)
 {
-    applyStdBlockSetup(idx, quickSet, stepSet);
+    Blocks::applyStdSetup(idx, quickSet, stepSet);
 }
 
 void ScheduleEdit::newBlockUnitSelected(int idx)
@@ -425,10 +425,10 @@ QStringList ScheduleEdit::values() const
                         StdBlockType->currentText(),
                         BlockDefFile->text(),
                         MeasTimes->text(),
-                        QString::number(Blocks->value()),
+                        QString::number(BlockCount->value()),
                         BlockUnit->currentText()};
-    const ::Blocks *set = setInUse();
-    for (int i = 0; i < Blocks->value(); i++) {
+    const Blocks *set = setInUse();
+    for (int i = 0; i < BlockCount->value(); i++) {
         const OneBlock *node = set->nodes.at(i);
         list << node->startPosText() << node->pointsText() << node->deltaText();
     }
@@ -480,7 +480,7 @@ bool ScheduleEdit::setValues(const QStringList &list)
         if (unit >= 0)
             BlockUnit->setCurrentIndex(unit);
     }
-    ::Blocks *set = setInUse();
+    Blocks *set = setInUse();
     if (BlockDefType->currentIndex() == 0) {
         // The setup gives the blocks again; nodes it leaves unused keep what
         // the text form holds for them.
@@ -559,7 +559,7 @@ bool ScheduleEdit::checkValues(int idx)
     checkBlocks();
     for (QWidget *field : std::initializer_list<QWidget *> {
              Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
-             StdBlockType, BlockDefFile, MeasTimes, Blocks, BlockUnit})
+             StdBlockType, BlockDefFile, MeasTimes, BlockCount, BlockUnit})
         setLevel(field, Normal);
 
     if (!known) {
@@ -594,11 +594,11 @@ bool ScheduleEdit::checkValues(int idx)
 // the program's, and a block file is read again when its line runs.
 void ScheduleEdit::checkBlocks()
 {
-    const ::Blocks *set = setInUse();
+    const Blocks *set = setInUse();
     if (!set)
         return; // the boxes are filled, and checked, before the sets exist
     const bool user = BlockDefType->currentIndex() == 2;
-    const int count = user ? qMin(Blocks->value(), set->maxBlocks) : 0;
+    const int count = user ? qMin(BlockCount->value(), set->maxBlocks) : 0;
     bool notUp = false; // the block before ends where it starts or below
     // Nodes not built yet are not marked and, beyond the blocks checked, need no mark.
     const qsizetype marked
@@ -678,7 +678,7 @@ void ScheduleEdit::saveBlockFile(const QString &fname)
 void ScheduleEdit::writeBlockRecords(QTextStream &out) const
 {
     // One block set: a record per block, then its end node.
-    const auto writeSet = [&out](const QString &key, const ::Blocks *set, const QString &times) {
+    const auto writeSet = [&out](const QString &key, const Blocks *set, const QString &times) {
         for (int i = 0; i <= set->blockCount; i++) {
             const OneBlock *node = set->nodes.at(i);
             const bool block = i < set->blockCount;
@@ -690,19 +690,19 @@ void ScheduleEdit::writeBlockRecords(QTextStream &out) const
     // quickBlocks/stepBlocks and quickTimes/stepTimes only keep the values of the
     // scan type not selected; the selected one's are the Blocks and MeasTimes fields.
     const bool step = ScanType->currentIndex() == 1;
-    out << "N " << Blocks->value() << '\n';
+    out << "N " << BlockCount->value() << '\n';
     out << "U " << BlockUnit->currentIndex() << '\n';
     writeSet(QStringLiteral("B"), setInUse(), MeasTimes->text());
-    out << "QN " << (step ? quickBlocks : Blocks->value()) << '\n';
+    out << "QN " << (step ? quickBlocks : BlockCount->value()) << '\n';
     writeSet(QStringLiteral("QB"), quickSet, step ? quickTimes : MeasTimes->text());
-    out << "SN " << (step ? Blocks->value() : stepBlocks) << '\n';
+    out << "SN " << (step ? BlockCount->value() : stepBlocks) << '\n';
     writeSet(QStringLiteral("SB"), stepSet, step ? MeasTimes->text() : stepTimes);
 }
 
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
     BlockFileData data;
-    if (!readBlockFileData(fname, {quickSet->edge, quickSet->d, Blocks->maximum()}, &data))
+    if (!readBlockFileData(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &data))
         return;
     if (!data.refused.isEmpty()) {
         emit log(tr("Block file [%1]: record [%2] is out of range; the blocks are kept.")
@@ -713,7 +713,7 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
     // The set in use keeps its count and times in the widgets; what the file
     // does not give stays as the widgets hold it.
     const bool step = ScanType->currentIndex() == 1;
-    (step ? stepBlocks : quickBlocks) = Blocks->value();
+    (step ? stepBlocks : quickBlocks) = BlockCount->value();
     (step ? stepTimes : quickTimes) = MeasTimes->text();
     if (data.hasUnit) {
         quickSet->setUnit(data.unit);

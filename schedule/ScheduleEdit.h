@@ -2,9 +2,9 @@
 
 #include "ui_ScheduleEdit.h"
 
-#include "FileSelectDialog.h"
-#include "LazyWidget.h"
-#include "aAtom.h"
+#include "schedule/LazyWidget.h"
+#include "ui/FileSelectDialog.h"
+#include "xray/aAtom.h"
 
 #include <QColor>
 #include <QFrame>
@@ -40,13 +40,13 @@ public:
     double measTime(int i) const;
     void setNo(int n);
     // The set the scan type uses: stepSet for step scans, else quickSet.
-    ::Blocks *setInUse() const;
+    Blocks *setInUse() const;
 
     // 1 for a 9809 measurement data file, 2 when it cannot be opened, else 0.
     static int is9809File(const QString &fname);
 
-    ::Blocks *quickSet = nullptr;
-    ::Blocks *stepSet = nullptr;
+    Blocks *quickSet = nullptr;
+    Blocks *stepSet = nullptr;
     int stepBlocks = 4;
     int quickBlocks = 1;
     QString stepTimes = QStringLiteral("1,1,1,1");

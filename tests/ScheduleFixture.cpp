@@ -1,8 +1,8 @@
 #include "ScheduleFixture.h"
 
-#include "Config.h"
-#include "MeasDefs.h"
-#include "ScheduleEdit.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "schedule/ScheduleEdit.h"
 
 #include <QFile>
 

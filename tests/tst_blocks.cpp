@@ -1,8 +1,9 @@
-#include "BlockRules.h"
-#include "Blocks.h"
-#include "OneBlock.h"
-#include "Units.h"
-#include "XrayDataBase.h"
+#include "app/TextUtils.h"
+#include "schedule/BlockRules.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "xray/Units.h"
+#include "xray/XrayDataBase.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -203,8 +204,8 @@ void TstBlocks::stdSetups()
     QFETCH(QStringList, deltas);
 
     if (before >= 0)
-        QVERIFY(applyStdBlockSetup(before, m_quick, m_step));
-    QVERIFY(applyStdBlockSetup(idx, m_quick, m_step));
+        QVERIFY(Blocks::applyStdSetup(before, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(idx, m_quick, m_step));
     const Blocks *blocks = set == Quick ? m_quick : m_step;
     QCOMPARE(blocks->blockCount, points.size());
     QCOMPARE(startTexts(blocks), starts);
@@ -216,9 +217,9 @@ void TstBlocks::stdSetups()
 
 void TstBlocks::unknownStdSetupChangesNothing()
 {
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     for (int idx : {-1, 3}) {
-        QVERIFY(!applyStdBlockSetup(idx, m_quick, m_step));
+        QVERIFY(!Blocks::applyStdSetup(idx, m_quick, m_step));
         QCOMPARE(m_step->blockCount, 4);
         QCOMPARE(startTexts(m_step), xafsStepStarts);
         QCOMPARE(pointsTexts(m_quick), QStringList {"4665"});
@@ -357,7 +358,7 @@ void TstBlocks::typedValuesInSet()
     QFETCH(QStringList, points);
     QFETCH(QStringList, deltas);
 
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     m_step->setUnit(unit);
     type(m_step->nodes.at(node), fieldName.toLatin1().constData(), text);
     QCOMPARE(pointsTexts(m_step), points);
@@ -425,7 +426,7 @@ void TstBlocks::unitChange()
     QFETCH(QStringList, keVDeltas);
     QFETCH(QStringList, keVStarts);
 
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     Blocks *blocks = set == Quick ? m_quick : m_step;
     blocks->setUnit(UnitKeV);
     QCOMPARE(startTexts(blocks), keVStarts);
@@ -438,7 +439,7 @@ void TstBlocks::unitChange()
 
     // A setup given in eV lands in the unit the set shows.
     blocks->setUnit(UnitKeV);
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     QCOMPARE(blocks->unit, int(UnitKeV));
     QCOMPARE(pointsTexts(blocks), points);
     QCOMPARE(deltaTexts(blocks), keVDeltas);
@@ -456,7 +457,7 @@ void TstBlocks::angleUnitsKeepPoints_data()
 void TstBlocks::angleUnitsKeepPoints()
 {
     QFETCH(int, unit);
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     for (Blocks *set : {m_quick, m_step}) {
         const QStringList points = pointsTexts(set);
         const QStringList deltas = deltaTexts(set);
@@ -493,7 +494,7 @@ void TstBlocks::relAndAbs()
     QFETCH(QStringList, absolute);
     QFETCH(QStringList, relative);
 
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     m_step->setEdge(edge);
     m_step->setUnit(unit);
     m_step->setRel(false);
@@ -521,7 +522,7 @@ void TstBlocks::edgeChangeKeepsOffsets()
     QFETCH(bool, rel);
     QFETCH(QStringList, texts);
 
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     m_step->setRel(rel);
     const double fe = xrayDataBase.atomOf(QStringLiteral("Fe")).edges.at(0).energy * 1000;
     m_step->setEdge(fe);
@@ -536,7 +537,7 @@ void TstBlocks::edgeChangeKeepsOffsets()
 
 void TstBlocks::angleUnit()
 {
-    QVERIFY(applyStdBlockSetup(0, m_quick, m_step));
+    QVERIFY(Blocks::applyStdSetup(0, m_quick, m_step));
     OneBlock *node = m_step->nodes.at(2); // R+50
     m_step->setUnit(UnitDeg);
     // Higher energies are smaller angles, so widths in degrees are negative.
@@ -625,7 +626,7 @@ void runSteps(Blocks *set, const QString &steps)
         const int n = step.mid(1).toInt();
         const char kind = step.at(0).toLatin1();
         if (kind == 's')
-            applyStdBlockSetup(0, set, set);
+            Blocks::applyStdSetup(0, set, set);
         else if (kind == 'c')
             set->setBlockCount(n);
         else if (kind == 'e')

@@ -1,9 +1,9 @@
-#include "Config.h"
-#include "LogArea.h"
-#include "MChangerCtrl.h"
-#include "Prompt.h"
-#include "Startup.h"
-#include "TargetCtrl.h"
+#include "app/Config.h"
+#include "app/Startup.h"
+#include "ui/LogArea.h"
+#include "ui/MChangerCtrl.h"
+#include "ui/Prompt.h"
+#include "ui/TargetCtrl.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "Blocks.h"
-#include "Config.h"
-#include "Csv.h"
-#include "MeasDefs.h"
-#include "OneBlock.h"
-#include "ScheduleEdit.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "schedule/Blocks.h"
+#include "schedule/Csv.h"
+#include "schedule/OneBlock.h"
+#include "schedule/ScheduleEdit.h"
 
 #include <QDir>
 #include <QFile>

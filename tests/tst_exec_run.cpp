@@ -1,6 +1,6 @@
-#include "BeamlineProcesses.h"
 #include "app/Config.h"
 #include "app/MeasDefs.h"
+#include "BeamlineProcesses.h"
 #include "exec/Exec.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"

@@ -1,6 +1,6 @@
-#include "Config.h"
-#include "MeasDefs.h"
-#include "XrayDataBase.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "xray/XrayDataBase.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -103,7 +103,7 @@ void TstMeasDefs::choiceLists()
     load("SCAN_TYPE Quick QUICK Q\nSCAN_TYPE Step STEP S\n");
 
     QComboBox combo;
-    scanTypeDefs.fillCombo(&combo);
+    combo.addItems(scanTypeDefs.names);
     QCOMPARE(combo.count(), 2);
     QCOMPARE(combo.itemText(0), QStringLiteral("Quick"));
     QCOMPARE(combo.itemText(1), QStringLiteral("Step"));

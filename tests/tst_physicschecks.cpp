@@ -1,6 +1,6 @@
-#include "Blocks.h"
-#include "PhysicsChecks.h"
-#include "ScheduleEdit.h"
+#include "schedule/Blocks.h"
+#include "schedule/PhysicsChecks.h"
+#include "schedule/ScheduleEdit.h"
 #include "ScheduleFixture.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "Prompt.h"
-#include "Prompter.h"
+#include "ui/Prompt.h"
+#include "ui/Prompter.h"
 
 #include <QPointer>
 #include <QSignalSpy>

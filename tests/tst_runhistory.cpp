@@ -1,9 +1,9 @@
-#include "Config.h"
-#include "Exec.h"
-#include "HistoryWindow.h"
-#include "MeasDefs.h"
-#include "RunHistory.h"
-#include "ScheduleEdit.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "exec/Exec.h"
+#include "exec/RunHistory.h"
+#include "schedule/ScheduleEdit.h"
+#include "ui/HistoryWindow.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Blocks.h"
-#include "Exec.h"
-#include "RunPlanner.h"
-#include "ScheduleEdit.h"
+#include "exec/Exec.h"
+#include "exec/RunPlanner.h"
+#include "schedule/Blocks.h"
+#include "schedule/ScheduleEdit.h"
 #include "ScheduleFixture.h"
 
 #include <QApplication>
@@ -128,7 +128,7 @@ ScheduleEdit *TstRunPlanner::addLine(const QStringList &values)
         for (int i = 0; i <= points.size(); i++)
             starts << QString::number(start + 100 * i);
         line->newRequestedBlocks(int(points.size()));
-        ::Blocks *set = line->setInUse();
+        Blocks *set = line->setInUse();
         set->applySetup(int(points.size()), starts, points, {});
         for (int i = 0; i < points.size(); i++)
             set->keepPoints(i, points.at(i));

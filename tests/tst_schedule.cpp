@@ -1,11 +1,11 @@
-#include "Blocks.h"
-#include "Config.h"
-#include "FileSelectDialog.h"
-#include "MeasDefs.h"
-#include "OneBlock.h"
-#include "ScheduleEdit.h"
-#include "Units.h"
-#include "XrayDataBase.h"
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "schedule/Blocks.h"
+#include "schedule/OneBlock.h"
+#include "schedule/ScheduleEdit.h"
+#include "ui/FileSelectDialog.h"
+#include "xray/Units.h"
+#include "xray/XrayDataBase.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -194,7 +194,7 @@ void TstSchedule::newLineDefaults()
     QCOMPARE(line.ScanType->currentIndex(), 0);
     QCOMPARE(line.MeasMode->currentIndex(), 0);
     QVERIFY(!line.MeasMode->isEnabled());
-    QCOMPARE(line.Blocks->value(), 1);
+    QCOMPARE(line.BlockCount->value(), 1);
     QCOMPARE(line.MeasTimes->text(), QStringLiteral("300"));
     QCOMPARE(line.quickSet->blockCount, 1);
     QVERIFY(!line.quickSet->isHidden());
@@ -239,18 +239,18 @@ void TstSchedule::scanTypeSwitchKeepsTimesAndCounts()
     ScheduleEdit line;
     line.ScanType->setCurrentIndex(1);
     QVERIFY(line.MeasMode->isEnabled());
-    QCOMPARE(line.Blocks->value(), 4);
+    QCOMPARE(line.BlockCount->value(), 4);
     QCOMPARE(line.MeasTimes->text(), QStringLiteral("1,1,1,1"));
     QVERIFY(line.quickSet->isHidden());
     QVERIFY(!line.stepSet->isHidden());
     QCOMPARE(line.stepSet->blockCount, 4);
 
     line.MeasTimes->setText(QStringLiteral("2, 5"));
-    line.Blocks->setValue(3);
+    line.BlockCount->setValue(3);
     line.MeasMode->setCurrentIndex(1);
 
     line.ScanType->setCurrentIndex(0);
-    QCOMPARE(line.Blocks->value(), 1);
+    QCOMPARE(line.BlockCount->value(), 1);
     QCOMPARE(line.MeasTimes->text(), QStringLiteral("300"));
     QCOMPARE(line.MeasMode->currentIndex(), 0);
     QVERIFY(!line.MeasMode->isEnabled());
@@ -258,7 +258,7 @@ void TstSchedule::scanTypeSwitchKeepsTimesAndCounts()
     QCOMPARE(line.stepBlocks, 3);
 
     line.ScanType->setCurrentIndex(1);
-    QCOMPARE(line.Blocks->value(), 3);
+    QCOMPARE(line.BlockCount->value(), 3);
     QCOMPARE(line.MeasTimes->text(), QStringLiteral("2, 5"));
     QCOMPARE(line.quickTimes, QStringLiteral("300"));
     QCOMPARE(line.quickBlocks, 1);
@@ -843,7 +843,7 @@ void TstSchedule::blockFileRoundTrip()
     ScheduleEdit source;
     makeFeStepLine(&source);
     source.stepSet->nodes.at(0)->setPointsText(QStringLiteral("20"));
-    source.Blocks->setValue(3); // stepBlocks still holds 4
+    source.BlockCount->setValue(3); // stepBlocks still holds 4
     source.BlockUnit->setCurrentIndex(unit);
     const QString path = m_dir.filePath(QStringLiteral("round.prm"));
     source.saveBlockFile(path);
@@ -866,7 +866,7 @@ void TstSchedule::blockFileRoundTrip()
     QCOMPARE(target.stepSet->nodes.at(0)->isRel, false);
     QCOMPARE(target.stepTimes, QStringLiteral("1, 2, 3"));
     QCOMPARE(target.MeasTimes->text(), target.stepTimes);
-    QCOMPARE(target.Blocks->value(), 3);
+    QCOMPARE(target.BlockCount->value(), 3);
     QCOMPARE(target.BlockUnit->currentIndex(), unit);
 }
 
@@ -910,7 +910,7 @@ void TstSchedule::blockFileWidgetsFollowSetInUse()
     ScheduleEdit line;
     line.ScanType->setCurrentIndex(scanType);
     line.loadBlockFile(path);
-    QCOMPARE(line.Blocks->value(), blocks);
+    QCOMPARE(line.BlockCount->value(), blocks);
     QCOMPARE(line.BlockUnit->currentText(), QStringLiteral("keV"));
     QCOMPARE(line.MeasTimes->text(), times);
     QCOMPARE(line.setInUse()->blockCount, blocks);
@@ -1133,7 +1133,7 @@ void TstSchedule::blockFileRecords()
     ScheduleEdit line;
     line.loadBlockFile(writeFile(QStringLiteral("records.prm"), content));
     QCOMPARE(line.BlockUnit->currentText(), unit);
-    QCOMPARE(line.Blocks->value(), points.size());
+    QCOMPARE(line.BlockCount->value(), points.size());
     QCOMPARE(nodeTexts(line.quickSet, starts.size(), &OneBlock::startPosText), starts);
     QCOMPARE(::energies(line.quickSet, energies.size()), energies);
     QCOMPARE(nodeTexts(line.quickSet, points.size(), &OneBlock::pointsText), points);

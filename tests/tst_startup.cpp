@@ -1,6 +1,6 @@
-#include "Config.h"
-#include "Startup.h"
-#include "TextUtils.h"
+#include "app/Config.h"
+#include "app/Startup.h"
+#include "app/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QFile>

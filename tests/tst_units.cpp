@@ -1,7 +1,7 @@
-#include "SUMChanger.h"
-#include "SUTarget.h"
-#include "SUnit.h"
-#include "Varlo.h"
+#include "net/SUMChanger.h"
+#include "net/SUnit.h"
+#include "net/SUTarget.h"
+#include "net/Varlo.h"
 
 #include <QApplication>
 #include <QSignalSpy>

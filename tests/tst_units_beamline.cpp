@@ -1,9 +1,9 @@
 #include "BeamlineProcesses.h"
-#include "KeyFile.h"
-#include "LineReader.h"
-#include "SUMChanger.h"
-#include "SUTarget.h"
-#include "Varlo.h"
+#include "net/KeyFile.h"
+#include "net/LineReader.h"
+#include "net/SUMChanger.h"
+#include "net/SUTarget.h"
+#include "net/Varlo.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "AMsg.h"
-#include "ConnectStat.h"
-#include "LineReader.h"
-#include "MsgTable.h"
-#include "PrintableText.h"
-#include "Varlo.h"
+#include "net/AMsg.h"
+#include "net/ConnectStat.h"
+#include "net/LineReader.h"
+#include "net/MsgTable.h"
+#include "net/PrintableText.h"
+#include "net/Varlo.h"
 
 #include <QApplication>
 #include <QDir>

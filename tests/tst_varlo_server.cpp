@@ -1,7 +1,7 @@
-#include "AMsg.h"
-#include "KeyFile.h"
-#include "LineReader.h"
-#include "Varlo.h"
+#include "net/AMsg.h"
+#include "net/KeyFile.h"
+#include "net/LineReader.h"
+#include "net/Varlo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "FileSelectDialog.h"
-#include "LayoutFrame.h"
-#include "MChangerCtrl.h"
-#include "SetStat.h"
-#include "TargetCtrl.h"
+#include "ui/FileSelectDialog.h"
+#include "ui/LayoutFrame.h"
+#include "ui/MChangerCtrl.h"
+#include "ui/SetStat.h"
+#include "ui/TargetCtrl.h"
 
 #include <QDir>
 #include <QEvent>

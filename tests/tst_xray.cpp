@@ -1,5 +1,5 @@
-#include "Units.h"
-#include "XrayDataBase.h"
+#include "xray/Units.h"
+#include "xray/XrayDataBase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
-#include "AutoRun.h"
+#include "ui/AutoRun.h"
 
-#include "Body.h"
-#include "Config.h"
-#include "ConnectStat.h"
-#include "Exec.h"
-#include "MChangerCtrl.h"
-#include "SUMChanger.h"
-#include "SUTarget.h"
-#include "TargetCtrl.h"
-#include "Varlo.h"
+#include "app/Config.h"
+#include "exec/Exec.h"
+#include "net/ConnectStat.h"
+#include "net/SUMChanger.h"
+#include "net/SUTarget.h"
+#include "net/Varlo.h"
+#include "ui/Body.h"
+#include "ui/MChangerCtrl.h"
+#include "ui/TargetCtrl.h"
 
 #include <QCoreApplication>
 #include <QFile>

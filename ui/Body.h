@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exec.h"
-#include "RunPlanner.h"
+#include "exec/Exec.h"
+#include "exec/RunPlanner.h"
 #include "ui_Body.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "FileSelectDialog.h"
+#include "ui/FileSelectDialog.h"
 
 #include <QDir>
 

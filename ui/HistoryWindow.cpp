@@ -1,6 +1,6 @@
-#include "HistoryWindow.h"
+#include "ui/HistoryWindow.h"
 
-#include "RunPlanner.h"
+#include "exec/RunPlanner.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

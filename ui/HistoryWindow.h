@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunHistory.h"
+#include "exec/RunHistory.h"
 
 #include <QList>
 #include <QString>

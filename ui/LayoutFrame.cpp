@@ -1,4 +1,4 @@
-#include "LayoutFrame.h"
+#include "ui/LayoutFrame.h"
 
 LayoutFrame::LayoutFrame(QWidget *parent)
     : QFrame(parent)

@@ -1,4 +1,4 @@
-#include "LogArea.h"
+#include "ui/LogArea.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "MChangerCtrl.h"
+#include "ui/MChangerCtrl.h"
 
 MChangerCtrl::MChangerCtrl(QWidget *parent)
     : QFrame(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetStat.h"
+#include "ui/SetStat.h"
 #include "ui_MChangerCtrl.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "Prompt.h"
+#include "ui/Prompt.h"
 
 Prompt::Prompt(const QString &msg, PromptType pType, QWidget *parent)
     : QFrame(parent)

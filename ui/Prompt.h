@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PromptType.h"
+#include "ui/PromptType.h"
 #include "ui_Prompt.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "Prompter.h"
+#include "ui/Prompter.h"
 
-#include "Prompt.h"
+#include "ui/Prompt.h"
 
 Prompter::Prompter(QWidget *parent)
     : QFrame(parent)

@@ -1,4 +1,4 @@
-#include "RunInfo.h"
+#include "ui/RunInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "SetStat.h"
+#include "ui/SetStat.h"
 
 #include <QWidget>
 

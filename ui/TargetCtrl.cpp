@@ -1,4 +1,4 @@
-#include "TargetCtrl.h"
+#include "ui/TargetCtrl.h"
 
 TargetCtrl::TargetCtrl(QWidget *parent)
     : QFrame(parent)

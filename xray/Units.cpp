@@ -1,4 +1,4 @@
-#include "Units.h"
+#include "xray/Units.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "XrayDataBase.h"
+#include "xray/XrayDataBase.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "SimUnit.h"
 
-#include "KeyFile.h"
+#include "net/KeyFile.h"
 
 #include <QDir>
 #include <QFile>

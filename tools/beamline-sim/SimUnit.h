@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AMsg.h"
-#include "LineReader.h"
+#include "net/AMsg.h"
+#include "net/LineReader.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "SimChanger.h"
 #include "SimTarget.h"
 
-#include "PrintableText.h"
+#include "net/PrintableText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

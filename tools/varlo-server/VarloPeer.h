@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineReader.h"
+#include "net/LineReader.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -2,10 +2,10 @@
 
 #include "VarloPeer.h"
 
-#include "AMsg.h"
-#include "KeyFile.h"
-#include "PrintableText.h"
-#include "TextUtils.h"
+#include "app/TextUtils.h"
+#include "net/AMsg.h"
+#include "net/KeyFile.h"
+#include "net/PrintableText.h"
 
 #include <QDir>
 #include <QRandomGenerator>

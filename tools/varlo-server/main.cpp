@@ -1,6 +1,6 @@
 #include "VarloServer.h"
 
-#include "PrintableText.h"
+#include "net/PrintableText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The schedule file without its lines' widgets: one comma-separated line of
+// items per schedule line, no header; lines beginning with "#" are comments.
+class ScheduleFile
+{
+public:
+    // The file line of one schedule line's items, without its end.
+    static QString lineText(const QStringList &items);
+    // The items of one file line; none for an empty line.
+    static QStringList lineItems(const QString &line);
+    // The item lists of every schedule line of a file's text, in order.
+    static QList<QStringList> rowsOf(const QString &text);
+
+    // False, and rows untouched, when the file cannot be opened.
+    static bool read(const QString &filePath, QList<QStringList> *rows);
+    // Replaces filePath only when the new file is complete; false when
+    // nothing was written.
+    static bool write(const QString &filePath, const QList<QStringList> &rows);
+    static bool append(const QString &filePath, const QList<QStringList> &rows);
+};
