@@ -1,8 +1,6 @@
-#include "app/TextUtils.h"
 #include "schedule/OneBlock.h"
-#include "ui_OneBlock.h"
 
-#include "schedule/BlockRules.h"
+#include "app/TextUtils.h"
 #include "xray/Units.h"
 
 namespace {
@@ -23,35 +21,29 @@ void showText(QLineEdit *edit, const QString &text)
 
 OneBlock::OneBlock(QWidget *parent)
     : QFrame(parent)
-    , ui(new Ui::OneBlock)
 {
-    ui->setupUi(this);
-    connect(ui->StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
-    connect(ui->Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
-    connect(ui->Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
-}
-
-OneBlock::~OneBlock()
-{
-    delete ui;
+    setupUi(this);
+    connect(StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
+    connect(Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
+    connect(Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
 }
 
 void OneBlock::setRole(Role r)
 {
     const bool labels = r == FirstNode;
-    ui->Rem01->setVisible(labels);
-    ui->Rem02->setVisible(labels);
-    ui->Rem03->setVisible(labels);
+    Rem01->setVisible(labels);
+    Rem02->setVisible(labels);
+    Rem03->setVisible(labels);
     // The end of the last block carries no block of its own.
     const bool block = r != LastNode;
-    ui->Points->setEnabled(block);
-    ui->Delta->setEnabled(block);
+    Points->setEnabled(block);
+    Delta->setEnabled(block);
 }
 
 void OneBlock::showNode()
 {
     const QString number = numberText(shownValue());
-    showText(ui->StartPos, isRel ? QLatin1Char('R') + number : number);
+    showText(StartPos, isRel ? QLatin1Char('R') + number : number);
 }
 
 double OneBlock::shownValue() const
@@ -61,7 +53,7 @@ double OneBlock::shownValue() const
 
 void OneBlock::startPosEdited()
 {
-    const QString text = ui->StartPos->text();
+    const QString text = StartPos->text();
     isRel = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
     if (isRel) {
         const double v = text.mid(1).toDouble();
@@ -99,68 +91,68 @@ void OneBlock::setStartPos(const QString &text)
 void OneBlock::setPoints(int n)
 {
     const QString text = QString::number(n);
-    if (text == ui->Points->text())
+    if (text == Points->text())
         return;
-    ui->Points->setText(text);
+    Points->setText(text);
     emit newPoints();
 }
 
 void OneBlock::setDelta(double x)
 {
     const QString text = numberText(x);
-    if (text == ui->Delta->text())
+    if (text == Delta->text())
         return;
-    ui->Delta->setText(text);
+    Delta->setText(text);
     emit newDelta();
 }
 
 int OneBlock::points() const
 {
-    return ui->Points->text().toInt();
+    return Points->text().toInt();
 }
 
 double OneBlock::delta() const
 {
-    return ui->Delta->text().toDouble();
+    return Delta->text().toDouble();
 }
 
 void OneBlock::setStartPosText(const QString &t)
 {
-    if (t == ui->StartPos->text())
+    if (t == StartPos->text())
         return;
-    ui->StartPos->setText(t);
+    StartPos->setText(t);
     startPosEdited();
 }
 
 void OneBlock::setPointsText(const QString &t)
 {
-    if (t == ui->Points->text())
+    if (t == Points->text())
         return;
-    ui->Points->setText(t);
+    Points->setText(t);
     emit newPoints();
 }
 
 void OneBlock::setDeltaText(const QString &t)
 {
-    if (t == ui->Delta->text())
+    if (t == Delta->text())
         return;
-    ui->Delta->setText(t);
+    Delta->setText(t);
     emit newDelta();
 }
 
 QString OneBlock::startPosText() const
 {
-    return ui->StartPos->text();
+    return StartPos->text();
 }
 
 QString OneBlock::pointsText() const
 {
-    return ui->Points->text();
+    return Points->text();
 }
 
 QString OneBlock::deltaText() const
 {
-    return ui->Delta->text();
+    return Delta->text();
 }
 
 double OneBlock::position() const
@@ -176,15 +168,15 @@ void OneBlock::setPosition(double x)
 
 void OneBlock::markFields(const QString &startSheet, const QString &pointsSheet)
 {
-    if (ui->StartPos->styleSheet() != startSheet)
-        ui->StartPos->setStyleSheet(startSheet);
-    if (ui->Points->styleSheet() != pointsSheet)
-        ui->Points->setStyleSheet(pointsSheet);
+    if (StartPos->styleSheet() != startSheet)
+        StartPos->setStyleSheet(startSheet);
+    if (Points->styleSheet() != pointsSheet)
+        Points->setStyleSheet(pointsSheet);
 }
 
 void OneBlock::followInTabOrder(const OneBlock *before)
 {
-    QWidget::setTabOrder(before->ui->Delta, ui->StartPos);
-    QWidget::setTabOrder(ui->StartPos, ui->Points);
-    QWidget::setTabOrder(ui->Points, ui->Delta);
+    QWidget::setTabOrder(before->Delta, StartPos);
+    QWidget::setTabOrder(StartPos, Points);
+    QWidget::setTabOrder(Points, Delta);
 }

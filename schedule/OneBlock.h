@@ -1,20 +1,18 @@
 #pragma once
 
+#include "ui_OneBlock.h"
+
 #include "xray/Units.h"
 
 #include <QFrame>
 #include <QString>
-
-namespace Ui {
-class OneBlock;
-}
 
 // One node of a block set: the start of block i and the end of block i - 1.
 // The position is kept as an absolute energy in eV and shown in the node's
 // unit, absolute or relative to the edge; the Points and Delta texts are the
 // stored values of the block that starts here. Angles are those of the line's
 // crystal, whose spacing the node keeps.
-class OneBlock : public QFrame
+class OneBlock : public QFrame, public Ui::OneBlock
 {
     Q_OBJECT
 
@@ -22,7 +20,6 @@ public:
     enum Role { FirstNode, MiddleNode, LastNode };
 
     explicit OneBlock(QWidget *parent = nullptr);
-    ~OneBlock() override;
 
     void setRole(Role r);
 
@@ -68,7 +65,4 @@ public slots:
     void pointsEdited();
     void deltaEdited();
     void showNode();
-
-private:
-    Ui::OneBlock *ui;
 };
