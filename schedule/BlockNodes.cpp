@@ -1,6 +1,5 @@
 #include "schedule/BlockNodes.h"
 
-#include <algorithm>
 #include <utility>
 
 void BlockNodes::setBuilder(Builder build)
@@ -20,10 +19,4 @@ OneBlock *BlockNodes::at(qsizetype i) const
     while (m_built.size() <= i && m_built.size() < m_size)
         m_built.append(m_build(int(m_built.size())));
     return m_built.at(i);
-}
-
-qsizetype BlockNodes::indexOf(const OneBlock *node) const
-{
-    const auto found = std::find(m_built.cbegin(), m_built.cend(), node);
-    return found == m_built.cend() ? -1 : found - m_built.cbegin();
 }

@@ -22,8 +22,6 @@ public:
     // Node i, built first when it does not exist yet; i must be below size().
     OneBlock *at(qsizetype i) const;
     OneBlock *first() const { return at(0); }
-    // -1 for a node that is not one of the set's.
-    qsizetype indexOf(const OneBlock *node) const;
     // The nodes built so far, in order.
     const QList<OneBlock *> &built() const { return m_built; }
 

@@ -91,9 +91,10 @@ OneBlock *Blocks::buildNode(int i)
     node->isRel = m_untouched.isRel;
     node->setRole(i == 0 ? OneBlock::FirstNode : OneBlock::MiddleNode);
     m_layout->addWidget(node, 0, i);
-    connect(node, &OneBlock::newStartPos, this, &Blocks::noticedNewStartPos);
-    connect(node, &OneBlock::newPoints, this, &Blocks::noticedNewPoints);
-    connect(node, &OneBlock::newDelta, this, &Blocks::noticedNewDelta);
+    // A node keeps its index as long as it lives.
+    connect(node, &OneBlock::newStartPos, this, [this, i] { startPosUpdated(i); });
+    connect(node, &OneBlock::newPoints, this, [this, i] { pointsUpdated(i); });
+    connect(node, &OneBlock::newDelta, this, [this, i] { deltaUpdated(i); });
     if (m_untouched.shown)
         node->showNode();
     if (i > 0 && m_untouched.hiddenBeyondCount && i > blockCount)
@@ -234,31 +235,6 @@ void Blocks::setRel(bool f)
     }
 }
 
-void Blocks::noticedNewStartPos()
-{
-    const int k = senderIndex();
-    if (k < 0)
-        return;
-    if (k < blockCount)
-        pointsUpdated(k);
-    if (k > 0)
-        pointsUpdated(k - 1);
-}
-
-void Blocks::noticedNewPoints()
-{
-    const int k = senderIndex();
-    if (k >= 0 && k < blockCount)
-        pointsUpdated(k);
-}
-
-void Blocks::noticedNewDelta()
-{
-    const int k = senderIndex();
-    if (k >= 0 && k < blockCount)
-        deltaUpdated(k);
-}
-
 void Blocks::startPosUpdated(int idx)
 {
     pointsUpdated(idx);
@@ -367,9 +343,4 @@ bool Blocks::fitsWidth(int i, int p, double delta) const
     const double slack = shownPrecision(a->shownValue()) + shownPrecision(b->shownValue())
         + std::abs(p) * shownPrecision(delta) + noise;
     return std::fabs(blockWidth(i) - p * delta) <= slack;
-}
-
-int Blocks::senderIndex() const
-{
-    return nodes.indexOf(qobject_cast<OneBlock *>(sender()));
 }

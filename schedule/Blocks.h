@@ -56,9 +56,6 @@ public:
     double d = Units::startD; // A
 
 public slots:
-    void noticedNewStartPos();
-    void noticedNewPoints();
-    void noticedNewDelta();
     void startPosUpdated(int idx);
     void pointsUpdated(int idx);
     void deltaUpdated(int idx);
@@ -74,7 +71,6 @@ private:
     };
 
     OneBlock *buildNode(int i);
-    int senderIndex() const;
     void showAgain();
     void placeEnd(int last, const QString &delta);
     void restoreDelta(int i, const QString &delta);
