@@ -39,14 +39,14 @@ QString blockFileStartInEV(const QString &text, int unit, const BlockFileFrame &
 {
     if (unit == UnitEV)
         return text;
-    if (!text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive))
+    if (!Units::isRelative(text))
         return exactText(units.toKeV(unit, text.toDouble(), frame.d) * 1000);
-    // Relative offsets follow the typing rule of the nodes.
-    const double v = text.mid(1).toDouble();
+    // Relative offsets follow the typing rule of the nodes; an energy offset stays
+    // one, so that the position follows the edge as a typed one does.
+    const double eV = units.relativeToEV(unit, text.mid(1).toDouble(), frame.edge, frame.d);
     if (unit == UnitKeV)
-        return QLatin1Char('R') + exactText(v * 1000);
-    const double edge = units.fromEV(unit, frame.edge, frame.d);
-    return exactText(units.toKeV(unit, edge + v, frame.d) * 1000);
+        return QLatin1Char('R') + exactText(eV - frame.edge);
+    return exactText(eV);
 }
 
 bool readBlockFileData(const QString &fname, const BlockFileFrame &frame, BlockFileData *data)

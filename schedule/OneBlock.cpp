@@ -48,26 +48,15 @@ void OneBlock::showNode()
 
 double OneBlock::shownValue() const
 {
-    return position() - (isRel ? units.fromEV(unit, edge, d) : 0);
+    return isRel ? units.relativeFromEV(unit, energy, edge, d) : position();
 }
 
 void OneBlock::startPosEdited()
 {
     const QString text = StartPos->text();
-    isRel = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
-    if (isRel) {
-        const double v = text.mid(1).toDouble();
-        if (unit == UnitEV) {
-            energy = edge + v;
-        } else if (unit == UnitKeV) {
-            energy = edge + v * 1000;
-        } else {
-            // Offsets in wavelength or angle are taken in that unit, as shown.
-            energy = units.toKeV(unit, units.fromEV(unit, edge, d) + v, d) * 1000;
-        }
-    } else {
-        energy = units.toKeV(unit, text.toDouble(), d) * 1000;
-    }
+    isRel = Units::isRelative(text);
+    energy = isRel ? units.relativeToEV(unit, text.mid(1).toDouble(), edge, d)
+                   : units.toKeV(unit, text.toDouble(), d) * 1000;
     emit newStartPos();
 }
 
@@ -83,8 +72,8 @@ void OneBlock::deltaEdited()
 
 void OneBlock::setStartPos(const QString &text)
 {
-    isRel = text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
-    energy = isRel ? edge + text.mid(1).toDouble() : text.toDouble();
+    isRel = Units::isRelative(text);
+    energy = isRel ? units.relativeToEV(UnitEV, text.mid(1).toDouble(), edge, d) : text.toDouble();
     showNode();
 }
 

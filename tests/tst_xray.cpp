@@ -37,6 +37,8 @@ private slots:
     void constants();
     void conversions_data();
     void conversions();
+    void relativePositions_data();
+    void relativePositions();
 };
 
 namespace {
@@ -419,6 +421,35 @@ void TstXray::conversions()
     const double result = toKeV ? units.toKeV(unit, value) : units.fromEV(unit, value);
     units.setD(3.13553);
     QCOMPARE(exact(result), exact(expected));
+}
+
+void TstXray::relativePositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("energy"); // eV, Cu K edge at 8978.9 eV, Si(111)
+
+    QTest::newRow("eV") << "R-50" << 0 << 8928.9;
+    QTest::newRow("keV") << "r0.05" << 1 << 9028.9;
+    // Offsets of a wavelength or an angle are taken in that unit, as they are shown.
+    QTest::newRow("A") << "R-0.01" << 2 << 9044.399255479722;
+    QTest::newRow("deg") << "R+0.5" << 3 << 8645.023725452102;
+    QTest::newRow("no offset") << "R" << 3 << 8978.9;
+}
+
+void TstXray::relativePositions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+    QFETCH(double, energy);
+    const double edge = 8978.9;
+    const double si111 = 3.13553;
+    QVERIFY(Units::isRelative(text));
+    QVERIFY(!Units::isRelative(text.mid(1)));
+    const double offset = text.mid(1).toDouble();
+    const double eV = units.relativeToEV(unit, offset, edge, si111);
+    QVERIFY2(qAbs(eV - energy) < 1e-9, qPrintable(QString::number(eV, 'g', 17)));
+    QVERIFY(qAbs(units.relativeFromEV(unit, eV, edge, si111) - offset) < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TstXray)

@@ -61,6 +61,28 @@ double Units::toKeV(int unit, double value, double spacing) const
     }
 }
 
+bool Units::isRelative(const QString &text)
+{
+    return text.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
+}
+
+double Units::relativeToEV(int unit, double offset, double edgeEV, double spacing) const
+{
+    switch (unit) {
+    case UnitEV:
+        return edgeEV + offset;
+    case UnitKeV:
+        return edgeEV + offset * 1000;
+    default:
+        return toKeV(unit, fromEV(unit, edgeEV, spacing) + offset, spacing) * 1000;
+    }
+}
+
+double Units::relativeFromEV(int unit, double eV, double edgeEV, double spacing) const
+{
+    return fromEV(unit, eV, spacing) - fromEV(unit, edgeEV, spacing);
+}
+
 void Units::setD(double d)
 {
     this->d = d;

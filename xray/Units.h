@@ -26,6 +26,15 @@ public:
     double fromEV(int unit, double eV, double spacing) const;
     double toKeV(int unit, double value, double spacing) const;
 
+    // Positions relative to the edge are written "R" and an offset ("R+50", "r-0.3").
+    static bool isRelative(const QString &text);
+    // The energy (eV) of the position offset from the edge, the offset in unit as the
+    // position is shown: in eV and keV an energy difference, in A and deg a difference
+    // of wavelength or angle.
+    double relativeToEV(int unit, double offset, double edgeEV, double spacing) const;
+    // The offset in unit of an energy (eV) from the edge: the inverse of relativeToEV.
+    double relativeFromEV(int unit, double eV, double edgeEV, double spacing) const;
+
     static constexpr double startD = 3.13553; // A, Si(111)
 
     const double pi = 3.141592653589793;
