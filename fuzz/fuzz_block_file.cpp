@@ -6,12 +6,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const BlockFileFrame frame {8978.9, 1.63742, 10};
-    BlockFileData file;
-    readBlockFileData(writeInput(data, size, QStringLiteral("blocks.prm")), frame, &file);
+    const BlockFile::Frame frame {8978.9, 1.63742, 10};
+    BlockFile::Data file;
+    BlockFile::read(writeInput(data, size, QStringLiteral("blocks.prm")), frame, &file);
     for (const QString &start : std::as_const(file.quick.starts)) {
         for (int unit = 0; unit < 4; unit++)
-            blockFileStartInEV(start, unit, frame);
+            BlockFile::startInEV(start, unit, frame);
     }
     return 0;
 }

@@ -1,8 +1,12 @@
 #include "schedule/BlockFile.h"
 
+#include "app/TextUtils.h"
+#include "schedule/SaveFile.h"
 #include "xray/Units.h"
 
+#include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -22,20 +26,29 @@ bool numberOf(const QStringList &tokens, int missing, int first, int last, int *
     return isNumber && *n >= first && *n <= last;
 }
 
-void appendBlock(BlockFileSet *set, const QStringList &tokens, int unit,
-                 const BlockFileFrame &frame)
+void appendBlock(BlockFile::Set *set, const QStringList &tokens, int unit,
+                 const BlockFile::Frame &frame)
 {
     if (tokens.size() > 2)
-        set->starts.append(blockFileStartInEV(tokens.at(2), unit, frame));
+        set->starts.append(BlockFile::startInEV(tokens.at(2), unit, frame));
     if (tokens.size() > 3)
         set->points.append(tokens.at(3).toInt(nullptr, 10));
     if (tokens.size() > 4)
         set->times.append(tokens.at(4));
 }
 
+// A record per node; the end node carries no points and no time.
+void writeRecords(QTextStream &out, const char *key, const BlockFile::Records &set)
+{
+    for (int i = 0; i < set.positions.size(); i++) {
+        out << key << ' ' << i << ' ' << numberText(set.positions.at(i)) << ' '
+            << set.points.value(i) << ' ' << numberText(set.times.value(i)) << '\n';
+    }
+}
+
 } // namespace
 
-QString blockFileStartInEV(const QString &text, int unit, const BlockFileFrame &frame)
+QString BlockFile::startInEV(const QString &text, int unit, const Frame &frame)
 {
     if (unit == UnitEV)
         return text;
@@ -49,7 +62,7 @@ QString blockFileStartInEV(const QString &text, int unit, const BlockFileFrame &
     return exactText(eV);
 }
 
-bool readBlockFileData(const QString &fname, const BlockFileFrame &frame, BlockFileData *data)
+bool BlockFile::read(const QString &fname, const Frame &frame, Data *data)
 {
     QFile file(fname);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -83,4 +96,37 @@ bool readBlockFileData(const QString &fname, const BlockFileFrame &frame, BlockF
         }
     }
     return true;
+}
+
+bool BlockFile::write(const QString &path, const Content &content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qDebug() << "Can't open block-file" << path;
+        return false;
+    }
+    QTextStream out(&file);
+    const Records &inUse = content.stepInUse ? content.step : content.quick;
+    out << "N " << inUse.count << '\n';
+    out << "U " << content.unit << '\n';
+    writeRecords(out, "B", inUse);
+    out << "QN " << content.quick.count << '\n';
+    writeRecords(out, "QB", content.quick);
+    out << "SN " << content.step.count << '\n';
+    writeRecords(out, "SB", content.step);
+    out.flush();
+    if (!commitWhole(file)) {
+        qDebug() << "Can't write block-file" << path;
+        return false;
+    }
+    return true;
+}
+
+int BlockFile::is9809File(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 2;
+    const QString first = QTextStream(&file).readLine();
+    return first.contains(QLatin1String("9809")) ? 1 : 0;
 }

@@ -7,19 +7,14 @@
 #include "schedule/BlockRules.h"
 #include "schedule/Blocks.h"
 #include "schedule/OneBlock.h"
-#include "schedule/SaveFile.h"
 #include "ui/FileSelectDialog.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QLayout>
 #include <QMessageBox>
-#include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 
@@ -68,7 +63,7 @@ aAtom elementOf(const QString &text)
 
 // One time per block the file gives; the end records carry none. Times the
 // file does not give are kept.
-QString fileTimes(const BlockFileSet &set, int blocks, const QString &kept)
+QString fileTimes(const BlockFile::Set &set, int blocks, const QString &kept)
 {
     const QStringList times = set.times.mid(0, blocks);
     return times.isEmpty() ? kept : times.join(QStringLiteral(", "));
@@ -643,11 +638,7 @@ void ScheduleEdit::blockFileSelected(const QString &fname)
 
 int ScheduleEdit::is9809File(const QString &fname)
 {
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 2;
-    const QString first = QTextStream(&file).readLine();
-    return first.contains(QLatin1String("9809")) ? 1 : 0;
+    return BlockFile::is9809File(fname);
 }
 
 void ScheduleEdit::loadBlockFile(const QString &fname)
@@ -656,53 +647,44 @@ void ScheduleEdit::loadBlockFile(const QString &fname)
         readBlockFromNormal(fname);
 }
 
-// The old file is replaced only by a complete new one.
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString path = withSuffix(fname, QStringLiteral("prm"), true, true);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open block-file" << path;
+    if (!BlockFile::write(path, blockFileContent()))
         emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
-        return;
-    }
-    QTextStream out(&file);
-    writeBlockRecords(out);
-    out.flush();
-    if (!commitWhole(file)) {
-        qDebug() << "Can't write block-file" << path;
-        emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
-    }
 }
 
-void ScheduleEdit::writeBlockRecords(QTextStream &out) const
+// quickBlocks/stepBlocks and quickTimes/stepTimes only keep the values of the
+// scan type not selected; the selected one's are the BlockCount and MeasTimes
+// fields.
+BlockFile::Content ScheduleEdit::blockFileContent() const
 {
-    // One block set: a record per block, then its end node.
-    const auto writeSet = [&out](const QString &key, const Blocks *set, const QString &times) {
-        for (int i = 0; i <= set->blockCount; i++) {
-            const OneBlock *node = set->nodes.at(i);
-            const bool block = i < set->blockCount;
-            out << key << ' ' << i << ' ' << numberText(node->position()) << ' '
-                << (block ? node->points() : 0) << ' '
-                << numberText(block ? measTimeOf(times, i) : 0) << '\n';
+    const auto records = [](const Blocks *set, int count, const QString &times) {
+        BlockFile::Records records;
+        records.count = count;
+        for (int i = 0; i <= set->blockCount; i++)
+            records.positions << set->nodes.at(i)->position();
+        for (int i = 0; i < set->blockCount; i++) {
+            records.points << set->nodes.at(i)->points();
+            records.times << measTimeOf(times, i);
         }
+        return records;
     };
-    // quickBlocks/stepBlocks and quickTimes/stepTimes only keep the values of the
-    // scan type not selected; the selected one's are the Blocks and MeasTimes fields.
     const bool step = ScanType->currentIndex() == 1;
-    out << "N " << BlockCount->value() << '\n';
-    out << "U " << BlockUnit->currentIndex() << '\n';
-    writeSet(QStringLiteral("B"), setInUse(), MeasTimes->text());
-    out << "QN " << (step ? quickBlocks : BlockCount->value()) << '\n';
-    writeSet(QStringLiteral("QB"), quickSet, step ? quickTimes : MeasTimes->text());
-    out << "SN " << (step ? BlockCount->value() : stepBlocks) << '\n';
-    writeSet(QStringLiteral("SB"), stepSet, step ? MeasTimes->text() : stepTimes);
+    BlockFile::Content content;
+    content.unit = BlockUnit->currentIndex();
+    content.stepInUse = step;
+    content.quick = records(quickSet, step ? quickBlocks : BlockCount->value(),
+                            step ? quickTimes : MeasTimes->text());
+    content.step = records(stepSet, step ? BlockCount->value() : stepBlocks,
+                           step ? MeasTimes->text() : stepTimes);
+    return content;
 }
 
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
-    BlockFileData data;
-    if (!readBlockFileData(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &data))
+    BlockFile::Data data;
+    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &data))
         return;
     if (!data.refused.isEmpty()) {
         emit log(tr("Block file [%1]: record [%2] is out of range; the blocks are kept.")

@@ -2,6 +2,7 @@
 
 #include "ui_ScheduleEdit.h"
 
+#include "schedule/BlockFile.h"
 #include "schedule/LazyWidget.h"
 #include "ui/FileSelectDialog.h"
 #include "xray/aAtom.h"
@@ -12,7 +13,6 @@
 #include <QStringList>
 
 class Blocks;
-class QTextStream;
 
 // One schedule line: the form's widgets are the line's data. Resolves target
 // element and edge, chooses the crystal, keeps the quick and step block sets,
@@ -110,7 +110,7 @@ private:
     void checkBlocks();
     QString edgeName() const;
     bool edgeKnown() const;
-    void writeBlockRecords(QTextStream &out) const;
+    BlockFile::Content blockFileContent() const;
 
     QString m_errText;
     QString m_warnText;
