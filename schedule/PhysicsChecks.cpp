@@ -6,6 +6,7 @@
 #include "schedule/Blocks.h"
 #include "schedule/OneBlock.h"
 #include "schedule/ScheduleEdit.h"
+#include "schedule/TargetRules.h"
 
 #include <QHash>
 
@@ -21,7 +22,7 @@ Scan scanOf(const ScheduleEdit *line, const aAtom &atom)
     const int n = qBound(0, line->BlockCount->value(), int(set->nodes.size()) - 1);
     const double first = set->nodes.at(0)->energy;
     const double last = set->nodes.at(n)->energy;
-    return Scan {atom.edges.at(line->edgeNo()).energy * 1000, std::min(first, last),
+    return Scan {TargetRules::edgeEnergy(atom, line->edgeNo()), std::min(first, last),
                  std::max(first, last)};
 }
 

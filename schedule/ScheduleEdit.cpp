@@ -7,6 +7,7 @@
 #include "schedule/BlockRules.h"
 #include "schedule/Blocks.h"
 #include "schedule/OneBlock.h"
+#include "schedule/TargetRules.h"
 #include "ui/FileSelectDialog.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
@@ -47,18 +48,6 @@ void markButton(QPushButton *button, bool marked)
 {
     static const QString markedSheet = QStringLiteral("background-color: rgb(255, 192, 192);");
     setSheet(button, marked ? markedSheet : QString());
-}
-
-// A number is an atomic number. The table also holds its column-index line
-// under the name "0", which is no element: taken as one, a line typed "0"
-// would pass the check and drive the monochromator to that line's numbers.
-aAtom elementOf(const QString &text)
-{
-    bool isNumber = false;
-    const int z = text.toInt(&isNumber, 10);
-    if (isNumber && z <= 0)
-        return xrayDataBase.atomByZ(0);
-    return xrayDataBase.atomOf(text);
 }
 
 // One time per block the file gives; the end records carry none. Times the
@@ -236,7 +225,7 @@ void ScheduleEdit::runInitialReactions()
 
 aAtom ScheduleEdit::targetAtom() const
 {
-    return elementOf(TargetElm->text());
+    return TargetRules::elementOf(TargetElm->text());
 }
 
 int ScheduleEdit::targetZ() const
@@ -246,46 +235,24 @@ int ScheduleEdit::targetZ() const
 
 int ScheduleEdit::edgeNo() const
 {
-    const int named = xrayDataBase.edgeNames.indexOf(TargetCore->text());
-    if (named >= 0)
-        return named;
-    // The highest edge the monochromator reaches; an equal later edge does not win.
-    const aAtom atom = targetAtom();
-    const int count = qMin(atom.edges.size(), xrayDataBase.edgeNames.size());
-    int guess = 0;
-    double best = 0;
-    for (int i = 0; i < count; i++) {
-        const double e = atom.edges.at(i).energy * 1000;
-        if (e > 0 && e < maxCrystalE && e > best) {
-            best = e;
-            guess = i;
-        }
-    }
-    return guess;
+    return TargetRules::edgeOf(targetAtom(), TargetCore->text());
 }
 
 QString ScheduleEdit::edgeName() const
 {
-    return xrayDataBase.edgeNames.value(edgeNo());
+    return TargetRules::edgeName(edgeNo());
 }
 
 bool ScheduleEdit::edgeKnown() const
 {
-    return xrayDataBase.edgeNames.contains(TargetCore->text());
+    return TargetRules::isEdgeName(TargetCore->text());
 }
 
 void ScheduleEdit::selectProperCrystal()
 {
-    if (crystals.isEmpty())
+    const int chosen = TargetRules::crystalFor(TargetRules::edgeEnergy(targetAtom(), edgeNo()));
+    if (chosen < 0)
         return;
-    const double e = targetAtom().edges.at(edgeNo()).energy * 1000;
-    int chosen = 0;
-    for (int i = 0; i < crystals.size(); i++) {
-        if (crystals.at(i).minE < e && e <= crystals.at(i).maxE) {
-            chosen = i;
-            break;
-        }
-    }
     if (MonoCrystal->currentIndex() != chosen + 1)
         MonoCrystal->setCurrentIndex(chosen + 1); // which uses the crystal
     else
@@ -319,7 +286,7 @@ Blocks *ScheduleEdit::setInUse() const
 
 void ScheduleEdit::newTargetSelected()
 {
-    const double e0 = targetAtom().edges.at(edgeNo()).energy * 1000;
+    const double e0 = TargetRules::edgeEnergy(targetAtom(), edgeNo());
     quickSet->setEdge(e0);
     stepSet->setEdge(e0);
     if (MonoCrystal->currentIndex() == 0)
@@ -440,7 +407,7 @@ bool ScheduleEdit::setValues(const QStringList &list)
             edit->setText(list.at(k++));
     }
     if (has())
-        TargetElm->setText(elementOf(list.at(k++)).name);
+        TargetElm->setText(TargetRules::elementOf(list.at(k++)).name);
     if (has())
         TargetCore->setText(list.at(k++));
     newTargetSelected();
