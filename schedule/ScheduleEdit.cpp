@@ -6,11 +6,11 @@
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
 #include "schedule/Blocks.h"
+#include "schedule/LineChecks.h"
 #include "schedule/OneBlock.h"
 #include "schedule/TargetRules.h"
 #include "ui/FileSelectDialog.h"
 #include "xray/Units.h"
-#include "xray/XrayDataBase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,9 +19,7 @@
 
 namespace {
 
-enum FieldLevel { Normal = 0, Warning = 1, Error = 2 };
-
-const QString &levelSheet(FieldLevel level)
+const QString &levelSheet(LineChecks::Level level)
 {
     static const QString sheets[] = {
         QStringLiteral("background-color: rgb(240, 240, 240);"),
@@ -39,7 +37,7 @@ void setSheet(QWidget *widget, const QString &sheet)
         widget->setStyleSheet(sheet);
 }
 
-void setLevel(QWidget *field, FieldLevel level)
+void setLevel(QWidget *field, LineChecks::Level level)
 {
     setSheet(field, levelSheet(level));
 }
@@ -132,8 +130,8 @@ void ScheduleEdit::connectChecks()
     connect(Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
     connect(Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
 
-    m_errText = tr("No. Erros");
-    m_warnText = tr("No. Warnings");
+    m_errText = LineChecks::noErrors();
+    m_warnText = LineChecks::noWarnings();
     connect(Errors, &QPushButton::clicked, this, [this] { errBox->show(); });
     connect(Warns, &QPushButton::clicked, this, [this] { warnBox->show(); });
 }
@@ -488,8 +486,7 @@ void ScheduleEdit::addWarnings(const QStringList &more, int idx)
     warns << more;
     hasWarn = true;
     if (idx >= 0)
-        emit log(tr("Schedule %1 Warn: %2").arg(idx + 1).arg(more.join(QStringLiteral(", "))),
-                 QColor());
+        emit log(LineChecks::warningsLine(idx, more), QColor());
     m_warnText = warns.join(QLatin1Char('\n'));
     if (warnBox.isBuilt())
         warnBox->setText(m_warnText);
@@ -498,51 +495,36 @@ void ScheduleEdit::addWarnings(const QStringList &more, int idx)
 
 bool ScheduleEdit::checkValues(int idx)
 {
-    errs.clear();
-    warns.clear();
-    const auto test
-        = [](QWidget *field, bool bad, FieldLevel level, QStringList &list, const QString &msg) {
-              setLevel(field, bad ? level : Normal);
-              if (bad)
-                  list << msg;
-          };
-    bool isNumber = false;
-    const int holder = HolderNo->text().toInt(&isNumber, 10);
-    test(HolderNo, !isNumber || holder < 1, Error, errs, tr("Holder No. must be specified."));
-    test(SampleId, SampleId->text().simplified().isEmpty(), Warning, warns,
-         tr("Sample ID is not specified."));
-    const QString symbol = targetAtom().name;
-    test(TargetElm, symbol.isEmpty() || xrayDataBase.atomOf(symbol).z == 0, Error, errs,
-         tr("Target Element must be specified."));
     const bool known = edgeKnown();
-    test(TargetCore, !known, Warning, warns, tr("Target Edge is not specified."));
-    test(DataFile, DataFile->text().simplified().isEmpty(), Warning, warns,
-         tr("Data File Nmae is not specified."));
-    checkBlocks();
+    const QString symbol = targetAtom().name;
+    const LineChecks::Result result = LineChecks::check(
+        {HolderNo->text(), SampleId->text(), symbol, known, DataFile->text()}, checkedBlocks());
+    QWidget *const checked[LineChecks::FieldCount]
+        = {HolderNo, SampleId, TargetElm, TargetCore, DataFile};
+    for (int field = 0; field < LineChecks::FieldCount; field++)
+        setLevel(checked[field], result.levels[field]);
     for (QWidget *field : std::initializer_list<QWidget *> {
              Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
              StdBlockType, BlockDefFile, MeasTimes, BlockCount, BlockUnit})
-        setLevel(field, Normal);
+        setLevel(field, LineChecks::Normal);
+    markBlocks(result);
+    errs = result.errs;
+    warns = result.warns;
 
     if (!known) {
         const QString guess = edgeName();
         if (idx >= 0)
-            emit log(tr("Schedule %1: Target (%2) Edge Name is Unknown (%3). Guess %4.")
-                         .arg(idx + 1)
-                         .arg(symbol, TargetCore->text(), guess),
-                     QColor());
+            emit log(LineChecks::edgeGuessLine(idx, symbol, TargetCore->text(), guess), QColor());
         TargetCore->setText(guess);
     }
     hasErr = !errs.isEmpty();
     if (idx >= 0 && hasErr)
-        emit log(tr("Schedule %1 Erro: %2").arg(idx + 1).arg(errs.join(QStringLiteral(", "))),
-                 QColor());
+        emit log(LineChecks::errorsLine(idx, errs), QColor());
     hasWarn = !warns.isEmpty();
     if (idx >= 0 && hasWarn)
-        emit log(tr("Schedule %1 Warn: %2").arg(idx + 1).arg(warns.join(QStringLiteral(", "))),
-                 QColor());
-    m_errText = hasErr ? errs.join(QLatin1Char('\n')) : tr("No. Erros");
-    m_warnText = hasWarn ? warns.join(QLatin1Char('\n')) : tr("No. Warnings");
+        emit log(LineChecks::warningsLine(idx, warns), QColor());
+    m_errText = hasErr ? errs.join(QLatin1Char('\n')) : LineChecks::noErrors();
+    m_warnText = hasWarn ? warns.join(QLatin1Char('\n')) : LineChecks::noWarnings();
     if (errBox.isBuilt())
         errBox->setText(m_errText);
     if (warnBox.isBuilt())
@@ -554,27 +536,34 @@ bool ScheduleEdit::checkValues(int idx)
 
 // Only user-defined blocks are the operator's to mend: standard setups are
 // the program's, and a block file is read again when its line runs.
-void ScheduleEdit::checkBlocks()
+QList<LineChecks::Block> ScheduleEdit::checkedBlocks() const
+{
+    const Blocks *set = setInUse();
+    if (!set || BlockDefType->currentIndex() != 2)
+        return {}; // the boxes are filled, and checked, before the sets exist
+    QList<LineChecks::Block> blocks;
+    const int count = qMin(BlockCount->value(), set->maxBlocks);
+    for (int i = 0; i < count; i++) {
+        const OneBlock *node = set->nodes.at(i);
+        blocks.append({node->points(), node->energy, set->nodes.at(i + 1)->energy});
+    }
+    return blocks;
+}
+
+// A block that does not end above its start marks its end node, one without
+// points its own. Nodes not built yet are not marked and, beyond the blocks
+// checked, need no mark.
+void ScheduleEdit::markBlocks(const LineChecks::Result &result)
 {
     const Blocks *set = setInUse();
     if (!set)
-        return; // the boxes are filled, and checked, before the sets exist
-    const bool user = BlockDefType->currentIndex() == 2;
-    const int count = user ? qMin(BlockCount->value(), set->maxBlocks) : 0;
-    bool notUp = false; // the block before ends where it starts or below
-    // Nodes not built yet are not marked and, beyond the blocks checked, need no mark.
-    const qsizetype marked
-        = qMax(set->nodes.built().size(), qMin(qsizetype(count) + 1, set->nodes.size()));
+        return;
+    const qsizetype count = result.noPoints.size();
+    const qsizetype marked = qMax(set->nodes.built().size(), qMin(count + 1, set->nodes.size()));
     for (int i = 0; i < marked; i++) {
-        OneBlock *node = set->nodes.at(i);
-        const bool noPoints = i < count && node->points() < 1;
-        node->markFields(notUp ? levelSheet(Warning) : QString(),
-                         noPoints ? levelSheet(Error) : QString());
-        notUp = i < count && !noPoints && set->nodes.at(i + 1)->energy <= node->energy;
-        if (noPoints)
-            errs << tr("Block %1 needs at least one point.").arg(i + 1);
-        if (notUp)
-            warns << tr("Block %1 does not end above its start.").arg(i + 1);
+        set->nodes.at(i)->markFields(
+            result.notUp.value(i - 1) ? levelSheet(LineChecks::Warning) : QString(),
+            result.noPoints.value(i) ? levelSheet(LineChecks::Error) : QString());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "schedule/BlockFile.h"
 #include "schedule/LazyWidget.h"
+#include "schedule/LineChecks.h"
 #include "ui/FileSelectDialog.h"
 #include "xray/aAtom.h"
 
@@ -107,7 +108,8 @@ private:
     void holdChecks();
     bool releaseChecks();
     void useCrystal(int i);
-    void checkBlocks();
+    QList<LineChecks::Block> checkedBlocks() const;
+    void markBlocks(const LineChecks::Result &result);
     QString edgeName() const;
     bool edgeKnown() const;
     BlockFile::Content blockFileContent() const;
