@@ -7,6 +7,7 @@
 #include "schedule/BlockRules.h"
 #include "schedule/Blocks.h"
 #include "schedule/LineChecks.h"
+#include "schedule/LineTextForm.h"
 #include "schedule/OneBlock.h"
 #include "schedule/TargetRules.h"
 #include "ui/FileSelectDialog.h"
@@ -369,86 +370,13 @@ void ScheduleEdit::toAbs()
 
 QStringList ScheduleEdit::values() const
 {
-    QStringList list = {HolderNo->text(),
-                        SampleId->text(),
-                        Comment->text(),
-                        RefSample->text(),
-                        DataFile->text(),
-                        targetAtom().name,
-                        edgeName(),
-                        MeasDark->currentText(),
-                        Tuning->currentText(),
-                        MonoCrystal->currentText(),
-                        ScanType->currentText(),
-                        MeasMode->currentText(),
-                        BlockDefType->currentText(),
-                        StdBlockType->currentText(),
-                        BlockDefFile->text(),
-                        MeasTimes->text(),
-                        QString::number(BlockCount->value()),
-                        BlockUnit->currentText()};
-    const Blocks *set = setInUse();
-    for (int i = 0; i < BlockCount->value(); i++) {
-        const OneBlock *node = set->nodes.at(i);
-        list << node->startPosText() << node->pointsText() << node->deltaText();
-    }
-    return list;
+    return LineTextForm::values(this);
 }
 
 bool ScheduleEdit::setValues(const QStringList &list)
 {
     holdChecks();
-    int k = 0;
-    const auto has = [&] { return k < list.size(); };
-    for (QLineEdit *edit : {HolderNo, SampleId, Comment, RefSample, DataFile}) {
-        if (has())
-            edit->setText(list.at(k++));
-    }
-    if (has())
-        TargetElm->setText(TargetRules::elementOf(list.at(k++)).name);
-    if (has())
-        TargetCore->setText(list.at(k++));
-    newTargetSelected();
-    const struct
-    {
-        QComboBox *box;
-        const DefList *defs;
-    } choices[] = {{MeasDark, &darkDefs},
-                   {Tuning, &tuneDefs},
-                   {nullptr, nullptr}, // the crystal, by its aliases
-                   {ScanType, &scanTypeDefs},
-                   {MeasMode, &measModeDefs},
-                   {BlockDefType, &blkSetupDefs},
-                   {StdBlockType, &stdTypeDefs}};
-    for (const auto &choice : choices) {
-        if (!has())
-            break;
-        const QString &text = list.at(k++);
-        if (choice.box)
-            choice.box->setCurrentIndex(choice.defs->indexOf(text));
-        else
-            MonoCrystal->setCurrentIndex(crystalIndexOf(text) + 1);
-    }
-    if (has())
-        BlockDefFile->setText(list.at(k++));
-    if (has())
-        MeasTimes->setText(list.at(k++));
-    if (has())
-        newRequestedBlocks(list.at(k++).toInt(nullptr, 10));
-    if (has()) {
-        const int unit = BlockUnit->findText(list.at(k++));
-        if (unit >= 0)
-            BlockUnit->setCurrentIndex(unit);
-    }
-    Blocks *set = setInUse();
-    if (BlockDefType->currentIndex() == 0) {
-        // The setup gives the blocks again; nodes it leaves unused keep what
-        // the text form holds for them.
-        newStdBlockTypeSelected(StdBlockType->currentIndex());
-        set->keepTexts(set->blockCount, list.mid(k));
-    } else {
-        set->restoreTexts(list.mid(k));
-    }
+    LineTextForm::restore(this, list);
     const bool clean = releaseChecks();
     settlePostedEvents();
     return clean;
