@@ -6,6 +6,7 @@
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
 #include "schedule/Blocks.h"
+#include "schedule/LineBlockFile.h"
 #include "schedule/LineChecks.h"
 #include "schedule/LineTextForm.h"
 #include "schedule/OneBlock.h"
@@ -47,14 +48,6 @@ void markButton(QPushButton *button, bool marked)
 {
     static const QString markedSheet = QStringLiteral("background-color: rgb(255, 192, 192);");
     setSheet(button, marked ? markedSheet : QString());
-}
-
-// One time per block the file gives; the end records carry none. Times the
-// file does not give are kept.
-QString fileTimes(const BlockFile::Set &set, int blocks, const QString &kept)
-{
-    const QStringList times = set.times.mid(0, blocks);
-    return times.isEmpty() ? kept : times.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -534,35 +527,8 @@ void ScheduleEdit::loadBlockFile(const QString &fname)
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString path = withSuffix(fname, QStringLiteral("prm"), true, true);
-    if (!BlockFile::write(path, blockFileContent()))
+    if (!BlockFile::write(path, LineBlockFile::contentOf(this)))
         emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
-}
-
-// quickBlocks/stepBlocks and quickTimes/stepTimes only keep the values of the
-// scan type not selected; the selected one's are the BlockCount and MeasTimes
-// fields.
-BlockFile::Content ScheduleEdit::blockFileContent() const
-{
-    const auto records = [](const Blocks *set, int count, const QString &times) {
-        BlockFile::Records records;
-        records.count = count;
-        for (int i = 0; i <= set->blockCount; i++)
-            records.positions << set->nodes.at(i)->position();
-        for (int i = 0; i < set->blockCount; i++) {
-            records.points << set->nodes.at(i)->points();
-            records.times << measTimeOf(times, i);
-        }
-        return records;
-    };
-    const bool step = ScanType->currentIndex() == 1;
-    BlockFile::Content content;
-    content.unit = BlockUnit->currentIndex();
-    content.stepInUse = step;
-    content.quick = records(quickSet, step ? quickBlocks : BlockCount->value(),
-                            step ? quickTimes : MeasTimes->text());
-    content.step = records(stepSet, step ? BlockCount->value() : stepBlocks,
-                           step ? MeasTimes->text() : stepTimes);
-    return content;
 }
 
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
@@ -576,29 +542,7 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
                  QColor(Qt::red));
         return;
     }
-    // The set in use keeps its count and times in the widgets; what the file
-    // does not give stays as the widgets hold it.
-    const bool step = ScanType->currentIndex() == 1;
-    (step ? stepBlocks : quickBlocks) = BlockCount->value();
-    (step ? stepTimes : quickTimes) = MeasTimes->text();
-    if (data.hasUnit) {
-        quickSet->setUnit(data.unit);
-        stepSet->setUnit(data.unit);
-    }
-    if (data.hasQuickCount)
-        quickBlocks = data.quickCount;
-    if (data.hasStepCount)
-        stepBlocks = data.stepCount;
-    quickSet->applySetup(quickBlocks, data.quick.starts, data.quick.points, {});
-    quickTimes = fileTimes(data.quick, quickBlocks, quickTimes);
-    stepSet->applySetup(stepBlocks, data.step.starts, data.step.points, {});
-    stepTimes = fileTimes(data.step, stepBlocks, stepTimes);
-
-    // The execution engine takes count, unit and times from the widgets.
-    if (data.hasUnit)
-        BlockUnit->setCurrentIndex(data.unit);
-    newRequestedBlocks(step ? stepBlocks : quickBlocks);
-    MeasTimes->setText(step ? stepTimes : quickTimes);
+    LineBlockFile::apply(this, data);
 }
 
 void ScheduleEdit::readBlockFrom9809(const QString &)

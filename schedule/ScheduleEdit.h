@@ -2,7 +2,6 @@
 
 #include "ui_ScheduleEdit.h"
 
-#include "schedule/BlockFile.h"
 #include "schedule/LazyWidget.h"
 #include "schedule/LineChecks.h"
 #include "ui/FileSelectDialog.h"
@@ -15,11 +14,12 @@
 
 class Blocks;
 
-// One schedule line: the form's widgets are the line's data. Resolves target
-// element and edge, chooses the crystal, keeps the quick and step block sets,
-// gives and restores the line's text form, checks its own fields and reads
-// and writes block-definition files. Its message boxes and its file dialog
-// are built when first used.
+// One schedule line: the form's widgets are the line's data. It keeps the
+// quick and step block sets, reacts to the operator's choices and shows its
+// checks; the rules are its helpers': TargetRules resolves element, edge and
+// crystal, LineTextForm gives and restores the text form, LineChecks checks
+// the fields, LineBlockFile and BlockFile write and read block-definition
+// files. Its message boxes and its file dialog are built when first used.
 class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
 {
     Q_OBJECT
@@ -112,7 +112,6 @@ private:
     void markBlocks(const LineChecks::Result &result);
     QString edgeName() const;
     bool edgeKnown() const;
-    BlockFile::Content blockFileContent() const;
 
     QString m_errText;
     QString m_warnText;
