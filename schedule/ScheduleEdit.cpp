@@ -460,8 +460,10 @@ bool ScheduleEdit::checkValues(int idx)
 QList<LineChecks::Block> ScheduleEdit::checkedBlocks() const
 {
     const Blocks *set = setInUse();
-    if (!set || BlockDefType->currentIndex() != 2)
+    if (!set)
         return {}; // the boxes are filled, and checked, before the sets exist
+    if (BlockDefType->currentIndex() != 2)
+        return {};
     QList<LineChecks::Block> blocks;
     const int count = qMin(BlockCount->value(), set->maxBlocks);
     for (int i = 0; i < count; i++) {
