@@ -2,7 +2,7 @@
 
 #include "app/TextUtils.h"
 #include "schedule/ScheduleEdit.h"
-#include "schedule/ScheduleFile.h"
+#include "schedule/ScheduleCsv.h"
 
 #include <QTextStream>
 
@@ -36,7 +36,7 @@ void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
 
 void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
-    const QList<QStringList> rows = ScheduleFile::rowsOf(in.readAll());
+    const QList<QStringList> rows = ScheduleCsv::rowsOf(in.readAll());
     for (const QStringList &items : rows) {
         auto line = new ScheduleEdit;
         line->setValues(items);
@@ -46,29 +46,29 @@ void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 
 void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
 {
-    out << ScheduleFile::lineText(contents) << '\n';
+    out << ScheduleCsv::lineText(contents) << '\n';
 }
 
 QStringList Csv::readCsvLine(const QString &line)
 {
-    return ScheduleFile::lineItems(line);
+    return ScheduleCsv::lineItems(line);
 }
 
 bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
 {
     const QString name = withSuffix(filePath, QStringLiteral("csv"), false, true);
-    return ScheduleFile::write(name, rowsOf(ses));
+    return ScheduleCsv::write(name, rowsOf(ses));
 }
 
 void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
 {
-    ScheduleFile::append(filePath, rowsOf(ses));
+    ScheduleCsv::append(filePath, rowsOf(ses));
 }
 
 void Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses)
 {
     QList<QStringList> rows;
-    if (!ScheduleFile::read(filePath, &rows))
+    if (!ScheduleCsv::read(filePath, &rows))
         return;
     for (const QStringList &items : rows) {
         auto line = new ScheduleEdit;

@@ -6,7 +6,7 @@
 
 // The schedule file without its lines' widgets: one comma-separated line of
 // items per schedule line, no header; lines beginning with "#" are comments.
-class ScheduleFile
+class ScheduleCsv
 {
 public:
     // The file line of one schedule line's items, without its end.

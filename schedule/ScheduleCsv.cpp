@@ -1,4 +1,4 @@
-#include "schedule/ScheduleFile.h"
+#include "schedule/ScheduleCsv.h"
 
 #include "app/TextUtils.h"
 #include "schedule/SaveFile.h"
@@ -22,12 +22,12 @@ const QRegularExpression &lineEnd()
 void writeRows(QTextStream &out, const QList<QStringList> &rows)
 {
     for (const QStringList &items : rows)
-        out << ScheduleFile::lineText(items) << '\n';
+        out << ScheduleCsv::lineText(items) << '\n';
 }
 
 } // namespace
 
-QString ScheduleFile::lineText(const QStringList &items)
+QString ScheduleCsv::lineText(const QStringList &items)
 {
     // A line break inside an item would split the schedule line.
     QStringList quoted;
@@ -36,7 +36,7 @@ QString ScheduleFile::lineText(const QStringList &items)
     return quoted.join(QLatin1Char(','));
 }
 
-QStringList ScheduleFile::lineItems(const QString &line)
+QStringList ScheduleCsv::lineItems(const QString &line)
 {
     QStringList items;
     QString rest = line;
@@ -49,7 +49,7 @@ QStringList ScheduleFile::lineItems(const QString &line)
 }
 
 // A line that begins with a quote is never a comment.
-QList<QStringList> ScheduleFile::rowsOf(const QString &text)
+QList<QStringList> ScheduleCsv::rowsOf(const QString &text)
 {
     QList<QStringList> rows;
     const QStringList lines = text.split(lineEnd());
@@ -62,7 +62,7 @@ QList<QStringList> ScheduleFile::rowsOf(const QString &text)
     return rows;
 }
 
-bool ScheduleFile::read(const QString &filePath, QList<QStringList> *rows)
+bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows)
 {
     // Not in text mode, which would drop every CR before the lines are split.
     QFile file(filePath);
@@ -76,7 +76,7 @@ bool ScheduleFile::read(const QString &filePath, QList<QStringList> *rows)
     return true;
 }
 
-bool ScheduleFile::write(const QString &filePath, const QList<QStringList> &rows)
+bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows)
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -94,7 +94,7 @@ bool ScheduleFile::write(const QString &filePath, const QList<QStringList> &rows
     return true;
 }
 
-bool ScheduleFile::append(const QString &filePath, const QList<QStringList> &rows)
+bool ScheduleCsv::append(const QString &filePath, const QList<QStringList> &rows)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
