@@ -3,6 +3,7 @@
 #include "app/MeasDefs.h"
 #include "app/TextUtils.h"
 #include "exec/ChangeRules.h"
+#include "net/MsgTable.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -381,7 +382,7 @@ void Exec::stageBlocks(ScheduleEdit *cur)
         const int std = cur->StdBlockType->currentIndex();
         send(QStringLiteral("SelectXafsMeasType %1").arg(std == 1 ? 3 : std == 2 ? 2 : 0));
         m_targetCtrl->setBusyAskingBlockNum(true);
-        send(QStringLiteral("GetBlockNum"));
+        send(msgWord(IdGetBlockNum));
         m_stage = SettingMeasTime;
         break;
     }

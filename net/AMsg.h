@@ -1,13 +1,12 @@
 #pragma once
 
+#include "net/MsgId.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
 
 enum MsgKind { Answer = 0, Event = 1, Command = 2, Unparsed = 3 };
-
-// Id of a message word that the client's message table does not hold.
-constexpr int NoMsgId = 23;
 
 // One line received from the message server, split into its address parts,
 // message word and parameters.

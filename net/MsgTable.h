@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/MsgId.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,8 +17,13 @@ struct MsgDef
 class MsgTable
 {
 public:
+    // The client's own words, in the order Help lists them.
+    static const MsgTable &builtIn();
+
     void add(int id, const QString &word, const QString &help = QString());
     int id(const QString &word) const;
+    // Empty for an id the table does not hold.
+    QString word(int id) const;
     QString help(const QString &word) const;
     QString words() const;
 
@@ -25,3 +32,9 @@ private:
 
     QList<MsgDef> m_defs;
 };
+
+// The word of a built-in message, as it goes over the wire.
+inline QString msgWord(MsgId id)
+{
+    return MsgTable::builtIn().word(id);
+}

@@ -1,5 +1,7 @@
 #include "net/SUTarget.h"
 
+#include "net/MsgTable.h"
+
 #include <QDebug>
 
 void SUTarget::anyEvent(const AMsg &msg)
@@ -131,7 +133,7 @@ void SUTarget::ansGetBlockNum(const AMsg &msg)
 void SUTarget::becomeReady()
 {
     ready = true;
-    sendUnitCmd(QStringLiteral("RemoteOn"));
+    sendUnitCmd(msgWord(IdRemoteOn));
     emit sigTargetReady(true);
 }
 

@@ -15,28 +15,6 @@ class SUnit : public QObject
     Q_OBJECT
 
 public:
-    // Ids of the client's message table that the units switch on.
-    enum MsgId {
-        IdConnected = 3,
-        IdDisconnected = 4,
-        IdChangedIsBusy = 5,
-        IdChangerMoving = 6,
-        IdMovingCurTh = 7,
-        IdStartMeas = 8,
-        IdEndDarkMeas = 9,
-        IdEndMeas = 10,
-        IdStartQMeas = 11,
-        IdEndQMeas = 12,
-        IdErrStartXAFSMeas = 13,
-        IdErrRemote = 14,
-        IdErrChangerMove = 15,
-        IdModeChanging = 16,
-        IdErrInModeChange = 17,
-        IdModeSelected = 18,
-        IdListNodes = 19,
-        IdGetBlockNum = 21
-    };
-
     SUnit(Varlo *client, const QString &nodeName, const QString &subName, const QString &unitId,
           const QString &title, QObject *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "net/ConnectStat.h"
 #include "net/KeyFile.h"
+#include "net/MsgTable.h"
 #include "net/PrintableText.h"
 
 #include <QDebug>
@@ -30,7 +31,6 @@ Varlo::Varlo(QWidget *parent)
     qRegisterMetaType<AMsg>("AMsg");
     setupUi(this);
     m_headings = {L01, L02, L03, L04, L05, L06};
-    fillMsgTable();
 
     m_connStat = new ConnectStat(this);
     m_connStat->setWidgets(statusL, connectB);
@@ -66,28 +66,6 @@ Varlo::~Varlo()
     // Listeners may be going away with us: no signals from the last disconnect.
     m_socket->disconnect(this);
     closeConnection();
-}
-
-void Varlo::fillMsgTable()
-{
-    msgTable.add(0, QStringLiteral("Hello"), QStringLiteral("Answer greeting message"));
-    msgTable.add(1, QStringLiteral("Help"), QStringLiteral("Show help message"));
-    msgTable.add(2, QStringLiteral("IsBusy"), QStringLiteral("Answer if Pomrix is busy"));
-    msgTable.add(3, QStringLiteral("Connected"));
-    msgTable.add(4, QStringLiteral("Disconnected"));
-    // The measurement program's events arrive under these prefixed words.
-    const QList<QPair<int, QString>> events = {
-        {6, "ChangerMoving"}, {7, "MovingCurTh"},    {9, "EndDarkMeas"}, {8, "StartMeas"},
-        {10, "EndMeas"},      {11, "StartQMeas"},    {12, "EndQMeas"},   {13, "ErrStartXAFSMeas"},
-        {14, "ErrRemote"},    {15, "ErrChangerMove"}};
-    for (const auto &e : events)
-        msgTable.add(e.first, QStringLiteral("Ev%1").arg(e.second));
-    msgTable.add(16, QStringLiteral("ModeChanging"));
-    msgTable.add(17, QStringLiteral("ErrInModeChange"));
-    msgTable.add(18, QStringLiteral("ModeSelected"));
-    msgTable.add(20, QStringLiteral("RemoteOn"));
-    msgTable.add(19, QStringLiteral("listnodes"));
-    msgTable.add(21, QStringLiteral("GetBlockNum"));
 }
 
 QString Varlo::nodeName() const
@@ -302,19 +280,19 @@ void Varlo::dispatch(const QString &line)
 {
     AMsg aMsg;
     aMsg.parse(line);
-    aMsg.msgId = msgTable.id(aMsg.msg);
+    aMsg.msgId = MsgTable::builtIn().id(aMsg.msg);
     if (!aMsg.valid)
         return;
 
     if (aMsg.kind == Command) {
         switch (aMsg.msgId) {
-        case 0:
+        case IdHello:
             sendAns(aMsg, QStringLiteral("Hello! I am %1. Nice to meet you!").arg(nodeName()));
             return;
-        case 1:
+        case IdHelp:
             answerHelp(aMsg);
             return;
-        case 2:
+        case IdIsBusy:
             sendAns(aMsg, boolText(m_busy));
             return;
         default:
@@ -330,6 +308,7 @@ void Varlo::dispatch(const QString &line)
 
 void Varlo::answerHelp(const AMsg &aMsg)
 {
+    const MsgTable &msgTable = MsgTable::builtIn();
     if (aMsg.params.isEmpty()) {
         sendAns(aMsg, QStringLiteral("Commands : ") + msgTable.words());
     } else if (msgTable.id(aMsg.param0) == NoMsgId) {

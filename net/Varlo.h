@@ -2,7 +2,6 @@
 
 #include "net/AMsg.h"
 #include "net/LineReader.h"
-#include "net/MsgTable.h"
 #include "ui_Varlo.h"
 
 #include <QColor>
@@ -78,7 +77,6 @@ private slots:
     void retryNow();
 
 private:
-    void fillMsgTable();
     QString nodeName() const;
     void setState(int s);
     void takeLine(const QString &line);
@@ -104,7 +102,6 @@ private:
     ConnectStat *m_connStat = nullptr;
     QList<QLabel *> m_headings;
     QStringList keys;
-    MsgTable msgTable;
     bool m_attempting = false; // a connection attempt has not succeeded or failed yet
     bool m_closing = false; // the operator asked to close the connection
     QTimer *m_retryTimer = nullptr;

@@ -280,6 +280,8 @@ void TstVarlo::msgTableRefusesDuplicates()
     QCOMPARE(t.id("Other"), NoMsgId);
     QCOMPARE(t.help("Hello"), QString("greet"));
     QCOMPARE(t.help("nope"), QString());
+    QCOMPARE(t.word(5), QString("Last"));
+    QCOMPARE(t.word(1), QString());
     QCOMPARE(t.words(), QString("Hello Last"));
 }
 

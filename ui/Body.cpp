@@ -5,6 +5,7 @@
 #include "exec/RunHistory.h"
 #include "net/AMsg.h"
 #include "net/ConnectStat.h"
+#include "net/MsgTable.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -484,7 +485,7 @@ void Body::scheduleFileSelected(const QString &fname)
 
 void Body::varloIsReady()
 {
-    varlo->sendCmd(QString(), QStringLiteral("System"), QStringLiteral("listnodes"));
+    varlo->sendCmd(QString(), QStringLiteral("System"), msgWord(IdListNodes));
 }
 
 void Body::anyAsk(const AMsg &msg)
