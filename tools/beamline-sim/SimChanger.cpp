@@ -27,7 +27,7 @@ void SimChanger::handleCommand(const AMsg &cmd)
         // A gas mode is several words: the whole text is the mode.
         m_mode = cmd.paramText.simplified();
     } else if (cmd.msg == QLatin1String("ModeChange")) {
-        sendEvent(QStringLiteral("ModeChanging 1"));
+        sendEvent(IdModeChanging, QStringLiteral("1"));
         m_changeTimer.start(scaled(modeChangeSeconds));
     }
 }
@@ -35,13 +35,13 @@ void SimChanger::handleCommand(const AMsg &cmd)
 void SimChanger::changeDone()
 {
     if (m_mode.isEmpty()) {
-        sendEvent(QStringLiteral("ErrInModeChange No mode has been set"));
+        sendEvent(IdErrInModeChange, QStringLiteral("No mode has been set"));
     } else {
         if (!m_knownModes.contains(m_mode))
             m_knownModes << m_mode;
         const int number = int(m_knownModes.indexOf(m_mode)) + 1;
-        sendEvent(
-            QStringLiteral("ModeSelected %1 %2 %3").arg(number).arg(item(m_mode), item(m_mode)));
+        sendEvent(IdModeSelected,
+                  QStringLiteral("%1 %2 %3").arg(number).arg(item(m_mode), item(m_mode)));
     }
-    sendEvent(QStringLiteral("ModeChanging 0"));
+    sendEvent(IdModeChanging, QStringLiteral("0"));
 }

@@ -1,5 +1,7 @@
 #include "SimTarget.h"
 
+#include "net/MsgTable.h"
+
 #include <cmath>
 
 namespace {
@@ -70,7 +72,7 @@ void SimTarget::setupTimer(QTimer &timer, void (SimTarget::*done)())
 
 void SimTarget::handleCommand(const AMsg &cmd)
 {
-    if (cmd.msg == QLatin1String("GetBlockNum")) {
+    if (cmd.msg == msgWord(IdGetBlockNum)) {
         answer(cmd, QString::number(stdBlockCount()));
         return;
     }
@@ -83,8 +85,8 @@ void SimTarget::handleCommand(const AMsg &cmd)
     }
 
     if (commandCount() == m_remoteError)
-        sendEvent(QStringLiteral("EvErrRemote Simulated remote error after command %1")
-                      .arg(commandCount()));
+        sendEvent(IdErrRemote,
+                  QStringLiteral("Simulated remote error after command %1").arg(commandCount()));
 }
 
 void SimTarget::apply(const AMsg &cmd)
@@ -120,13 +122,13 @@ void SimTarget::apply(const AMsg &cmd)
 
 void SimTarget::setCurrentEnergy()
 {
-    sendEvent(QStringLiteral("EvMovingCurTh 1"));
+    sendEvent(IdMovingCurTh, QStringLiteral("1"));
     m_energyTimer.start(scaled(energyMoveSeconds));
 }
 
 void SimTarget::energyReached()
 {
-    sendEvent(QStringLiteral("EvMovingCurTh 0"));
+    sendEvent(IdMovingCurTh, QStringLiteral("0"));
 }
 
 void SimTarget::moveSHolder(const QString &position)
@@ -135,32 +137,33 @@ void SimTarget::moveSHolder(const QString &position)
     m_holderError = m_holderMoves == m_failHolder
         ? QStringLiteral("Sample holder jammed on the way to %1").arg(position)
         : QString();
-    sendEvent(QStringLiteral("EvChangerMoving 1"));
+    sendEvent(IdChangerMoving, QStringLiteral("1"));
     m_holderTimer.start(scaled(holderMoveSeconds));
 }
 
 void SimTarget::holderArrived()
 {
     if (m_holderError.isEmpty())
-        sendEvent(QStringLiteral("EvChangerMoving 0"));
+        sendEvent(IdChangerMoving, QStringLiteral("0"));
     else
-        sendEvent(QStringLiteral("EvErrChangerMove %1").arg(m_holderError));
+        sendEvent(IdErrChangerMove, m_holderError);
 }
 
 void SimTarget::darkDone()
 {
-    sendEvent(QStringLiteral("EvEndDarkMeas"));
+    sendEvent(IdEndDarkMeas);
 }
 
 void SimTarget::start()
 {
     m_starts++;
     if (m_starts == m_failStart) {
-        sendEvent(QStringLiteral("EvErrStartXAFSMeas Simulated failure of start %1").arg(m_starts));
+        sendEvent(IdErrStartXAFSMeas,
+                  QStringLiteral("Simulated failure of start %1").arg(m_starts));
         return;
     }
     m_measQuick = m_quick;
-    sendEvent(m_quick ? QStringLiteral("EvStartQMeas") : QStringLiteral("EvStartMeas"));
+    sendEvent(m_quick ? IdStartQMeas : IdStartMeas);
     m_measTimer.start(scaled(measSeconds()));
 }
 
@@ -174,7 +177,7 @@ void SimTarget::stop()
 
 void SimTarget::measDone()
 {
-    sendEvent(m_measQuick ? QStringLiteral("EvEndQMeas") : QStringLiteral("EvEndMeas"));
+    sendEvent(m_measQuick ? IdEndQMeas : IdEndMeas);
 }
 
 // Block counts of the standard setups: XAFS, EXAFS and XANES.

@@ -1,6 +1,7 @@
 #include "SimUnit.h"
 
 #include "net/KeyFile.h"
+#include "net/MsgTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +57,12 @@ void SimUnit::answerOk(const AMsg &cmd)
     answer(cmd, QStringLiteral("Ok:"));
 }
 
-void SimUnit::sendEvent(const QString &event)
+void SimUnit::sendEvent(MsgId event, const QString &params)
 {
-    if (m_state == LoggedIn)
-        writeLine(QStringLiteral("%1>System _%2").arg(m_name, event));
+    if (m_state != LoggedIn)
+        return;
+    const QString text = params.isEmpty() ? msgWord(event) : msgWord(event) + ' ' + params;
+    writeLine(QStringLiteral("%1>System _%2").arg(m_name, text));
 }
 
 // Lines are read as the client writes them, in Latin-1.

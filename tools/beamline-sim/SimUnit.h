@@ -33,8 +33,9 @@ protected:
 
     void answer(const AMsg &cmd, const QString &text);
     void answerOk(const AMsg &cmd);
-    // Events go to "System" under the node's own name.
-    void sendEvent(const QString &event);
+    // Events go to "System" under the node's own name, in the words the
+    // client knows them by.
+    void sendEvent(MsgId event, const QString &params = QString());
     // A time of the real beamline in seconds, as milliseconds of the run.
     int scaled(double seconds) const;
     int commandCount() const { return m_commands; }

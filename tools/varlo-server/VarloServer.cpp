@@ -5,6 +5,7 @@
 #include "app/TextUtils.h"
 #include "net/AMsg.h"
 #include "net/KeyFile.h"
+#include "net/MsgTable.h"
 #include "net/PrintableText.h"
 
 #include <QDir>
@@ -233,7 +234,7 @@ void VarloServer::login(VarloPeer *peer, const QString &line)
     peer->setName(name);
     peer->sendText(QStringLiteral("System>%1 Ok:").arg(name));
     print(QStringLiteral("login %1 from %2").arg(printable(name), peer->peerText()));
-    notifyWatchers(name, QStringLiteral("_Connected"));
+    notifyWatchers(name, IdConnected);
 }
 
 // Why a login reply is refused; empty when it is not. The reasons never
@@ -265,7 +266,7 @@ void VarloServer::peerGone(VarloPeer *peer)
     if (!peer->loggedIn())
         return;
     print(QStringLiteral("logout %1").arg(printable(peer->name())));
-    notifyWatchers(peer->name(), QStringLiteral("_Disconnected"));
+    notifyWatchers(peer->name(), IdDisconnected);
 }
 
 void VarloServer::peerOverflow(VarloPeer *peer)
@@ -291,8 +292,9 @@ void VarloServer::peerLoginTimedOut(VarloPeer *peer)
 
 // Every registration for the node (its own name or one of its sub-names)
 // hears the event under the registered name.
-void VarloServer::notifyWatchers(const QString &node, const QString &event)
+void VarloServer::notifyWatchers(const QString &node, MsgId event)
 {
+    const QString text = QLatin1Char('_') + msgWord(event);
     for (VarloPeer *p : std::as_const(m_peers)) {
         if (!p->loggedIn() || p->name() == node)
             continue;
@@ -303,7 +305,7 @@ void VarloServer::notifyWatchers(const QString &node, const QString &event)
         }
         names.sort();
         for (const QString &r : std::as_const(names))
-            p->sendText(QStringLiteral("%1>%2 %3").arg(r, p->name(), event));
+            p->sendText(QStringLiteral("%1>%2 %3").arg(r, p->name(), text));
     }
 }
 
@@ -362,7 +364,7 @@ void VarloServer::systemCommand(VarloPeer *peer, const QString &line)
         else
             peer->registrations().remove(aMsg.param0);
         peer->sendText(head + QStringLiteral("Ok:"));
-    } else if (aMsg.msg == QLatin1String("listnodes")) {
+    } else if (aMsg.msg == msgWord(IdListNodes)) {
         QStringList names;
         for (VarloPeer *p : std::as_const(m_peers)) {
             if (p->loggedIn())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/MsgId.h"
+
 #include <QAbstractSocket>
 #include <QHostAddress>
 #include <QList>
@@ -49,7 +51,7 @@ private:
     void route(VarloPeer *peer, const QByteArray &raw, const QString &line);
     void systemCommand(VarloPeer *peer, const QString &line);
     void passEvent(const AMsg &head, const QString &text);
-    void notifyWatchers(const QString &node, const QString &event);
+    void notifyWatchers(const QString &node, MsgId event);
     VarloPeer *findNode(const QString &name) const;
     static QString who(const VarloPeer *peer);
     void print(const QString &text);
