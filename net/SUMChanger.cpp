@@ -2,35 +2,15 @@
 
 #include <QDebug>
 
-void SUMChanger::anyEvent(const AMsg &msg)
+const SUnit::EventTable &SUMChanger::eventTable() const
 {
-    if (msg.msgId == IdModeChanging)
-        qDebug() << "mode changing";
     // Both changers hear every event; each keeps its own node's.
-    if (msg.from != nodeName)
-        return;
-
-    if (routeConnection(msg))
-        return;
-    switch (msg.msgId) {
-    case IdModeChanging:
-        evModeChanging(msg);
-        break;
-    case IdErrInModeChange:
-        evErrInModeChange(msg);
-        break;
-    case IdModeSelected:
-        evModeSelected(msg);
-        break;
-    default:
-        break;
-    }
-}
-
-void SUMChanger::anyAns(const AMsg &msg)
-{
-    if (msg.msgId == IdListNodes)
-        ansListNodes(msg);
+    static const EventTable table {
+        true,
+        {{IdModeChanging, reaction(&SUMChanger::evModeChanging), "mode changing"},
+         {IdErrInModeChange, reaction(&SUMChanger::evErrInModeChange)},
+         {IdModeSelected, reaction(&SUMChanger::evModeSelected)}}};
+    return table;
 }
 
 void SUMChanger::evConnected(const AMsg &)

@@ -23,8 +23,6 @@ signals:
     void sigErrInModeChange(bool f, const QString &errMsg);
 
 private slots:
-    void anyEvent(const AMsg &msg) override;
-    void anyAns(const AMsg &msg) override;
     void evConnected(const AMsg &msg) override;
     void evDisconnected(const AMsg &msg) override;
     void evModeChanging(const AMsg &msg);
@@ -33,6 +31,7 @@ private slots:
     void ansListNodes(const AMsg &msg) override;
 
 protected:
+    const EventTable &eventTable() const override;
     void lostServer() override;
 
 private:

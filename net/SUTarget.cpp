@@ -2,63 +2,31 @@
 
 #include "net/MsgTable.h"
 
-#include <QDebug>
-
-void SUTarget::anyEvent(const AMsg &msg)
+const SUnit::EventTable &SUTarget::eventTable() const
 {
-    if (msg.msgId == IdErrChangerMove)
-        qDebug() << "Err Changer Move";
-    // The program sends its events under its node name; anything else,
-    // its full name included, is not from it.
-    if (msg.from != nodeName)
-        return;
-
-    if (routeConnection(msg))
-        return;
-    switch (msg.msgId) {
-    case IdChangerMoving:
-        evChangerMoving(msg);
-        break;
-    case IdMovingCurTh:
-        evMovingCurTh(msg);
-        break;
-    case IdStartMeas:
-    case IdStartQMeas:
-        evStartMeas(msg);
-        break;
-    case IdEndDarkMeas:
-        evEndDarkMeas(msg);
-        break;
-    case IdEndMeas:
-    case IdEndQMeas:
-        evEndMeas(msg);
-        break;
-    case IdErrStartXAFSMeas:
-        evErrStartXAFSMeas(msg);
-        break;
-    case IdErrRemote:
-        evErrRemote(msg);
-        break;
-    case IdErrChangerMove:
-        evErrChangerMove(msg);
-        break;
-    default:
-        break;
-    }
+    // The program sends its events under its node name; anything else, its
+    // full name included, is not from it.
+    static const EventTable table {
+        true,
+        {{IdChangerMoving, reaction(&SUTarget::evChangerMoving)},
+         {IdMovingCurTh, reaction(&SUTarget::evMovingCurTh)},
+         {IdStartMeas, reaction(&SUTarget::evStartMeas)},
+         {IdStartQMeas, reaction(&SUTarget::evStartMeas)},
+         {IdEndDarkMeas, reaction(&SUTarget::evEndDarkMeas)},
+         {IdEndMeas, reaction(&SUTarget::evEndMeas)},
+         {IdEndQMeas, reaction(&SUTarget::evEndMeas)},
+         {IdErrStartXAFSMeas, reaction(&SUTarget::evErrStartXAFSMeas)},
+         {IdErrRemote, reaction(&SUTarget::evErrRemote)},
+         {IdErrChangerMove, reaction(&SUTarget::evErrChangerMove), "Err Changer Move"}}};
+    return table;
 }
 
 void SUTarget::anyAns(const AMsg &msg)
 {
-    switch (msg.msgId) {
-    case IdGetBlockNum:
+    if (msg.msgId == IdGetBlockNum)
         ansGetBlockNum(msg);
-        break;
-    case IdListNodes:
-        ansListNodes(msg);
-        break;
-    default:
-        break;
-    }
+    else
+        SUnit::anyAns(msg);
 }
 
 void SUTarget::evConnected(const AMsg &)

@@ -25,7 +25,6 @@ signals:
     void sigReceiveBlockNum(int num);
 
 private slots:
-    void anyEvent(const AMsg &msg) override;
     void anyAns(const AMsg &msg) override;
     void evConnected(const AMsg &msg) override;
     void evDisconnected(const AMsg &msg) override;
@@ -41,6 +40,7 @@ private slots:
     void ansGetBlockNum(const AMsg &msg);
 
 protected:
+    const EventTable &eventTable() const override;
     void lostServer() override;
 
 private:

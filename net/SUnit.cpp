@@ -2,6 +2,8 @@
 
 #include "net/Varlo.h"
 
+#include <QDebug>
+
 namespace {
 
 QString joinName(const QString &nodeName, const QString &subName)
@@ -75,21 +77,36 @@ void SUnit::ansListNodes(const AMsg &msg)
     emit unitConnected();
 }
 
-bool SUnit::routeConnection(const AMsg &msg)
+const SUnit::EventTable &SUnit::eventTable() const
 {
+    // A plain unit filters each event by the name it is sent under.
+    static const EventTable table {false, {{IdChangedIsBusy, &SUnit::evChangedIsBusy}}};
+    return table;
+}
+
+// The one way every unit takes an event: a traced one is logged whoever sent
+// it, then the sender is checked, and the event goes to its slot.
+void SUnit::anyEvent(const AMsg &msg)
+{
+    const EventTable &table = eventTable();
+    const EventReaction *found = nullptr;
+    for (const EventReaction &r : table.reactions) {
+        if (r.msgId == msg.msgId) {
+            found = &r;
+            break;
+        }
+    }
+    if (found && found->trace)
+        qDebug() << found->trace;
+    if (table.nodeNameOnly && msg.from != nodeName)
+        return;
+
     if (msg.msgId == IdConnected)
         evConnected(msg);
     else if (msg.msgId == IdDisconnected)
         evDisconnected(msg);
-    else
-        return false;
-    return true;
-}
-
-void SUnit::anyEvent(const AMsg &msg)
-{
-    if (!routeConnection(msg) && msg.msgId == IdChangedIsBusy)
-        evChangedIsBusy(msg);
+    else if (found)
+        (this->*found->react)(msg);
 }
 
 void SUnit::evConnected(const AMsg &msg)

@@ -2,6 +2,7 @@
 
 #include "net/AMsg.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -42,15 +43,41 @@ public slots:
 protected slots:
     virtual void anyAns(const AMsg &msg);
     virtual void ansListNodes(const AMsg &msg);
-    virtual void anyEvent(const AMsg &msg);
+    void anyEvent(const AMsg &msg);
     virtual void evConnected(const AMsg &msg);
     virtual void evDisconnected(const AMsg &msg);
     virtual void evChangedIsBusy(const AMsg &msg);
 
 protected:
+    using Reaction = void (SUnit::*)(const AMsg &msg);
+
+    // What a unit does with one of its events.
+    struct EventReaction
+    {
+        MsgId msgId;
+        Reaction react;
+        // A debug line for the event whoever sent it.
+        const char *trace = nullptr;
+    };
+
+    // How a unit takes the events it hears. "Connected" and "Disconnected"
+    // go to evConnected and evDisconnected in every unit.
+    struct EventTable
+    {
+        // Only events sent under the node name count.
+        bool nodeNameOnly = false;
+        QList<EventReaction> reactions;
+    };
+
+    virtual const EventTable &eventTable() const;
+    // A slot of a derived unit as a reaction of its table; called only on
+    // units of that class, as each class's table is the one it returns.
+    template<class Unit> static Reaction reaction(void (Unit::*slot)(const AMsg &msg))
+    {
+        return static_cast<Reaction>(slot);
+    }
+
     virtual void lostServer();
-    // Hands "Connected" and "Disconnected" to their slots; false for others.
-    bool routeConnection(const AMsg &msg);
     // True when the parameter reads as the decimal integer 1.
     static bool isOne(const QString &param);
     // Only the server itself may tell which nodes are connected.
