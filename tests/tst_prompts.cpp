@@ -138,9 +138,9 @@ void TstPrompts::foreignSenderIgnored()
 
     // A prompt that is not in the list (or no sender at all) removes nothing.
     Prompt stray("Stray", GasModePrompt);
-    connect(&stray, &Prompt::ok, &prompter, &Prompter::noticedOk);
+    connect(&stray, &Prompt::ok, &prompter, [&] { prompter.noticedOk(&stray); });
     QTest::mouseClick(stray.PromptOk, Qt::LeftButton);
-    prompter.noticedOk();
+    prompter.noticedOk(nullptr);
     QCOMPARE(ok.count(), 0);
     QCOMPARE(messages(prompter), QStringList({"Pending"}));
     QVERIFY(prompter.isVisible());

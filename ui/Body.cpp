@@ -285,16 +285,13 @@ ScheduleEdit *Body::newLine()
 
 void Body::connectLine(ScheduleEdit *line)
 {
-    connect(line, &ScheduleEdit::insertUp, this, &Body::insertUp);
-    connect(line, &ScheduleEdit::insertDown, this, &Body::insertDown);
-    connect(line, &ScheduleEdit::copy, this, &Body::copy);
-    connect(line, &ScheduleEdit::cut, this, &Body::cut);
+    // The lambdas know their line: one connection per signal, nothing more
+    // per line.
+    connect(line, &ScheduleEdit::insertUp, this, [this, line] { insertUp(line); });
+    connect(line, &ScheduleEdit::insertDown, this, [this, line] { insertDown(line); });
+    connect(line, &ScheduleEdit::copy, this, [this, line] { copy(line); });
+    connect(line, &ScheduleEdit::cut, this, [this, line] { cut(line); });
     connect(line, &ScheduleEdit::log, this, qOverload<const QString &, const QColor &>(&Body::log));
-}
-
-int Body::senderIndex() const
-{
-    return ss.indexOf(qobject_cast<ScheduleEdit *>(sender()));
 }
 
 void Body::newAtTop()
@@ -314,40 +311,39 @@ void Body::insertFromCutBuffer(int at)
     ss.insert(at, cutBuffer.takeLast());
 }
 
-void Body::insertUp()
+void Body::insertUp(ScheduleEdit *line)
 {
     if (cutBuffer.isEmpty())
         return;
-    const int i = senderIndex();
+    const int i = ss.indexOf(line);
     if (i >= 0)
         insertFromCutBuffer(i);
     showSs();
 }
 
-void Body::insertDown()
+void Body::insertDown(ScheduleEdit *line)
 {
     if (cutBuffer.isEmpty())
         return;
-    const int i = senderIndex();
+    const int i = ss.indexOf(line);
     if (i >= 0)
         insertFromCutBuffer(i + 1);
     showSs();
 }
 
-void Body::copy()
+void Body::copy(ScheduleEdit *line)
 {
-    const int i = senderIndex();
-    if (i >= 0) {
-        ScheduleEdit *line = newLine();
-        line->setValues(ss.at(i)->values());
-        cutBuffer.append(line);
+    if (ss.contains(line)) {
+        ScheduleEdit *copied = newLine();
+        copied->setValues(line->values());
+        cutBuffer.append(copied);
     }
     showSs();
 }
 
-void Body::cut()
+void Body::cut(ScheduleEdit *line)
 {
-    const int i = senderIndex();
+    const int i = ss.indexOf(line);
     if (i >= 0)
         cutBuffer.append(ss.takeAt(i));
     showSs();

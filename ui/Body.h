@@ -90,10 +90,6 @@ private slots:
     void newAtBottom();
     void showSs();
     void clear();
-    void insertUp();
-    void insertDown();
-    void copy();
-    void cut();
     void saveSchedule();
     void loadSchedule();
     void scheduleFileSelected(const QString &fname);
@@ -128,7 +124,12 @@ private:
 
     ScheduleEdit *newLine();
     void connectLine(ScheduleEdit *line);
-    int senderIndex() const;
+    // What a line's own buttons ask; a line outside the schedule list
+    // (in the cut buffer) inserts, copies and cuts nothing.
+    void insertUp(ScheduleEdit *line);
+    void insertDown(ScheduleEdit *line);
+    void copy(ScheduleEdit *line);
+    void cut(ScheduleEdit *line);
     void insertFromCutBuffer(int at);
     void setLineStyle(ScheduleEdit *line, const QString &style);
     // A line's colour outside of its run: its outcome, or none.

@@ -14,14 +14,13 @@ void Prompter::addPrompt(const QString &msg, PromptType pType)
     auto *prompt = new Prompt(msg, pType);
     m_prompts.append(prompt);
     PrompterLayout->addWidget(prompt, PrompterLayout->rowCount(), 0);
-    connect(prompt, &Prompt::ok, this, &Prompter::noticedOk);
+    connect(prompt, &Prompt::ok, this, [this, prompt] { noticedOk(prompt); });
     show();
     emit changedMsgs();
 }
 
-void Prompter::noticedOk()
+void Prompter::noticedOk(Prompt *prompt)
 {
-    auto *prompt = qobject_cast<Prompt *>(sender());
     if (m_prompts.removeOne(prompt)) {
         emit ok(prompt->pType());
         // The prompt is inside its own clicked signal; it may only go once

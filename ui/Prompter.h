@@ -25,7 +25,8 @@ signals:
     void ok(PromptType pType);
 
 public slots:
-    void noticedOk();
+    // A prompt that is not pending (or none) removes nothing.
+    void noticedOk(Prompt *prompt);
     void checkMsgs();
     void addPrompt(const QString &msg, PromptType pType);
     void askStat();
