@@ -254,21 +254,21 @@ void Varlo::readKeyFile()
 {
     const QString path = QFileInfo(keyFileLE->text()).absoluteFilePath();
     emit log(QStringLiteral("opening key file [%1]").arg(path));
-    if (!::readKeyFile(path, keys))
+    if (!::readKeyFile(path, m_keys))
         emit log(QStringLiteral("Can't open key file [%1]").arg(path));
 }
 
 void Varlo::answerChallenge(const QString &line)
 {
     readKeyFile();
-    if (keys.isEmpty()) {
+    if (m_keys.isEmpty()) {
         emit log(QStringLiteral("I have no key to exchange with Varlo."));
         return;
     }
     const int challenge = line.trimmed().toInt(nullptr, 10);
-    const int index = keyIndex(challenge, int(keys.size()));
+    const int index = keyIndex(challenge, int(m_keys.size()));
     emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName(), QString::number(index)));
-    m_socket->write(QStringLiteral("%1 %2\n").arg(nodeName(), keys.at(index)).toLatin1());
+    m_socket->write(QStringLiteral("%1 %2\n").arg(nodeName(), m_keys.at(index)).toLatin1());
 }
 
 bool Varlo::isOkLine(const QString &line) const
@@ -327,8 +327,8 @@ QString Varlo::sendLine(const QString &name, const QString &fromCh, const QStrin
         return QStringLiteral("Varlo is not ready (") + line + QLatin1Char(')');
 
     m_socket->write(line.toLatin1() + '\n');
-    if (logSendingMsg)
-        emit log(QStringLiteral("---- Snd %1").arg(line), sendColor);
+    if (m_logSendingMsg)
+        emit log(QStringLiteral("---- Snd %1").arg(line), m_sendColor);
     return line;
 }
 

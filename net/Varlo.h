@@ -60,7 +60,7 @@ public slots:
     // Hands every line written so far to the network before returning.
     void flush();
     bool busy() const { return m_busy; }
-    void setLogSendingMsg(bool f) { logSendingMsg = f; }
+    void setLogSendingMsg(bool f) { m_logSendingMsg = f; }
     // After a connection dropped that nobody asked to close: tries again
     // after 1, 2, 4 ... up to 30 s until it is back or the operator stops it.
     bool retrying() const { return m_retrying; }
@@ -101,7 +101,7 @@ private:
     LineReader m_reader;
     ConnectStat *m_connStat = nullptr;
     QList<QLabel *> m_headings;
-    QStringList keys;
+    QStringList m_keys;
     bool m_attempting = false; // a connection attempt has not succeeded or failed yet
     bool m_closing = false; // the operator asked to close the connection
     QTimer *m_retryTimer = nullptr;
@@ -109,6 +109,6 @@ private:
     bool m_toldRetryFailing = false;
     int m_retryDelay = 0; // ms before the next try
     bool m_busy = false;
-    bool logSendingMsg = false;
-    QColor sendColor = QColor(0, 200, 120);
+    bool m_logSendingMsg = false;
+    QColor m_sendColor = QColor(0, 200, 120);
 };

@@ -427,7 +427,7 @@ void Body::checkSchedule()
 
 void Body::saveSchedule()
 {
-    saveMode = true;
+    m_saveMode = true;
     scheduleDialog()->setAcceptMode(QFileDialog::AcceptSave);
     fileDialog->setFileMode(QFileDialog::AnyFile);
     fileDialog->show();
@@ -435,7 +435,7 @@ void Body::saveSchedule()
 
 void Body::loadSchedule()
 {
-    saveMode = false;
+    m_saveMode = false;
     scheduleDialog()->setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog->setFileMode(QFileDialog::ExistingFile);
     fileDialog->show();
@@ -443,13 +443,13 @@ void Body::loadSchedule()
 
 void Body::loadScheduleFile(const QString &fname)
 {
-    saveMode = false;
+    m_saveMode = false;
     scheduleFileSelected(fname);
 }
 
 void Body::scheduleFileSelected(const QString &fname)
 {
-    if (saveMode) {
+    if (m_saveMode) {
         const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
         if (csv->writeCsv(fname, ss))
             ScheduleFile->setText(written);

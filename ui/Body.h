@@ -150,12 +150,11 @@ private:
     void lineBegun(int idx);
     void learnFrom(int idx, Exec::LineOutcome outcome);
 
+    // The window's parts.
     QList<ScheduleEdit *> ss;
     QList<ScheduleEdit *> cutBuffer;
-    bool saveMode = false;
     LayoutFrame *cutWindow = nullptr;
     QFileDialog *fileDialog = nullptr;
-    QString m_scheduleDir;
     Csv *csv = nullptr;
     ::Exec *exec = nullptr;
     Prompter *prompter = nullptr;
@@ -164,6 +163,9 @@ private:
     SUTarget *target = nullptr;
     SUMChanger *oMChanger = nullptr;
     SUMChanger *gMChanger = nullptr;
+
+    QString m_scheduleDir;
+    bool m_saveMode = false; // the file dialog is choosing where to save
 
     // The lines of the run as the engine got them, and how each one ended.
     QList<QPointer<ScheduleEdit>> m_runLines;
