@@ -108,8 +108,8 @@ void Body::setupPlanning()
     gridLayout->addWidget(m_runInfo, 0, 0);
     connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &Body::showHistory);
     m_history = new RunHistory(QFileInfo(autosavePath()).absolutePath(), this);
-    connect(exec, &::Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
-    connect(exec, &::Exec::finished, m_history, &RunHistory::noticedExecFinished);
+    connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
+    connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, this,
             [this](const QString &message) { emit log(message, Qt::red); });
     connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
@@ -141,7 +141,7 @@ void Body::createParts()
 {
     cutWindow = new LayoutFrame;
     csv = new Csv(this);
-    exec = new ::Exec(this);
+    exec = new Exec(this);
     prompter = new Prompter;
     setupUi(this);
     InfoLayout->addWidget(exec->targetCtrl(), 0, 0);
@@ -197,17 +197,17 @@ void Body::connectRunControls()
     connect(Go, &QPushButton::clicked, this, &Body::startMeas);
     connect(Stop, &QPushButton::clicked, this, &Body::stopMeas);
     connect(Resume, &QPushButton::clicked, this, &Body::resumeMeas);
-    connect(this, &Body::startExec, exec, &::Exec::start);
-    connect(this, &Body::stopExec, exec, &::Exec::stop);
-    connect(exec, &::Exec::finished, this, &Body::noticedExecFinished);
-    connect(exec, &::Exec::executing, this, &Body::noticedExecuting);
-    connect(exec, &::Exec::log, logArea, &LogArea::log);
-    connect(exec, &::Exec::currentStage, this, &Body::noticedCurrentExecStage);
-    connect(exec, &::Exec::lineEnded, this, &Body::noticedLineEnded);
+    connect(this, &Body::startExec, exec, &Exec::start);
+    connect(this, &Body::stopExec, exec, &Exec::stop);
+    connect(exec, &Exec::finished, this, &Body::noticedExecFinished);
+    connect(exec, &Exec::executing, this, &Body::noticedExecuting);
+    connect(exec, &Exec::log, logArea, &LogArea::log);
+    connect(exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
+    connect(exec, &Exec::lineEnded, this, &Body::noticedLineEnded);
 
     OnErrExecNext_->setChecked(readsAsOne(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR")));
     exec->setOnErrExecNext(OnErrExecNext_->isChecked());
-    connect(OnErrExecNext_, &QCheckBox::toggled, exec, &::Exec::setOnErrExecNext);
+    connect(OnErrExecNext_, &QCheckBox::toggled, exec, &Exec::setOnErrExecNext);
 }
 
 void Body::connectDisplayOptions()
@@ -250,9 +250,9 @@ QFileDialog *Body::scheduleDialog()
 
 void Body::connectPrompts()
 {
-    connect(prompter, &Prompter::ok, exec, &::Exec::noticedPromptOk);
-    connect(prompter, &Prompter::stat, exec, &::Exec::noticedPrompterStat);
-    connect(exec, &::Exec::newPrompt, prompter, &Prompter::addPrompt);
+    connect(prompter, &Prompter::ok, exec, &Exec::noticedPromptOk);
+    connect(prompter, &Prompter::stat, exec, &Exec::noticedPrompterStat);
+    connect(exec, &Exec::newPrompt, prompter, &Prompter::addPrompt);
     prompter->askStat();
 }
 
@@ -536,7 +536,7 @@ void Body::startMeas()
     prepareStart();
     beginRunPlan(0);
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
-    emit startExec(::Exec::FromInit, ss);
+    emit startExec(Exec::FromInit, ss);
 }
 
 void Body::resumeMeas()
@@ -546,9 +546,9 @@ void Body::resumeMeas()
         return;
     prepareStart();
     const Exec::ResumeMode mode = resumeMode();
-    beginRunPlan(mode == ::Exec::FromInit       ? 0
-                     : mode == ::Exec::FromNext ? exec->execP() + 1
-                                                : exec->execP());
+    beginRunPlan(mode == Exec::FromInit       ? 0
+                     : mode == Exec::FromNext ? exec->execP() + 1
+                                              : exec->execP());
     setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
     emit startExec(mode, ss);
 }
@@ -562,10 +562,10 @@ void Body::stopMeas()
 Exec::ResumeMode Body::resumeMode() const
 {
     if (ResumeFromInit->isChecked())
-        return ::Exec::FromInit;
+        return Exec::FromInit;
     if (ResumeFromNext->isChecked())
-        return ::Exec::FromNext;
-    return ::Exec::FromHere;
+        return Exec::FromNext;
+    return Exec::FromHere;
 }
 
 void Body::reportStartError(const QString &msg)
@@ -811,7 +811,7 @@ void Body::lineBegun(int idx)
 // A measured line teaches the planner how long such lines take here.
 void Body::learnFrom(int idx, Exec::LineOutcome outcome)
 {
-    if (outcome != ::Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
+    if (outcome != Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
         return;
     const QDateTime now = m_clock();
     noticedPrompterStat(prompter->prompts().size());

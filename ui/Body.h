@@ -44,7 +44,7 @@ public:
 
     const QList<ScheduleEdit *> &schedule() const { return ss; }
     const QList<ScheduleEdit *> &cutLines() const { return cutBuffer; }
-    ::Exec *engine() const { return exec; }
+    Exec *engine() const { return exec; }
     Varlo *client() const { return varlo; }
     SUTarget *targetUnit() const { return target; }
     SUMChanger *opticsChanger() const { return oMChanger; }
@@ -156,7 +156,7 @@ private:
     LayoutFrame *cutWindow = nullptr;
     QFileDialog *fileDialog = nullptr;
     Csv *csv = nullptr;
-    ::Exec *exec = nullptr;
+    Exec *exec = nullptr;
     Prompter *prompter = nullptr;
     LogArea *logArea = nullptr;
     Varlo *varlo = nullptr;
