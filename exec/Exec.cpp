@@ -453,6 +453,7 @@ void Exec::stageStart()
 {
     send(QStringLiteral("Start"));
     m_targetCtrl->setInXafsMeas(true);
+    emit measurementStarted(m_execP);
 }
 
 void Exec::stageEnd()

@@ -73,6 +73,8 @@ signals:
     void log(const QString &msg, const QColor &color);
     void currentStage(const QString &stage);
     void lineEnded(int idx, Exec::LineOutcome outcome);
+    // The measurement program was told to start measuring line idx.
+    void measurementStarted(int idx);
 
 public slots:
     void startOneSchedule();

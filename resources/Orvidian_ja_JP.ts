@@ -20,10 +20,6 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
 <context>
     <name>Body</name>
     <message>
-        <source>Expected duration of the line</source>
-        <translation>このスケジュールの予定所要時間</translation>
-    </message>
-    <message>
         <source>Expected: %1 for %2 lines</source>
         <translation>予定: %2 行で %1</translation>
     </message>
@@ -594,6 +590,10 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
 </context>
 <context>
     <name>ScheduleEdit</name>
+    <message>
+        <source>Expected duration of the line</source>
+        <translation>このスケジュールの予定所要時間</translation>
+    </message>
     <message>
         <source>Schedule Editor</source>
         <translation>測定計画</translation>

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 
@@ -269,6 +270,23 @@ double ScheduleEdit::measTime(int i) const
 void ScheduleEdit::setNo(int n)
 {
     No->setText(QString::number(n));
+}
+
+void ScheduleEdit::setExpectedText(const QString &text)
+{
+    if (!m_expected) {
+        if (text.isEmpty())
+            return;
+        m_expected = new QLabel(frame_12);
+        m_expected->setToolTip(tr("Expected duration of the line"));
+        gridLayout_3->addWidget(m_expected, 3, 0, 1, 3);
+    }
+    m_expected->setText(text);
+}
+
+QString ScheduleEdit::expectedText() const
+{
+    return m_expected ? m_expected->text() : QString();
 }
 
 Blocks *ScheduleEdit::setInUse() const

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class Blocks;
+class QLabel;
 
 // One schedule line: the form's widgets are the line's data. It keeps the
 // quick and step block sets, reacts to the operator's choices and shows its
@@ -40,6 +41,10 @@ public:
     void selectProperCrystal();
     double measTime(int i) const;
     void setNo(int n);
+    // The expected duration of the line, shown under its number; the label
+    // is made when first given a text.
+    void setExpectedText(const QString &text);
+    QString expectedText() const;
     // The set the scan type uses: stepSet for step scans, else quickSet.
     Blocks *setInUse() const;
 
@@ -114,6 +119,7 @@ private:
     bool edgeKnown() const;
 
     QString m_errText;
+    QLabel *m_expected = nullptr;
     QString m_warnText;
     QString m_blockFileDir; // where the dialog starts
     QString m_blockFileName; // what it preselects

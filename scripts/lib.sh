@@ -15,12 +15,12 @@ install_missing() {
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
 }
 
-# Waits until file $1 has a line matching $2 while process $3 lives, 10 s
-# at the most.
+# Waits until file $1 has a line matching $2 while process $3 lives, $4
+# seconds (default 10) at the most.
 wait_for() {
     i=0
     while ! grep -q "$2" "$1" 2>/dev/null; do
-        if ! kill -0 "$3" 2>/dev/null || [ $i -ge 100 ]; then
+        if ! kill -0 "$3" 2>/dev/null || [ $i -ge $((${4:-10} * 10)) ]; then
             return 1
         fi
         i=$((i + 1))

@@ -2,8 +2,10 @@
 # Takes docs/run.png: the main window during a run of the demo schedule.
 # Under Xvfb it starts the development message server (on a free port), the
 # simulated beamline and Orvidian with the sample configuration, waits until
-# the first line is being measured, takes the picture and stops what it
-# started. Installs what is missing and builds first.
+# a line is being measured, takes the picture and stops what it started.
+# The run resumes at line 2, as after a restart, so that the picture shows
+# the gas change that line 4 will need from the operator (line 1 would ask
+# for one first). Installs what is missing and builds first.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -51,26 +53,35 @@ wait_for "$work/server.log" "listening on" "$server_pid" \
     || fail "varlo-server did not start:" "$work/server.log"
 port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.log")
 
+# At the beamline's own pace, so that the expected durations and the
+# progress of the line are those of a real run.
 "$SIM" --host 127.0.0.1 --port "$port" --keys "$KEYS" --transcript "$work/transcript" \
+    --time-scale 1 \
     >"$work/sim.log" 2>&1 &
 sim_pid=$!
 wait_for "$work/sim.log" "beamline ready" "$sim_pid" \
     || fail "beamline-sim did not log in:" "$work/sim.log"
 
-# The sample configuration, on this server, with a gas changer that needs
-# nobody's help, and an autosave that leaves the operator's own alone.
+# The sample configuration on this server (its gas changer needs the
+# operator's help), and an autosave of its own: the demo schedule, stopped
+# after line 1.
 cat >"$work/screenshot.cfg" <<EOF
 INCLUDE config/orvidian.cfg
 VARLO_PORT $port
-GAS_MODE_CHANGER_MANAGE_ALL 1
 AUTOSAVE_FILE $work/autosave.csv
 EOF
-QT_LOGGING_RULES="orvidian.exec.busy=false" QT_QPA_PLATFORM=xcb \
-    ./build/orvidian -c "$work/screenshot.cfg" -e -schedule examples/demo.csv -autostart \
+cp examples/demo.csv "$work/autosave.csv"
+echo 1 >"$work/autosave.csv.run"
+# A home of its own: no learned durations or history of earlier runs.
+mkdir -p "$work/home"
+HOME="$work/home" QT_LOGGING_RULES="orvidian.exec.busy=false" QT_QPA_PLATFORM=xcb \
+    ./build/orvidian -c "$work/screenshot.cfg" -e -restore -autostart \
     >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for "$work/transcript" "^Kivrel Pomrix Start$" "$app_pid" \
+wait_for "$work/transcript" "^Kivrel Pomrix Start$" "$app_pid" 90 \
     || fail "the demo run did not start:" "$work/app.log"
+# Into the measurement, so that the progress bar has moved.
+sleep 20
 
 mkdir -p docs
 import -window root "$OUT"

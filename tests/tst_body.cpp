@@ -385,7 +385,7 @@ void TstBody::listOperations()
         QCOMPARE(m_body->MainLayout->itemAtPosition(i, 0)->widget(), line);
     }
     // Each line with its expected duration beside it.
-    QCOMPARE(m_body->MainLayout->count(), 2 * schedule.size());
+    QCOMPARE(m_body->MainLayout->count(), schedule.size());
     // The cut window shows the most recent line on top.
     LayoutFrame *cutWindow = m_body->cutBufferWindow();
     QCOMPARE(cutWindow->Layout->count(), buffer.size());

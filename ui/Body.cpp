@@ -113,6 +113,10 @@ void Body::setupPlanning()
     connect(m_history, &RunHistory::writeFailed, this,
             [this](const QString &message) { emit log(message, Qt::red); });
     connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
+    connect(exec, &Exec::measurementStarted, this, [this] {
+        if (m_lineBegun.isValid())
+            m_measBegun = m_clock();
+    });
     // Estimates follow edits of the lines too; reading them costs little.
     m_planTimer = new QTimer(this);
     m_planTimer->setInterval(1000);
@@ -382,12 +386,8 @@ void Body::showSs()
     const int count = cutBuffer.size();
     for (int i = 0; i < count; i++)
         cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
-    for (ScheduleEdit *line : std::as_const(cutBuffer))
-        durationLabel(line)->hide();
     for (int i = 0; i < ss.size(); i++) {
         MainLayout->addWidget(ss.at(i), i, 0);
-        MainLayout->addWidget(durationLabel(ss.at(i)), i, 1, Qt::AlignTop);
-        durationLabel(ss.at(i))->show();
         ss.at(i)->setNo(i + 1);
     }
     scheduleChanged();
@@ -680,9 +680,6 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
 void Body::noticedCurrentExecStage(const QString &stage)
 {
     StageName->setText(stage);
-    // The measurement begins with the stage that sends "Start".
-    if (exec->stage() == 8 && !m_measBegun.isValid() && m_lineBegun.isValid())
-        m_measBegun = m_clock();
 }
 
 void Body::noticedExecFinished(bool ok)
@@ -727,20 +724,9 @@ void Body::scheduleChanged()
 
 // ---- run planning ----------------------------------------------------------
 
-QLabel *Body::durationLabel(ScheduleEdit *line)
-{
-    QLabel *&label = m_durations[line];
-    if (!label) {
-        label = new QLabel(MainPlace);
-        label->setToolTip(tr("Expected duration of the line"));
-    }
-    return label;
-}
-
 QString Body::durationShown(ScheduleEdit *line) const
 {
-    const QLabel *label = m_durations.value(line);
-    return label ? label->text() : QString();
+    return line->expectedText();
 }
 
 QList<ScheduleEdit *> Body::runList() const
@@ -761,7 +747,7 @@ void Body::updatePlan()
     for (const RunPlanner::LinePlan &p : plan)
         seconds.insert(p.index, p.seconds);
     for (int i = 0; i < ss.size(); i++)
-        durationLabel(ss.at(i))->setText(
+        ss.at(i)->setExpectedText(
             seconds.contains(i) ? RunPlanner::durationText(seconds.value(i)) : QStringLiteral("-"));
     if (!exec->isRunning() || runList().contains(nullptr)) {
         m_runInfo->setTotal(tr("Expected: %1 for %2 lines")

@@ -18,7 +18,6 @@
 class AMsg;
 class Csv;
 class HistoryWindow;
-class QLabel;
 class RunHistory;
 class RunInfo;
 class LayoutFrame;
@@ -144,7 +143,6 @@ private:
     void scheduleChanged();
     void saveRunPoint();
     void setupPlanning();
-    QLabel *durationLabel(ScheduleEdit *line);
     QList<ScheduleEdit *> runList() const;
     void beginRunPlan(int from);
     void lineBegun(int idx);
@@ -181,7 +179,6 @@ private:
     RunHistory *m_history = nullptr;
     HistoryWindow *m_historyWindow = nullptr;
     QTimer *m_planTimer = nullptr;
-    QHash<ScheduleEdit *, QLabel *> m_durations;
     int m_runFrom = 0;
     RunPlanner::LinePlan m_linePlan;
     QDateTime m_lineBegun;
