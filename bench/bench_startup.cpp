@@ -1,7 +1,10 @@
 // Start-up: the time from starting the program until its main window is
 // first painted, against a bare Qt Widgets program that shows one window.
 // Both are this executable started afresh, so that loading the libraries
-// counts for both; the program's start-up is the one of app/main.cpp.
+// counts for both; the program's start-up is the one of app/main.cpp. The
+// program is timed in Japanese, as it starts by default, and in English
+// ("-e"); the bare window's line of text is in the same language, since the
+// first Japanese text loads the fonts that hold its script.
 
 #include "BenchChild.h"
 #include "Samples.h"
@@ -50,29 +53,32 @@ private:
 };
 
 // An empty main window, or one that shows a line of text (which loads a font).
-int bareChild(int argc, char **argv, bool text)
+int bareChild(int argc, char **argv, const QString &text)
 {
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
     FirstPaint watch(clock);
     QMainWindow window;
-    if (text)
-        window.setCentralWidget(new QLabel(QStringLiteral("Orvidian")));
+    if (!text.isEmpty())
+        window.setCentralWidget(new QLabel(text));
     window.installEventFilter(&watch);
     window.show();
     return app.exec();
 }
 
 // The steps of app/main.cpp, each timed.
-int programChild(int argc, char **argv)
+int programChild(int argc, char **argv, bool english)
 {
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orvidian"));
     QTranslator translator;
-    config.parseArgs({QStringLiteral("-c"), QStringLiteral("config/orvidian.cfg")});
+    QStringList args = {QStringLiteral("-c"), QStringLiteral("config/orvidian.cfg")};
+    if (english)
+        args << QStringLiteral("-e");
+    config.parseArgs(args);
     config.readFile(configFileName());
     installTranslation(app, translator);
     const qint64 beforeDefs = clock.nsecsElapsed();
@@ -117,28 +123,33 @@ int parent(const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Samples program, text, bare, load;
+    Samples program, programEn, text, textJa, bare, load;
     // One round first, so that none pays for a cold file cache.
     for (int r = -1; r < runs; r++) {
-        if (r == 0) {
-            program = text = bare = load = Samples();
-        }
+        if (r == 0)
+            program = programEn = text = textJa = bare = load = Samples();
         if (!timeChild(QStringLiteral("bare"), env, &bare, nullptr)
             || !timeChild(QStringLiteral("text"), env, &text, nullptr)
-            || !timeChild(QStringLiteral("program"), env, &program, &load))
+            || !timeChild(QStringLiteral("text-ja"), env, &textJa, nullptr)
+            || !timeChild(QStringLiteral("program"), env, &program, &load)
+            || !timeChild(QStringLiteral("program-e"), env, &programEn, nullptr))
             return 1;
     }
     std::printf("Start-up to the first painted main window, offscreen, median [min .. max] of %d "
                 "runs\n",
                 runs);
-    std::printf("  program                                 %s ms\n", qPrintable(program.text(1)));
-    std::printf("  bare Qt, a window with a line of text   %s ms\n", qPrintable(text.text(1)));
+    std::printf("  program, Japanese                       %s ms\n", qPrintable(program.text(1)));
+    std::printf("  program, English (-e)                   %s ms\n", qPrintable(programEn.text(1)));
+    std::printf("  bare Qt, a line of Japanese text        %s ms\n", qPrintable(textJa.text(1)));
+    std::printf("  bare Qt, a line of English text         %s ms\n", qPrintable(text.text(1)));
     std::printf("  bare Qt, an empty window                %s ms\n", qPrintable(bare.text(1)));
     std::printf("  of it the X-ray table and definitions   %s ms\n", qPrintable(load.text(2)));
-    std::printf("target: at most 1.5 x the bare program with text: %.2f x (%.2f x the empty "
-                "window)\n",
-                program.median() / qMax(1e-9, text.median()),
-                program.median() / qMax(1e-9, bare.median()));
+    const auto ratio = [](const Samples &a, const Samples &b) {
+        return a.median() / qMax(1e-9, b.median());
+    };
+    std::printf("target: at most 1.5 x the bare program with text in the same language: "
+                "Japanese %.2f x, English %.2f x (%.2f x the empty window)\n",
+                ratio(program, textJa), ratio(programEn, text), ratio(programEn, bare));
     return 0;
 }
 
@@ -148,9 +159,12 @@ int main(int argc, char **argv)
 {
     QDir::setCurrent(QStringLiteral(ORVIDIAN_SOURCE_DIR));
     if (argc > 2 && qstrcmp(argv[1], "--child") == 0) {
-        if (qstrcmp(argv[2], "program") == 0)
-            return programChild(argc, argv);
-        return bareChild(argc, argv, qstrcmp(argv[2], "text") == 0);
+        const QByteArray mode = argv[2];
+        if (mode.startsWith("program"))
+            return programChild(argc, argv, mode == "program-e");
+        if (mode == "text-ja")
+            return bareChild(argc, argv, QStringLiteral("測定計画ファイル選択"));
+        return bareChild(argc, argv, mode == "text" ? QStringLiteral("Orvidian") : QString());
     }
     QCoreApplication app(argc, argv);
     return parent(app.arguments().mid(1));

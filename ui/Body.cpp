@@ -77,7 +77,8 @@ Body::Body(QWidget *parent)
         varlo->connectToVarlo();
 
     varlo->show();
-    logArea->show();
+    // Shown or hidden once, as Show Log says last: a window shown and hidden
+    // again before the event loop runs costs a native window for nothing.
     logArea->setVisible(ShowLog->isChecked());
     VarloFrame->setVisible(ShowVarloStat->isChecked());
     connect(ShowLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
@@ -161,7 +162,6 @@ void Body::setupLogAndClient()
     for (QLabel *heading : varlo->headingLabels())
         heading->hide();
     varlo->setLogSendingMsg(true);
-    logArea->setVisible(ShowVarloLog->isChecked());
     connect(ShowVarloLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
 
     // Before the proxies exist, so that this window hears these signals first.
