@@ -61,11 +61,12 @@ QStringList getItems(const QString &text)
     // Walked by position: copying the rest for every item would make a long
     // text of many items cost the square of its length.
     QStringList items;
+    items.reserve(text.count(QLatin1Char(' ')) + 1);
     int pos = 0;
     while (pos < text.size()) {
         QString item;
         pos = getItemAt(text, pos, item);
-        items << item;
+        items.append(std::move(item));
     }
     return items;
 }

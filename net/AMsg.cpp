@@ -26,8 +26,10 @@ bool AMsg::parse(const QString &aLine)
     *this = AMsg();
     msgId = id;
     line = aLine;
-    line.remove(QLatin1Char('\n'));
-    line.remove(QLatin1Char('\r'));
+    if (line.contains(QLatin1Char('\n')))
+        line.remove(QLatin1Char('\n'));
+    if (line.contains(QLatin1Char('\r')))
+        line.remove(QLatin1Char('\r'));
 
     body = getItem(line, header);
     const int gt = header.indexOf(QLatin1Char('>'));

@@ -13,6 +13,15 @@ void LineReader::append(const QByteArray &data)
 
 bool LineReader::takeLine(QByteArray &line)
 {
+    QByteArrayView view;
+    if (!takeLine(view))
+        return false;
+    line = view.toByteArray();
+    return true;
+}
+
+bool LineReader::takeLine(QByteArrayView &line)
+{
     if (m_overflow)
         return false;
     const qsizetype lf = m_buffer.indexOf('\n', m_scanned);
@@ -26,7 +35,7 @@ bool LineReader::takeLine(QByteArray &line)
         compact();
         return false;
     }
-    line = m_buffer.mid(m_start, length);
+    line = QByteArrayView(m_buffer).sliced(m_start, length);
     m_start = m_scanned = lf + 1;
     return true;
 }

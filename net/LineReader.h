@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 // Cuts a received byte stream into lines ended by LF. A line longer than the
 // bound, whether it came in one piece or many, stops the reader for good:
@@ -21,6 +22,8 @@ public:
     // The next complete line without its LF; false when none is complete or
     // the bound was passed.
     bool takeLine(QByteArray &line);
+    // The same without a copy: line stays valid until the reader is next used.
+    bool takeLine(QByteArrayView &line);
     bool overflowed() const { return m_overflow; }
     void clear();
 

@@ -204,7 +204,7 @@ void Varlo::receive()
 {
     while (m_socket->bytesAvailable() > 0) {
         m_reader.append(m_socket->readAll());
-        QByteArray line;
+        QByteArrayView line;
         // A listener may end the connection, which empties the reader.
         while (m_reader.takeLine(line))
             takeLine(QString::fromUtf8(line));
