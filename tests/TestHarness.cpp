@@ -1,5 +1,6 @@
 #include "TestHarness.h"
 
+#include "exec/Exec.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -389,4 +390,18 @@ QStringList Harness::logLines(const Body *body)
             lines << l.mid(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size());
     }
     return lines;
+}
+
+QTimer *Harness::tickTimer(const Exec *engine)
+{
+    return engine->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool Harness::quickTicks(const Exec *engine, int ms)
+{
+    QTimer *ticks = tickTimer(engine);
+    if (!ticks)
+        return false;
+    ticks->setInterval(ms);
+    return true;
 }

@@ -13,9 +13,11 @@
 #include <functional>
 
 class Body;
+class Exec;
 class QSignalSpy;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class SUMChanger;
 class SUTarget;
 class Varlo;
@@ -206,5 +208,11 @@ bool writeClientConfig(const QString &path, quint16 port, const QString &more);
 bool copyDemoSchedule(const QString &dir);
 // The log window's messages without their time stamps.
 QStringList logLines(const Body *body);
+
+// The engine's tick timer, made when the engine is set up.
+QTimer *tickTimer(const Exec *engine);
+// Lets the engine tick every ms instead of every 10 ms: each tick is still
+// one step of the run, only the time between steps is shorter.
+bool quickTicks(const Exec *engine, int ms = 1);
 
 } // namespace Harness

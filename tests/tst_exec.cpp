@@ -297,6 +297,7 @@ void TstExec::init()
 
     m_exec = new Exec;
     m_exec->setup(m_varlo, m_target, m_optics, m_gas);
+    QVERIFY(Harness::quickTicks(m_exec));
     connect(m_exec, &Exec::executing, this,
             [this](int step) { note(QStringLiteral("executing %1").arg(step)); });
     connect(m_exec, &Exec::finished, this,
@@ -400,7 +401,7 @@ bool TstExec::waitFor(const QString &entry, int count)
 // Waits for n more ticks of the running engine.
 bool TstExec::waitTicks(int n)
 {
-    auto timer = m_exec->findChild<QTimer *>();
+    QTimer *timer = Harness::tickTimer(m_exec);
     if (!timer || !timer->isActive())
         return false;
     QSignalSpy ticks(timer, &QTimer::timeout);

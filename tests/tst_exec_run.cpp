@@ -200,6 +200,7 @@ void TstExecRun::init()
 
     m_exec = new Exec;
     m_exec->setup(m_varlo, m_target, m_optics, m_gas);
+    QVERIFY(Harness::quickTicks(m_exec));
     for (const QStringList &values : {cuLine, cuoLine, feLine}) {
         auto *line = new ScheduleEdit;
         m_lines << line;

@@ -178,6 +178,8 @@ bool TstFaults::makeBody(const QString &extraConfig)
     if (!config.readFile(writeConfig(extraConfig)))
         return false;
     m_body = new Body;
+    if (!Harness::quickTicks(m_body->engine()))
+        return false;
     m_body->ClearOnLoad->setChecked(true);
     m_body->loadScheduleFile(m_dir.filePath("examples/demo.csv"));
     return m_body->schedule().size() == 4
