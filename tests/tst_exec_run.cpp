@@ -154,7 +154,7 @@ private:
     QString transcriptPath() const { return m_dir.filePath("transcript.txt"); }
     bool startSim(const QStringList &extra)
     {
-        return m_procs.startSim(transcriptPath(), QStringList({"--time-scale", "0.001"}) + extra);
+        return m_procs.startSim(transcriptPath(), QStringList({"--time-scale", "0.0002"}) + extra);
     }
     QStringList received() const;
 

@@ -579,7 +579,7 @@ void TstFaults::stopDuringMeasurement()
 void TstFaults::killedProgramResumes()
 {
     // Slow enough that line 2 is still measured when the kill comes.
-    QVERIFY(startSim({}, "0.002"));
+    QVERIFY(startSim({}, "0.001"));
     const QString cfg = writeConfig(QString());
     prepareProgram(m_app, m_dir.path());
     const QStringList args {"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart"};

@@ -162,7 +162,7 @@ void TstBeamline::beamline()
 // command is answered, and its events arrive before the next is sent.
 void TstBeamline::measurementProgram()
 {
-    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001", "--fail-holder", "1",
+    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.0001", "--fail-holder", "1",
                       "--fail-start", "2", "--remote-error", "5"}));
     QStringList events, answers;
     collectTarget(answers, events);
@@ -272,7 +272,7 @@ void TstBeamline::badValuesRefused()
 {
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001"}));
+    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.0001"}));
     QStringList answers, events;
     collectTarget(answers, events);
     QVERIFY(Harness::logIn(m_varlo));
