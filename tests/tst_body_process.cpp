@@ -158,7 +158,7 @@ void TstBodyProcess::autostartGivesUp()
     const QString cfg = writeConfig(QString());
     m_procs.server().kill();
     m_procs.server().waitForFinished();
-    QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "1", "-exit-when-done"}),
+    QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "0", "-exit-when-done"}),
              2);
     const QString out = QString::fromLocal8Bit(m_app.readAll());
     QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
