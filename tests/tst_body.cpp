@@ -11,29 +11,22 @@
 #include "ui/LogArea.h"
 #include "ui/RunInfo.h"
 #include "ui/TargetCtrl.h"
+#include "TestHarness.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
-int runBodyProcessTests(int argc, char **argv);
-
 namespace {
 
 const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
-// Answered by the client itself: once its answer is back, every line said
-// before it has been dispatched.
-const QByteArray barrier = "Term>Pomrix IsBusy";
-const QByteArray barrierAnswer = "Pomrix>Term @IsBusy 0";
 const QString idleGo = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString busyGo = QStringLiteral("background-color: rgb(255, 255, 128);");
 const QString runningLine = QStringLiteral("background-color: rgb(211, 255, 241);");
@@ -58,18 +51,14 @@ class TstBody : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QTcpServer m_server;
-    QTcpSocket *m_peer = nullptr;
+    TempHome m_home;
+    FakeServer m_fake;
     Body *m_body = nullptr;
-    QByteArray m_oldHome;
 
     void makeBody(const QString &extraConfig = QString(), bool connect = true);
     QString autosavePath() const { return m_home.filePath("autosave/schedule.csv"); }
     QByteArray autosaved() const;
-    bool logIn();
-    QByteArray peerLine();
-    QStringList feed(const QStringList &lines);
+    bool logIn() { return m_fake.logIn(m_body->client()); }
     void makeReady(bool optics = true, bool gas = true);
     QStringList logLines() const;
     ScheduleEdit *addLine(const QString &id);
@@ -79,7 +68,6 @@ private:
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
 
     void wiringAfterLogin();
@@ -117,49 +105,29 @@ private slots:
 
 void TstBody::initTestCase()
 {
-    QVERIFY(m_home.isValid());
     // Root and file dialogs default to the home directory.
-    m_oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    // The client keeps its server history in the working directory.
-    QDir::setCurrent(m_home.path());
+    QVERIFY(m_home.isValid());
     config.clear();
     QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
     loadMeasDefs();
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-}
-
-void TstBody::cleanupTestCase()
-{
-    qputenv("HOME", m_oldHome);
+    QVERIFY(m_fake.listen());
 }
 
 void TstBody::cleanup()
 {
     delete m_body;
     m_body = nullptr;
-    delete m_peer;
-    m_peer = nullptr;
-    while (m_server.hasPendingConnections())
-        delete m_server.nextPendingConnection();
+    m_fake.reset();
 }
 
 void TstBody::makeBody(const QString &extraConfig, bool connect)
 {
     const QString path = m_home.filePath("body.cfg");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
-    file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
-                              "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
-                              "KEY_ON_VARLO %1/config/keys/Pomrix.key\n"
-                              "CONNECT_TO_VARLO %3\nCSV_FILE_LOCATION %4\n"
-                              "AUTOSAVE_FILE %6\n%5\n")
-                   .arg(sourceDir)
-                   .arg(m_server.serverPort())
-                   .arg(connect ? 1 : 0)
-                   .arg(m_home.filePath("schedules"), extraConfig, autosavePath())
-                   .toUtf8());
-    file.close();
+    QVERIFY(Harness::writeClientConfig(
+        path, m_fake.port(),
+        QStringLiteral("CONNECT_TO_VARLO %1\nCSV_FILE_LOCATION %2\nAUTOSAVE_FILE %3\n%4")
+            .arg(connect ? 1 : 0)
+            .arg(m_home.filePath("schedules"), autosavePath(), extraConfig)));
     config.clear();
     QVERIFY(config.readFile(path));
     m_body = new Body;
@@ -167,38 +135,7 @@ void TstBody::makeBody(const QString &extraConfig, bool connect)
 
 QByteArray TstBody::autosaved() const
 {
-    QFile file(autosavePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-QByteArray TstBody::peerLine()
-{
-    if (!QTest::qWaitFor([this] { return m_peer->canReadLine(); }))
-        return "<nothing>";
-    return m_peer->readLine().chopped(1);
-}
-
-bool TstBody::logIn()
-{
-    if (!m_server.waitForNewConnection(10000))
-        return false;
-    m_peer = m_server.nextPendingConnection();
-    m_peer->write("0\n");
-    if (!peerLine().startsWith("Pomrix "))
-        return false;
-    m_peer->write("System>Pomrix Ok:\n");
-    return QTest::qWaitFor([this] { return m_body->client()->isConnected(); });
-}
-
-QStringList TstBody::feed(const QStringList &lines)
-{
-    for (const QString &l : lines)
-        m_peer->write(l.toUtf8() + '\n');
-    m_peer->write(barrier + '\n');
-    QStringList written;
-    for (QByteArray l = peerLine(); l != barrierAnswer && l != "<nothing>"; l = peerLine())
-        written << QString::fromUtf8(l);
-    return written;
+    return QFile::exists(autosavePath()) ? Harness::readFile(autosavePath()) : "<none>";
 }
 
 void TstBody::makeReady(bool optics, bool gas)
@@ -208,20 +145,13 @@ void TstBody::makeReady(bool optics, bool gas)
         events << "modeChanger>Pomrix _Connected";
     if (gas)
         events << "gasChanger>Pomrix _Connected";
-    feed(events);
+    m_fake.feed(events);
     QVERIFY(m_body->engine()->targetCtrl()->targetReady());
 }
 
-// The log window's lines without their time stamps.
 QStringList TstBody::logLines() const
 {
-    QStringList lines;
-    const QStringList shown = m_body->logWindow()->LogDisp->toPlainText().split('\n');
-    for (const QString &l : shown) {
-        if (!l.isEmpty())
-            lines << l.mid(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size());
-    }
-    return lines;
+    return Harness::logLines(m_body);
 }
 
 ScheduleEdit *TstBody::addLine(const QString &id)
@@ -284,7 +214,7 @@ void TstBody::wiringAfterLogin()
 {
     makeBody();
     QVERIFY(logIn());
-    const QStringList afterLogin = feed({});
+    const QStringList afterLogin = m_fake.feed();
     QVERIFY(!afterLogin.isEmpty());
     // The window hears the login first: the node list is asked for before
     // any proxy registers.
@@ -294,7 +224,8 @@ void TstBody::wiringAfterLogin()
                           "Pomrix>System flgon modeChanger", "Pomrix>System flgon modeChanger",
                           "Pomrix>System flgon gasChanger", "Pomrix>System flgon gasChanger"}));
 
-    QCOMPARE(feed({"Term>Pomrix Foo 1"}), QStringList("Pomrix>Term @Foo Er: Unknown Command"));
+    QCOMPARE(m_fake.feed({"Term>Pomrix Foo 1"}),
+             QStringList("Pomrix>Term @Foo Er: Unknown Command"));
     QVERIFY(logLines().contains("**** Er: Foo"));
 }
 
@@ -776,7 +707,7 @@ void TstBody::runningLineScrolledToUpAndDownOnly()
     QVERIFY(QTest::qWaitForWindowExposed(m_body));
     for (int i = 0; i < 12; i++)
         fill(addLine(QString::number(i)));
-    QTRY_VERIFY(m_body->MainScroll->verticalScrollBar()->maximum() > 0);
+    WAIT_VERIFY(m_body->MainScroll->verticalScrollBar()->maximum() > 0);
     QVERIFY(m_body->MainScroll->horizontalScrollBar()->maximum() > 0);
     m_body->Go->click();
     emit m_body->engine()->executing(11);
@@ -886,7 +817,7 @@ void TstBody::closingDuringRunAsksFirst()
     m_body->show();
     m_body->Go->click();
     QVERIFY(m_body->engine()->isRunning());
-    feed({});
+    m_fake.feed();
     QSignalSpy closed(m_body, &Body::closed);
 
     answerNextBox(QMessageBox::No);
@@ -902,8 +833,8 @@ void TstBody::closingDuringRunAsksFirst()
     // window goes at once.
     delete m_body;
     m_body = nullptr;
-    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
-    const QStringList last = QString::fromUtf8(m_peer->readAll()).split('\n', Qt::SkipEmptyParts);
+    WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
+    const QStringList last = QString::fromUtf8(m_fake.takeUnread()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(last.mid(last.size() - 2),
              QStringList({"Pomrix>Kivrel.remote Stop", "Pomrix>Kivrel.remote SetOrvidian 0"}));
 }
@@ -916,16 +847,16 @@ void TstBody::autosaveFollowsTheSchedule()
     makeReady();
     fill(addLine("S1"));
     fill(addLine("S2"));
-    QTRY_COMPARE(autosaved(), m_body->scheduleText());
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
     QVERIFY(autosaved().contains("S2"));
 
     emit m_body->schedule().first()->cut();
-    QTRY_COMPARE(autosaved(), m_body->scheduleText());
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
     QVERIFY(!autosaved().contains("S1"));
 
     // The names made at a start are in it, and so is the line the run is at.
     m_body->Go->click();
-    QTRY_VERIFY(autosaved().contains("-00001-Cu-K"));
+    WAIT_VERIFY(autosaved().contains("-00001-Cu-K"));
     QFile point(autosavePath() + ".run");
     QVERIFY(point.open(QIODevice::ReadOnly));
     QCOMPARE(point.readAll(), QByteArray("0\n"));
@@ -945,7 +876,7 @@ void TstBody::unwritableAutosaveSaidOnce()
     QCoreApplication::processEvents();
     const QString said
         = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv") + "]";
-    QTRY_COMPARE(logLines().count(said), 1);
+    WAIT_COMPARE(logLines().count(said), 1);
     QCOMPARE(m_body->schedule().size(), 2);
 }
 
@@ -985,16 +916,13 @@ void TstBody::restoreAtStart()
     for (const QString &id : {"S1", "S2", "S3"})
         fill(addLine(id));
     m_body->Go->click();
-    QTRY_VERIFY(autosaved().contains("-00003-Cu-K"));
+    WAIT_VERIFY(autosaved().contains("-00003-Cu-K"));
     const QByteArray saved = autosaved();
     // Gone without a word, as a killed program is, while at line 2.
     delete m_body;
     m_body = nullptr;
     QCOMPARE(autosaved(), saved);
-    QFile point(autosavePath() + ".run");
-    QVERIFY(point.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    point.write("1\n");
-    point.close();
+    QVERIFY(Harness::writeFile(autosavePath() + ".run", "1\n"));
 
     makeBody(QString(), false);
     config.parseArgs(args);
@@ -1010,15 +938,9 @@ void TstBody::restoreAtStart()
         QVERIFY(m_body->ResumeFromHere->isChecked());
     }
     // Either way the autosave now holds what is shown.
-    QTRY_COMPARE(autosaved(), m_body->scheduleText());
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    TstBody body;
-    const int failed = QTest::qExec(&body, argc, argv);
-    return failed + runBodyProcessTests(argc, argv);
-}
+QTEST_MAIN(TstBody)
 
 #include "tst_body.moc"

@@ -1,18 +1,10 @@
-#include "BeamlineProcesses.h"
+#include "TestHarness.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
-const QString keyDir = BeamlineProcesses::keyDir();
-
-} // namespace
 
 // The program itself, run unattended from the command line against the
 // development server and the simulated beamline.
@@ -51,9 +43,7 @@ void TstBodyProcess::initTestCase()
     // The program runs in a directory of its own (it keeps its server
     // history there); the demo schedule names its block file relative to it.
     QVERIFY(m_dir.isValid());
-    QVERIFY(QDir(m_dir.path()).mkdir("examples"));
-    for (const char *file : {"examples/demo.csv", "examples/demo.prm"})
-        QVERIFY(QFile::copy(sourceDir + '/' + file, m_dir.filePath(file)));
+    QVERIFY(Harness::copyDemoSchedule(m_dir.path()));
 }
 
 void TstBodyProcess::init()
@@ -71,32 +61,18 @@ void TstBodyProcess::cleanup()
 QString TstBodyProcess::writeConfig(const QString &extra)
 {
     const QString path = m_dir.filePath("run.cfg");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return QString();
-    file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
-                              "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
-                              "KEY_ON_VARLO %3/Pomrix.key\n"
-                              "OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
-                              "CSV_FILE_LOCATION %4\n%5\n")
-                   .arg(sourceDir)
-                   .arg(m_procs.port())
-                   .arg(keyDir, m_dir.path(), extra)
-                   .toUtf8());
-    return path;
+    const bool written = Harness::writeClientConfig(
+        path, m_procs.port(),
+        QStringLiteral("OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
+                       "CSV_FILE_LOCATION %1\n%2")
+            .arg(m_dir.path(), extra));
+    return written ? path : QString();
 }
 
 // Runs the program to its end; its exit status, or -1 when it did not end.
 int TstBodyProcess::runApp(const QStringList &args)
 {
-    endWithTest(m_app);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "orvidian.exec.busy=false");
-    env.insert("HOME", m_dir.path());
-    m_app.setProcessEnvironment(env);
-    m_app.setWorkingDirectory(m_dir.path());
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
+    prepareProgram(m_app, m_dir.path());
     m_app.start(ORVIDIAN_PATH, args);
     if (!m_app.waitForFinished(60000) || m_app.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -182,16 +158,12 @@ void TstBodyProcess::autostartGivesUp()
     const QString cfg = writeConfig(QString());
     m_procs.server().kill();
     m_procs.server().waitForFinished();
-    QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "1", "-exit-when-done"}),
+    QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "0", "-exit-when-done"}),
              2);
     const QString out = QString::fromLocal8Bit(m_app.readAll());
     QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
 }
 
-int runBodyProcessTests(int argc, char **argv)
-{
-    TstBodyProcess t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TstBodyProcess)
 
 #include "tst_body_process.moc"

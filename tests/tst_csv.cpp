@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,7 @@ private slots:
     void examplesResaveUnchanged_data();
     void examplesResaveUnchanged();
     void failedSaves();
+    void saveIntoReadOnlyDirectory();
     void failedAppend();
     void unreadableFile();
 };
@@ -361,8 +363,12 @@ void TstCsv::failedSaves()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old,schedule\n"));
     f.close();
+}
 
-    // A read-only directory, where the permissions are honoured.
+// A read-only directory, where the permissions are honoured: the save fails
+// and the schedule already there is kept.
+void TstCsv::saveIntoReadOnlyDirectory()
+{
     QTemporaryDir dir;
     const QString plan = dir.filePath(QStringLiteral("plan.csv"));
     QFile existing(plan);
@@ -370,16 +376,18 @@ void TstCsv::failedSaves()
     existing.write("kept\n");
     existing.close();
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Writable again afterwards, so that the directory can be removed.
+    const auto restore = qScopeGuard([&dir] {
+        QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     QFile probe(dir.filePath(QStringLiteral("probe")));
-    const bool writable = probe.open(QIODevice::WriteOnly);
-    if (!writable) {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open ")));
-        QVERIFY(!m_csv.writeCsv(plan, {newLine({"1"})}));
-        QVERIFY(existing.open(QIODevice::ReadOnly));
-        QCOMPARE(existing.readAll(), QByteArray("kept\n"));
-    }
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (probe.open(QIODevice::WriteOnly))
+        QSKIP("This user (root, say) writes into a read-only directory all the same.");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open ")));
+    QVERIFY(!m_csv.writeCsv(plan, {newLine({"1"})}));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept\n"));
 }
 
 void TstCsv::failedAppend()

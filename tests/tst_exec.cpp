@@ -11,9 +11,8 @@
 #include "schedule/ScheduleEdit.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/TargetCtrl.h"
+#include "TestHarness.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMap>
@@ -21,22 +20,13 @@
 #include <QRegularExpression>
 #include <QScopedPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
-
 namespace {
 
-const QString keyFile = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys/Pomrix.key");
 const QString target = QStringLiteral("Kivrel.remote");
-// Answered by the client itself: once its answer is back, every line said
-// before it has been dispatched.
-const QByteArray barrier = "Term>Pomrix IsBusy";
-const QString barrierAnswer = QStringLiteral("Pomrix>Term @IsBusy 0");
 
 // Fields of a schedule line's text form, in file order; blocks follow.
 namespace Col {
@@ -98,9 +88,7 @@ class TstExec : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QTcpServer m_server;
-    QTcpSocket *m_peer = nullptr;
-    QByteArray m_pending;
+    FakeServer m_fake;
     Varlo *m_varlo = nullptr;
     SUTarget *m_target = nullptr;
     SUMChanger *m_optics = nullptr;
@@ -116,16 +104,12 @@ private:
     QStringList m_outcomes; // "line outcome", as the engine reported them
     QStringList m_sentByClient; // every command to a unit, as the client wrote it
     QStringList m_received; // the same, as the fake server read it
-    int m_barriersSaid = 0;
-    int m_barriersAnswered = 0;
 
     void loadDefs(bool withOptics);
-    bool logIn();
-    void readPeer();
+    void readLine(const QByteArray &line);
     void say(const QString &line);
     bool tell(const QString &line);
     void note(const QString &entry);
-    bool waitUntil(const std::function<bool()> &done);
     bool waitFinished();
     void presentChangers(bool optics, bool gas, bool manageAll);
     ScheduleEdit *addLine(const QStringList &values);
@@ -138,10 +122,6 @@ private:
     QStringList picked(const QStringList &prefixes) const;
 
     static QString commandText(const QString &line);
-
-signals:
-    // The journal or what the fake server read has grown.
-    void changed();
 
 private slots:
     void initTestCase();
@@ -224,97 +204,51 @@ void TstExec::initTestCase()
     QVERIFY(m_dir.isValid());
     // One debug line per tick would bury the test output.
     QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-}
-
-bool TstExec::logIn()
-{
-    QSignalSpy incoming(&m_server, &QTcpServer::newConnection);
-    m_varlo->connectToVarlo();
-    if (incoming.isEmpty() && !incoming.wait())
-        return false;
-    m_peer = m_server.nextPendingConnection();
-    QSignalSpy answered(m_peer, &QIODevice::readyRead);
-    m_peer->write("0\n");
-    while (!m_peer->canReadLine()) {
-        if (!answered.wait())
-            return false;
-    }
-    if (!m_peer->readLine().startsWith("Pomrix "))
-        return false;
-    connect(m_peer, &QTcpSocket::readyRead, this, &TstExec::readPeer);
-    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
-    m_peer->write("System>Pomrix Ok:\n");
-    return ready.wait();
+    QVERIFY(m_fake.listen());
+    connect(&m_fake, &FakeServer::lineReceived, this, &TstExec::readLine);
 }
 
 // What the fake server reads: units' commands are kept, and the measurement
 // program's answer, if any, goes back at once.
-void TstExec::readPeer()
+void TstExec::readLine(const QByteArray &line)
 {
-    m_pending += m_peer->readAll();
-    for (int end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-        const QString line = QString::fromLatin1(m_pending.left(end));
-        m_pending.remove(0, end + 1);
-        if (line == barrierAnswer)
-            m_barriersAnswered++;
-        const QString text = commandText(line);
-        if (text.isEmpty())
-            continue;
-        m_received << text;
-        const QString word = text.section(QLatin1Char(' '), 0, 0);
-        const QStringList replies
-            = m_once.contains(word) ? m_once.take(word) : m_replies.value(word);
-        for (const QString &reply : replies) {
-            if (reply == QLatin1String("<close>"))
-                m_peer->disconnectFromHost();
-            else
-                say(reply);
-        }
+    const QString text = commandText(QString::fromLatin1(line));
+    if (text.isEmpty())
+        return;
+    m_received << text;
+    const QString word = text.section(QLatin1Char(' '), 0, 0);
+    const QStringList replies = m_once.contains(word) ? m_once.take(word) : m_replies.value(word);
+    for (const QString &reply : replies) {
+        if (reply == QLatin1String("<close>"))
+            m_fake.peer()->disconnectFromHost();
+        else
+            say(reply);
     }
-    emit changed();
 }
 
 void TstExec::say(const QString &line)
 {
-    m_peer->write(line.toLatin1() + '\n');
+    m_fake.say(line.toLatin1());
 }
 
 // Says the line and waits until the client has dispatched it.
 bool TstExec::tell(const QString &line)
 {
-    say(line);
-    m_peer->write(barrier + '\n');
-    const int n = ++m_barriersSaid;
-    return waitUntil([this, n] { return m_barriersAnswered >= n; });
+    bool answered = false;
+    m_fake.feed({line}, &answered);
+    return answered;
 }
 
 void TstExec::note(const QString &entry)
 {
     m_journal << entry;
-    emit changed();
 }
 
-// Runs the event loop until done holds. It is checked again after each
-// change, once the engine has finished what it was doing: the middle of a
-// tick is no place to judge.
-bool TstExec::waitUntil(const std::function<bool()> &done)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
-        connect(this, &TstExec::changed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        loop.exec();
-    }
-    return true;
-}
-
+// Checked between events, once the engine has finished what it was doing:
+// the middle of a tick is no place to judge.
 bool TstExec::waitFinished()
 {
-    return waitUntil([this] { return finished(); });
+    return Harness::waitUntil([this] { return finished(); }, 5000);
 }
 
 // A command line to one of the units, without sender; the measurement
@@ -348,14 +282,11 @@ void TstExec::presentChangers(bool optics, bool gas, bool manageAll)
 void TstExec::init()
 {
     loadDefs(true);
-    m_varlo = new Varlo;
-    m_varlo->nameOnVarloLE->setText("Pomrix");
-    m_varlo->keyFileLE->setText(keyFile);
-    m_varlo->hostLE->setText("127.0.0.1");
-    m_varlo->portLE->setText(QString::number(m_server.serverPort()));
-    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
-    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
-    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+    m_varlo = Harness::newClient(m_fake.port());
+    const Harness::Proxies proxies = Harness::newProxies(m_varlo);
+    m_target = proxies.target;
+    m_optics = proxies.optics;
+    m_gas = proxies.gas;
     connect(m_varlo, &Varlo::sendingAskToVarlo, this, [this](const QString &line) {
         const QString text = commandText(line);
         if (text.isEmpty())
@@ -366,6 +297,7 @@ void TstExec::init()
 
     m_exec = new Exec;
     m_exec->setup(m_varlo, m_target, m_optics, m_gas);
+    QVERIFY(Harness::quickTicks(m_exec));
     connect(m_exec, &Exec::executing, this,
             [this](int step) { note(QStringLiteral("executing %1").arg(step)); });
     connect(m_exec, &Exec::finished, this,
@@ -393,7 +325,8 @@ void TstExec::init()
         {"MeasDark", {"Kivrel>Pomrix _EvEndDarkMeas"}},
         {"Start", {"Kivrel>Pomrix _EvStartMeas", "Kivrel>Pomrix _EvEndMeas"}},
     };
-    QVERIFY(logIn());
+    m_varlo->connectToVarlo();
+    QVERIFY(m_fake.logIn(m_varlo));
     // An unattended beamline: changers that carry out every change.
     m_optics->manageAll = true;
     m_gas->manageAll = true;
@@ -406,7 +339,7 @@ void TstExec::init()
 void TstExec::cleanup()
 {
     // Whatever the engine sent has to reach the server as it was written.
-    waitUntil([this] { return m_received.size() >= m_sentByClient.size(); });
+    Harness::waitUntil([this] { return m_received.size() >= m_sentByClient.size(); }, 5000);
     QCOMPARE(m_received, m_sentByClient);
 
     delete m_exec;
@@ -416,17 +349,13 @@ void TstExec::cleanup()
     m_lines.clear();
     delete m_varlo;
     m_varlo = nullptr;
-    delete m_peer;
-    m_peer = nullptr;
-    m_pending.clear();
+    m_fake.reset();
     m_once.clear();
     m_journal.clear();
     m_logs.clear();
     m_outcomes.clear();
     m_sentByClient.clear();
     m_received.clear();
-    m_barriersSaid = 0;
-    m_barriersAnswered = 0;
 }
 
 ScheduleEdit *TstExec::addLine(const QStringList &values)
@@ -462,15 +391,17 @@ bool TstExec::finished() const
 // has read, and answered, everything sent so far.
 bool TstExec::waitFor(const QString &entry, int count)
 {
-    return waitUntil([&] {
-        return m_journal.count(entry) >= count && m_received.size() == m_sentByClient.size();
-    });
+    return Harness::waitUntil(
+        [&] {
+            return m_journal.count(entry) >= count && m_received.size() == m_sentByClient.size();
+        },
+        5000);
 }
 
 // Waits for n more ticks of the running engine.
 bool TstExec::waitTicks(int n)
 {
-    auto timer = m_exec->findChild<QTimer *>();
+    QTimer *timer = Harness::tickTimer(m_exec);
     if (!timer || !timer->isActive())
         return false;
     QSignalSpy ticks(timer, &QTimer::timeout);

@@ -1,25 +1,21 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "BeamlineProcesses.h"
 #include "exec/Exec.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
 #include "schedule/ScheduleEdit.h"
+#include "TestHarness.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
 namespace {
-
-const QString keyDir = BeamlineProcesses::keyDir();
 
 // A line's text form, items in the order of the schedule file's columns
 // (Holder No. to Unit, then start, points and delta of each block).
@@ -145,8 +141,7 @@ class TstExecRun : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    TempHome m_dir;
     BeamlineProcesses m_procs;
     Varlo *m_varlo = nullptr;
     SUTarget *m_target = nullptr;
@@ -159,14 +154,12 @@ private:
     QString transcriptPath() const { return m_dir.filePath("transcript.txt"); }
     bool startSim(const QStringList &extra)
     {
-        return m_procs.startSim(transcriptPath(), QStringList({"--time-scale", "0.001"}) + extra);
+        return m_procs.startSim(transcriptPath(), QStringList({"--time-scale", "0.0002"}) + extra);
     }
-    bool logIn();
     QStringList received() const;
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -178,17 +171,9 @@ void TstExecRun::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
-    // The client keeps its server history in the working directory.
-    m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
     config.clear();
     QVERIFY(config.readFile(QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/measdefs.cfg")));
     loadMeasDefs();
-}
-
-void TstExecRun::cleanupTestCase()
-{
-    QDir::setCurrent(m_oldCwd);
 }
 
 void TstExecRun::init()
@@ -196,11 +181,7 @@ void TstExecRun::init()
     QFile::remove(transcriptPath());
     QVERIFY(m_procs.startServer());
 
-    m_varlo = new Varlo;
-    m_varlo->nameOnVarloLE->setText("Pomrix");
-    m_varlo->keyFileLE->setText(keyDir + "/Pomrix.key");
-    m_varlo->hostLE->setText("127.0.0.1");
-    m_varlo->portLE->setText(QString::number(m_procs.port()));
+    m_varlo = Harness::newClient(m_procs.port());
     // The main window's part: connected first, it asks for the node list.
     connect(m_varlo, &Varlo::varloIsReady, m_varlo,
             [this] { m_varlo->sendCmd("", "System", "listnodes"); });
@@ -210,14 +191,16 @@ void TstExecRun::init()
         if (m.hasMatch() && m.captured(1) != "System")
             m_sent << m.captured(1) + ' ' + m.captured(2);
     });
-    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
-    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
-    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+    const Harness::Proxies proxies = Harness::newProxies(m_varlo);
+    m_target = proxies.target;
+    m_optics = proxies.optics;
+    m_gas = proxies.gas;
     m_optics->manageAll = true;
     m_gas->manageAll = true;
 
     m_exec = new Exec;
     m_exec->setup(m_varlo, m_target, m_optics, m_gas);
+    QVERIFY(Harness::quickTicks(m_exec));
     for (const QStringList &values : {cuLine, cuoLine, feLine}) {
         auto *line = new ScheduleEdit;
         m_lines << line;
@@ -235,13 +218,6 @@ void TstExecRun::cleanup()
     m_varlo = nullptr;
     m_sent.clear();
     m_procs.stop();
-}
-
-bool TstExecRun::logIn()
-{
-    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
-    m_varlo->connectToVarlo();
-    return ready.wait(10000);
 }
 
 // The transcript as "node command", the sender checked on the way.
@@ -286,9 +262,9 @@ void TstExecRun::threeLines()
     QFETCH(QStringList, commands);
 
     QVERIFY(startSim({"--fail-start", QString::number(failStart)}));
-    QVERIFY(logIn());
+    QVERIFY(Harness::logIn(m_varlo));
     // With a changer absent the engine would wait for the operator.
-    QTRY_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
+    WAIT_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
 
     QSignalSpy executing(m_exec, &Exec::executing);
     QSignalSpy finished(m_exec, &Exec::finished);
@@ -308,8 +284,9 @@ void TstExecRun::threeLines()
     QCOMPARE(prompts.count(), 0);
 
     // What the beamline received, and the order in which the engine sent it.
-    QTRY_VERIFY2(byNode(received()) == byNode(commands),
-                 firstDifference(byNode(received()), byNode(commands)));
+    Harness::waitUntil([&] { return byNode(received()) == byNode(commands); });
+    QVERIFY2(byNode(received()) == byNode(commands),
+             firstDifference(byNode(received()), byNode(commands)));
     QVERIFY2(m_sent == commands, firstDifference(m_sent, commands));
 }
 

@@ -1,6 +1,5 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "BeamlineProcesses.h"
 #include "exec/Exec.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
@@ -9,22 +8,20 @@
 #include "ui/Body.h"
 #include "ui/LogArea.h"
 #include "ui/TargetCtrl.h"
+#include "TestHarness.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
 namespace {
 
 const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
-const QString keyDir = BeamlineProcesses::keyDir();
 // Every measurement and movement of the simulator takes this share of its
 // real time: a whole demo run is over in well under a second.
 const QString timeScale = QStringLiteral("0.0002");
@@ -71,9 +68,7 @@ class TstFaults : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_oldHome;
-    QString m_oldCwd;
+    TempHome m_dir;
     BeamlineProcesses m_procs;
     Body *m_body = nullptr;
     int m_sims = 0; // simulators started in this test; each has its transcript
@@ -100,7 +95,6 @@ private:
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -118,27 +112,13 @@ private slots:
 
 void TstFaults::initTestCase()
 {
+    // The demo schedule names its block file relative to the working directory.
     QVERIFY(m_dir.isValid());
     QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
-    // File dialogs default to the home directory, the client keeps its
-    // server history in the working directory and the demo schedule names
-    // its block file relative to it.
-    m_oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_dir.path()));
-    m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
     config.clear();
     QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
     loadMeasDefs();
-    QVERIFY(QDir(m_dir.path()).mkdir("examples"));
-    for (const char *file : {"examples/demo.csv", "examples/demo.prm"})
-        QVERIFY(QFile::copy(sourceDir + '/' + file, m_dir.filePath(file)));
-}
-
-void TstFaults::cleanupTestCase()
-{
-    QDir::setCurrent(m_oldCwd);
-    qputenv("HOME", m_oldHome);
+    QVERIFY(Harness::copyDemoSchedule(m_dir.path()));
 }
 
 void TstFaults::init()
@@ -172,7 +152,7 @@ bool TstFaults::killSim()
     m_procs.sim().waitForFinished();
     // Once the window has heard every node go, so has the server: the next
     // simulator may log in under the same names.
-    return QTest::qWaitFor(
+    return Harness::waitUntil(
         [this] {
             return !m_body->targetUnit()->ready && !m_body->opticsChanger()->ready
                 && !m_body->gasChanger()->ready;
@@ -183,19 +163,12 @@ bool TstFaults::killSim()
 QString TstFaults::writeConfig(const QString &extra) const
 {
     const QString path = m_dir.filePath("faults.cfg");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return QString();
-    file.write(QStringLiteral("INCLUDE %1/config/measdefs.cfg\n"
-                              "VARLO_IP 127.0.0.1\nVARLO_PORT %2\n"
-                              "KEY_ON_VARLO %3/Pomrix.key\n"
-                              "OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
-                              "CSV_FILE_LOCATION %4\nAUTOSAVE_FILE %5\n%6\n")
-                   .arg(sourceDir)
-                   .arg(m_procs.port())
-                   .arg(keyDir, m_dir.path(), autosavePath(), extra)
-                   .toUtf8());
-    return path;
+    const bool written = Harness::writeClientConfig(
+        path, m_procs.port(),
+        QStringLiteral("OPTICS_MODE_CHANGER_MANAGE_ALL 1\nGAS_MODE_CHANGER_MANAGE_ALL 1\n"
+                       "CSV_FILE_LOCATION %1\nAUTOSAVE_FILE %2\n%3")
+            .arg(m_dir.path(), autosavePath(), extra));
+    return written ? path : QString();
 }
 
 // The window with the demo schedule, logged in and seeing the whole beamline.
@@ -205,10 +178,12 @@ bool TstFaults::makeBody(const QString &extraConfig)
     if (!config.readFile(writeConfig(extraConfig)))
         return false;
     m_body = new Body;
+    if (!Harness::quickTicks(m_body->engine()))
+        return false;
     m_body->ClearOnLoad->setChecked(true);
     m_body->loadScheduleFile(m_dir.filePath("examples/demo.csv"));
     return m_body->schedule().size() == 4
-        && QTest::qWaitFor([this] { return beamlineReady(); }, patience);
+        && Harness::waitUntil([this] { return beamlineReady(); }, patience);
 }
 
 bool TstFaults::beamlineReady() const
@@ -243,15 +218,9 @@ QStringList TstFaults::colours() const
     return names;
 }
 
-// The log window's messages without their time stamps.
 QStringList TstFaults::logLines() const
 {
-    QStringList lines;
-    for (const QString &l : m_body->logWindow()->LogDisp->toPlainText().split('\n')) {
-        if (!l.isEmpty())
-            lines << l.mid(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size());
-    }
-    return lines;
+    return Harness::logLines(m_body);
 }
 
 // What the log says about the lines' ends.
@@ -298,7 +267,7 @@ void TstFaults::serverRestarts()
         Qt::QueuedConnection);
     QSignalSpy finished(exec, &Exec::finished);
     m_body->Go->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
 
     QVERIFY(killed);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
@@ -308,20 +277,25 @@ void TstFaults::serverRestarts()
     QCOMPARE(logColour(stopLine), QColor(Qt::red));
     QCOMPARE(colours(), QStringList({"measured", "failed", "none", "none"}));
     // The simulator ends with its connections.
-    QTRY_COMPARE_WITH_TIMEOUT(m_procs.sim().state(), QProcess::NotRunning, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(m_procs.sim().state(), QProcess::NotRunning, patience);
     QCOMPARE(steps(1), runStart + lineSteps(1) + lineSteps(2));
 
-    QTRY_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, patience);
-    server.start(VARLO_SERVER_PATH, {"--port", QString::number(m_procs.port()), "--keys", keyDir});
-    QVERIFY(QTest::qWaitFor([&server] { return server.canReadLine(); }, patience));
-    QVERIFY(server.readLine().startsWith("listening on "));
+    WAIT_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, patience);
+    QVERIFY(m_procs.restartServer());
     QVERIFY(startSim());
-    QTRY_VERIFY_WITH_TIMEOUT(beamlineReady(), patience);
+    // The client's next try is brought forward, not waited out; it comes from
+    // its own retry timer all the same.
+    QVERIFY(Harness::waitUntil(
+        [this] {
+            Harness::hurryRetry(m_body->client());
+            return beamlineReady();
+        },
+        patience));
 
     resume(m_body->ResumeFromHere);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
     QCOMPARE(finished.at(1).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WAIT_COMPARE_WITH_TIMEOUT(
         steps(2), runStart + lineSteps(2) + lineSteps(3) + lineSteps(4) + runEnd, patience);
     QCOMPARE(outcomeLines(),
              QStringList({"Line 1 measured.", stopLine, "Line 2 measured.", "Line 3 measured.",
@@ -380,7 +354,7 @@ void TstFaults::peerGoesAway()
     QVERIFY(makeBody());
     QSignalSpy finished(m_body->engine(), &Exec::finished);
     m_body->Go->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
 
     const auto complete = [this, &stepsBefore, &stepsAtEnd] {
@@ -388,7 +362,7 @@ void TstFaults::peerGoesAway()
         return s.size() >= stepsBefore.size() + stepsAtEnd.size()
             && s.mid(s.size() - stepsAtEnd.size()) == stepsAtEnd;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(complete(), patience);
+    WAIT_VERIFY_WITH_TIMEOUT(complete(), patience);
     const QStringList got = steps(1);
     QCOMPARE(got.mid(0, stepsBefore.size()), stepsBefore);
     // A changer reports the change it was told some time after; until then
@@ -416,12 +390,12 @@ void TstFaults::peerGoesAway()
     // The beamline back as a whole, without the fault.
     QVERIFY(killSim());
     QVERIFY(startSim());
-    QTRY_VERIFY_WITH_TIMEOUT(beamlineReady(), patience);
+    WAIT_VERIFY_WITH_TIMEOUT(beamlineReady(), patience);
     resume(m_body->ResumeFromHere);
     // Nothing moves on the fresh beamline; whatever the engine still waits
     // for was left by the program that went away, and the run would hang.
     QVERIFY(!m_body->engine()->isBusy());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
     QCOMPARE(finished.at(1).at(0).toBool(), true);
 
     QStringList again = runStart;
@@ -429,7 +403,7 @@ void TstFaults::peerGoesAway()
         again += lineSteps(i);
         outcomes << QStringLiteral("Line %1 measured.").arg(i);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(steps(2), again + runEnd, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(steps(2), again + runEnd, patience);
     QCOMPARE(outcomeLines(), outcomes);
     QCOMPARE(colours(), QStringList({"measured", "measured", "measured", "measured"}));
     // The line's mode change is asked for again.
@@ -492,10 +466,10 @@ void TstFaults::beamlineErrors()
     QVERIFY(!m_body->engine()->targetCtrl()->errRemote());
     QSignalSpy finished(m_body->engine(), &Exec::finished);
     m_body->Go->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
 
     QCOMPARE(finished.at(0).at(0).toBool(), ok);
-    QTRY_COMPARE_WITH_TIMEOUT(this->steps(1), steps, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(this->steps(1), steps, patience);
     QCOMPARE(outcomeLines(), outcomes);
     for (const QString &o : outcomes) {
         if (!o.endsWith(" measured."))
@@ -518,21 +492,21 @@ void TstFaults::startErrorThenResumeNext()
     QVERIFY(!m_body->OnErrExecNext_->isChecked());
     QSignalSpy finished(m_body->engine(), &Exec::finished);
     m_body->Go->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
 
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(m_body->engine()->execP(), 1);
     const QStringList before = runStart + lineSteps(1) + lineSteps(2) + runEnd;
-    QTRY_COMPARE_WITH_TIMEOUT(steps(1), before, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(steps(1), before, patience);
     const QString failed = "Line 2: the measurement did not start (Simulated failure of start 2).";
     QCOMPARE(outcomeLines(), QStringList({"Line 1 measured.", failed}));
     QCOMPARE(logColour(failed), QColor(Qt::red));
     QCOMPARE(colours(), QStringList({"measured", "failed", "none", "none"}));
 
     resume(m_body->ResumeFromNext);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
     QCOMPARE(finished.at(1).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WAIT_COMPARE_WITH_TIMEOUT(
         steps(1), before + QStringList("SetOrvidian 1") + lineSteps(3) + lineSteps(4) + runEnd,
         patience);
     QCOMPARE(outcomeLines(),
@@ -576,21 +550,21 @@ void TstFaults::stopDuringMeasurement()
         Qt::QueuedConnection);
     QSignalSpy finished(exec, &Exec::finished);
     m_body->Go->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
 
     QVERIFY(pressed);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     const QStringList before = runStart + lineSteps(1) + lineSteps(2) + runEnd;
-    QTRY_COMPARE_WITH_TIMEOUT(steps(1), before, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(steps(1), before, patience);
     const QString stopped = "Line 2 was stopped before its measurement ended.";
     QCOMPARE(outcomeLines(), QStringList({"Line 1 measured.", stopped}));
     QCOMPARE(logColour(stopped), QColor(Qt::red));
     QCOMPARE(colours(), QStringList({"measured", "stopped", "none", "none"}));
 
     resume(fromHere ? m_body->ResumeFromHere : m_body->ResumeFromNext);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
     QCOMPARE(finished.at(1).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(steps(1), before + QStringList("SetOrvidian 1") + stepsAfter + runEnd,
+    WAIT_COMPARE_WITH_TIMEOUT(steps(1), before + QStringList("SetOrvidian 1") + stepsAfter + runEnd,
                               patience);
     QStringList outcomes {"Line 1 measured.", stopped};
     for (int i = fromHere ? 2 : 3; i <= 4; i++)
@@ -605,37 +579,26 @@ void TstFaults::stopDuringMeasurement()
 void TstFaults::killedProgramResumes()
 {
     // Slow enough that line 2 is still measured when the kill comes.
-    QVERIFY(startSim({}, "0.002"));
+    QVERIFY(startSim({}, "0.001"));
     const QString cfg = writeConfig(QString());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "orvidian.exec.busy=false");
-    env.insert("HOME", m_dir.path());
-    m_app.setProcessEnvironment(env);
-    m_app.setWorkingDirectory(m_dir.path());
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    endWithTest(m_app);
+    prepareProgram(m_app, m_dir.path());
     const QStringList args {"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart"};
     m_app.start(ORVIDIAN_PATH, args);
     QVERIFY(
-        QTest::qWaitFor([this] { return commands(1, "Kivrel").count("Start") == 2; }, patience));
+        Harness::waitUntil([this] { return commands(1, "Kivrel").count("Start") == 2; }, patience));
     m_app.kill();
     QVERIFY(m_app.waitForFinished());
     const int sentBefore = int(commands(1, "Kivrel").size());
     QCOMPARE(steps(1), runStart + lineSteps(1) + lineSteps(2));
 
-    QFile saved(autosavePath());
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QString savedText = QString::fromUtf8(saved.readAll());
-    saved.close();
+    QVERIFY(QFile::exists(autosavePath()));
+    const QString savedText = QString::fromUtf8(Harness::readFile(autosavePath()));
     QStringList names;
     const QRegularExpression generated("\\d{6}-\\d{6}-\\d{5}-\\w+-K");
     for (auto it = generated.globalMatch(savedText); it.hasNext();)
         names << it.next().captured();
     QCOMPARE(names.size(), 4);
-    QFile point(autosavePath() + ".run");
-    QVERIFY(point.open(QIODevice::ReadOnly));
-    QCOMPARE(point.readAll(), QByteArray("1\n"));
+    QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("1\n"));
 
     m_app.start(ORVIDIAN_PATH, args + QStringList({"-restore", "-exit-when-done"}));
     QVERIFY(m_app.waitForFinished(60000));
@@ -663,9 +626,9 @@ void TstFaults::unwritableScheduleFile()
     QCOMPARE(m_body->ScheduleFile->text(), loaded);
     QSignalSpy finished(m_body->engine(), &Exec::finished);
     m_body->Go->click();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    WAIT_COMPARE_WITH_TIMEOUT(
         steps(1), runStart + lineSteps(1) + lineSteps(2) + lineSteps(3) + lineSteps(4) + runEnd,
         patience);
     QCOMPARE(outcomeLines(),
@@ -689,19 +652,11 @@ void TstFaults::unwritableScheduleFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), oldText);
     // The autosave holds the schedule as it is now, with the names the run made.
-    const auto autosaved = [this] {
-        QFile file(autosavePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(autosaved(), m_body->scheduleText(), patience);
+    const auto autosaved = [this] { return Harness::readFile(autosavePath()); };
+    WAIT_COMPARE_WITH_TIMEOUT(autosaved(), m_body->scheduleText(), patience);
     QVERIFY(autosaved().contains("-00004-Zn-K"));
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    TstFaults faults;
-    return QTest::qExec(&faults, argc, argv);
-}
+QTEST_MAIN(TstFaults)
 
 #include "tst_faults.moc"

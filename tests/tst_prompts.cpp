@@ -1,5 +1,6 @@
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
+#include "TestHarness.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -64,7 +65,7 @@ void TstPrompts::confirmedOutOfOrder()
     QCOMPARE(messages(prompter), QStringList({"gas first", "optics second"}));
     QCOMPARE(stat.count(), 2);
     QCOMPARE(stat.last().at(0).toInt(), 2);
-    QTRY_VERIFY(prompter.prompts().at(1)->y() > prompter.prompts().at(0)->y());
+    WAIT_VERIFY(prompter.prompts().at(1)->y() > prompter.prompts().at(0)->y());
     const int twoRows = prompter.height();
 
     QPointer<Prompt> second = prompter.prompts().at(1);
@@ -75,7 +76,7 @@ void TstPrompts::confirmedOutOfOrder()
     QCOMPARE(stat.last().at(0).toInt(), 1);
     QVERIFY(prompter.isVisible());
     QVERIFY(prompter.height() < twoRows);
-    QTRY_VERIFY(second.isNull());
+    WAIT_VERIFY(second.isNull());
 
     QPointer<Prompt> first = prompter.prompts().at(0);
     QTest::mouseClick(first->PromptOk, Qt::LeftButton);
@@ -84,7 +85,7 @@ void TstPrompts::confirmedOutOfOrder()
     QVERIFY(prompter.prompts().isEmpty());
     QVERIFY(!prompter.isVisible());
     QCOMPARE(stat.last().at(0).toInt(), 0);
-    QTRY_VERIFY(first.isNull());
+    WAIT_VERIFY(first.isNull());
 
     prompter.askStat();
     QCOMPARE(stat.last().at(0).toInt(), 0);

@@ -2,22 +2,11 @@
 #include "net/SUnit.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
+#include "TestHarness.h"
 
-#include <QApplication>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
-int runBeamlineTests(int argc, char **argv);
-
 namespace {
-
-const QString keyFile = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys/Pomrix.key");
-// Answered by the client itself: once its answer is back, every line said
-// before it has been dispatched.
-const QByteArray barrier = "Term>Pomrix IsBusy";
-const QByteArray barrierAnswer = "Pomrix>Term @IsBusy 0";
 
 QString flag(bool f)
 {
@@ -42,8 +31,7 @@ class TstUnits : public QObject
     Q_OBJECT
 
 private:
-    QTcpServer m_server;
-    QTcpSocket *m_peer = nullptr;
+    FakeServer m_fake;
     Varlo *m_varlo = nullptr;
     SUTarget *m_target = nullptr;
     SUMChanger *m_optics = nullptr;
@@ -52,9 +40,6 @@ private:
     QStringList m_signals;
     QStringList m_afterLogin;
 
-    bool logIn();
-    QByteArray peerLine();
-    QStringList feed(const QStringList &lines);
     void record(const QString &text) { m_signals << text; }
     void recordSignals(SUTarget *t);
     void recordSignals(const QString &who, SUMChanger *c);
@@ -72,39 +57,7 @@ private slots:
 
 void TstUnits::initTestCase()
 {
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-}
-
-QByteArray TstUnits::peerLine()
-{
-    if (!QTest::qWaitFor([this] { return m_peer->canReadLine(); }))
-        return "<nothing>";
-    return m_peer->readLine().chopped(1);
-}
-
-bool TstUnits::logIn()
-{
-    m_varlo->connectToVarlo();
-    if (!m_server.waitForNewConnection(10000))
-        return false;
-    m_peer = m_server.nextPendingConnection();
-    m_peer->write("0\n");
-    if (!peerLine().startsWith("Pomrix "))
-        return false;
-    m_peer->write("System>Pomrix Ok:\n");
-    return QTest::qWaitFor([this] { return m_varlo->isConnected(); });
-}
-
-// Says the lines, then waits for the barrier; gives what the client wrote.
-QStringList TstUnits::feed(const QStringList &lines)
-{
-    for (const QString &l : lines)
-        m_peer->write(l.toUtf8() + '\n');
-    m_peer->write(barrier + '\n');
-    QStringList written;
-    for (QByteArray l = peerLine(); l != barrierAnswer && l != "<nothing>"; l = peerLine())
-        written << QString::fromUtf8(l);
-    return written;
+    QVERIFY(m_fake.listen());
 }
 
 void TstUnits::recordSignals(SUTarget *t)
@@ -155,19 +108,17 @@ void TstUnits::recordSignals(SUnit *u)
 
 void TstUnits::init()
 {
-    m_varlo = new Varlo;
-    m_varlo->nameOnVarloLE->setText("Pomrix");
-    m_varlo->keyFileLE->setText(keyFile);
-    m_varlo->hostLE->setText("127.0.0.1");
-    m_varlo->portLE->setText(QString::number(m_server.serverPort()));
-    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
-    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
-    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+    m_varlo = Harness::newClient(m_fake.port());
+    const Harness::Proxies proxies = Harness::newProxies(m_varlo);
+    m_target = proxies.target;
+    m_optics = proxies.optics;
+    m_gas = proxies.gas;
     recordSignals(m_target);
     recordSignals("O", m_optics);
     recordSignals("G", m_gas);
-    QVERIFY(logIn());
-    m_afterLogin = feed({});
+    m_varlo->connectToVarlo();
+    QVERIFY(m_fake.logIn(m_varlo));
+    m_afterLogin = m_fake.feed();
 
     // A plain unit of the same program, made after the login so that it
     // adds no registrations: it goes by the full name.
@@ -179,8 +130,7 @@ void TstUnits::cleanup()
 {
     delete m_varlo;
     m_varlo = nullptr;
-    delete m_peer;
-    m_peer = nullptr;
+    m_fake.reset();
     m_signals.clear();
 }
 
@@ -196,7 +146,7 @@ void TstUnits::registrationsAfterLogin()
     QVERIFY(!m_target->ready && !m_optics->ready && !m_gas->ready && !m_base->connected);
 
     m_target->sendUnitCmd("SetOrvidian 1");
-    QCOMPARE(feed({}), QStringList("Pomrix>Kivrel.remote SetOrvidian 1"));
+    QCOMPARE(m_fake.feed(), QStringList("Pomrix>Kivrel.remote SetOrvidian 1"));
 }
 
 void TstUnits::receivedLines_data()
@@ -343,7 +293,7 @@ void TstUnits::receivedLines()
 
     debugLines.clear();
     const QtMessageHandler testHandler = qInstallMessageHandler(captureDebug);
-    const QStringList sent = feed(lines);
+    const QStringList sent = m_fake.feed(lines);
     qInstallMessageHandler(testHandler);
     QCOMPARE(sent, written);
     QCOMPARE(debugLines, debug);
@@ -353,12 +303,6 @@ void TstUnits::receivedLines()
     QCOMPARE(flags, ready);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    TstUnits units;
-    const int failed = QTest::qExec(&units, argc, argv);
-    return failed + runBeamlineTests(argc, argv);
-}
+QTEST_MAIN(TstUnits)
 
 #include "tst_units.moc"

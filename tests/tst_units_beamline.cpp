@@ -1,9 +1,9 @@
-#include "BeamlineProcesses.h"
 #include "net/KeyFile.h"
 #include "net/LineReader.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
+#include "TestHarness.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -15,14 +15,6 @@
 namespace {
 
 const QString keyDir = BeamlineProcesses::keyDir();
-
-QStringList lines(const QSignalSpy &spy)
-{
-    QStringList list;
-    for (const QList<QVariant> &args : spy)
-        list << args.at(0).toString();
-    return list;
-}
 
 // Every key of the demo key files.
 QStringList allKeys()
@@ -57,7 +49,6 @@ private:
 
     QString transcriptPath() const { return m_dir.filePath("transcript.txt"); }
     bool startSim(const QStringList &extra) { return m_procs.startSim(transcriptPath(), extra); }
-    bool logIn();
     QStringList transcript() const { return BeamlineProcesses::transcript(transcriptPath()); }
     // The program's answers and events, as word and parameter text.
     void collectTarget(QStringList &answers, QStringList &events);
@@ -82,17 +73,14 @@ void TstBeamline::init()
     QFile::remove(transcriptPath());
     QVERIFY(m_procs.startServer());
 
-    m_varlo = new Varlo;
-    m_varlo->nameOnVarloLE->setText("Pomrix");
-    m_varlo->keyFileLE->setText(keyDir + "/Pomrix.key");
-    m_varlo->hostLE->setText("127.0.0.1");
-    m_varlo->portLE->setText(QString::number(m_procs.port()));
+    m_varlo = Harness::newClient(m_procs.port());
     // The main window's part: connected first, it asks for the node list.
     connect(m_varlo, &Varlo::varloIsReady, m_varlo,
             [this] { m_varlo->sendCmd("", "System", "listnodes"); });
-    m_target = new SUTarget(m_varlo, "Kivrel", "remote", "SU000", "Target", m_varlo);
-    m_optics = new SUMChanger(m_varlo, "modeChanger", "", "SU001", "ModeChanger", m_varlo);
-    m_gas = new SUMChanger(m_varlo, "gasChanger", "", "SU001", "gasChanger", m_varlo);
+    const Harness::Proxies proxies = Harness::newProxies(m_varlo);
+    m_target = proxies.target;
+    m_optics = proxies.optics;
+    m_gas = proxies.gas;
 }
 
 // Whatever they were sent, neither program printed a key.
@@ -100,19 +88,10 @@ void TstBeamline::cleanup()
 {
     delete m_varlo;
     m_varlo = nullptr;
-    const QString printed = m_procs.simOutput()
-        + QString::fromUtf8(m_procs.server().readAllStandardOutput()
-                            + m_procs.server().readAllStandardError());
+    const QString printed = m_procs.simOutput() + QString::fromUtf8(m_procs.server().readAll());
     m_procs.stop();
     for (const QString &key : allKeys())
         QVERIFY2(!printed.contains(key), "a key was printed");
-}
-
-bool TstBeamline::logIn()
-{
-    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
-    m_varlo->connectToVarlo();
-    return ready.wait(10000);
 }
 
 void TstBeamline::beamline_data()
@@ -134,24 +113,24 @@ void TstBeamline::beamline()
     QSignalSpy targetReady(m_target, &SUTarget::sigTargetReady);
     QSignalSpy opticsReady(m_optics, &SUMChanger::sigMChangerReady);
     QSignalSpy gasReady(m_gas, &SUMChanger::sigMChangerReady);
-    QVERIFY(logIn());
-    QCOMPARE(lines(asked),
+    QVERIFY(Harness::logIn(m_varlo));
+    QCOMPARE(Harness::firstArgs(asked),
              QStringList({"Pomrix>System listnodes", "Pomrix>System flgon Kivrel",
                           "Pomrix>System flgon Kivrel.remote", "Pomrix>System flgon modeChanger",
                           "Pomrix>System flgon modeChanger", "Pomrix>System flgon gasChanger",
                           "Pomrix>System flgon gasChanger"}));
     if (!simFirst) {
         // Registered before the beamline logs in.
-        QTRY_COMPARE(answers.count(), 7);
+        WAIT_COMPARE(answers.count(), 7);
         QVERIFY(!m_target->ready);
         QVERIFY(startSim(simArgs));
     }
 
-    QTRY_COMPARE(targetReady.count(), 1);
+    WAIT_COMPARE(targetReady.count(), 1);
     QCOMPARE(targetReady.at(0).at(0).toBool(), true);
-    QTRY_VERIFY(opticsReady.count() == 1 && gasReady.count() == 1);
+    WAIT_VERIFY(opticsReady.count() == 1 && gasReady.count() == 1);
     QVERIFY(m_optics->ready && m_gas->ready);
-    QTRY_VERIFY(transcript().contains("Kivrel Pomrix RemoteOn"));
+    WAIT_VERIFY(transcript().contains("Kivrel Pomrix RemoteOn"));
 
     QStringList changes;
     connect(m_optics, &SUMChanger::sigModeChanging, this,
@@ -163,13 +142,13 @@ void TstBeamline::beamline()
     QSignalSpy gasChanging(m_gas, &SUMChanger::sigModeChanging);
     m_optics->sendUnitCmd("SetMode M1");
     m_optics->sendUnitCmd("ModeChange");
-    QTRY_COMPARE(changes.size(), 3);
+    WAIT_COMPARE(changes.size(), 3);
     QCOMPARE(changes, QStringList({"changing 1", "selected 1 M1 M1", "changing 0"}));
     QCOMPARE(gasChanging.count(), 0);
 
     // Kivrel leaves after its second command.
     m_target->sendUnitCmd("SetOrvidian 1");
-    QTRY_COMPARE(targetReady.count(), 2);
+    WAIT_COMPARE(targetReady.count(), 2);
     QCOMPARE(targetReady.at(1).at(0).toBool(), false);
     QVERIFY(!m_target->ready);
     QVERIFY(m_optics->ready);
@@ -183,13 +162,13 @@ void TstBeamline::beamline()
 // command is answered, and its events arrive before the next is sent.
 void TstBeamline::measurementProgram()
 {
-    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001", "--fail-holder", "1",
+    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.0001", "--fail-holder", "1",
                       "--fail-start", "2", "--remote-error", "5"}));
     QStringList events, answers;
     collectTarget(answers, events);
-    QVERIFY(logIn());
+    QVERIFY(Harness::logIn(m_varlo));
     // RemoteOn, sent when the node list names the program, is command 1.
-    QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
+    WAIT_COMPARE(answers, QStringList("RemoteOn Ok:"));
     QSignalSpy blockNums(m_target, &SUTarget::sigReceiveBlockNum);
 
     struct Step
@@ -228,9 +207,11 @@ void TstBeamline::measurementProgram()
         expectedEvents += s.events;
         expectedAnswers << s.answer;
         m_target->sendUnitCmd(s.cmd);
-        QTRY_VERIFY2(answers.size() >= expectedAnswers.size()
-                         && events.size() >= expectedEvents.size(),
-                     s.cmd);
+        QVERIFY2(Harness::waitUntil([&] {
+                     return answers.size() >= expectedAnswers.size()
+                         && events.size() >= expectedEvents.size();
+                 }),
+                 s.cmd);
     }
     QCOMPARE(events, expectedEvents);
     QCOMPARE(answers, expectedAnswers);
@@ -257,11 +238,11 @@ void TstBeamline::accentsEndToEnd()
     QVERIFY(startSim({"--no-optics", "--no-gas"}));
     QStringList answers, events;
     collectTarget(answers, events);
-    QVERIFY(logIn());
-    QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
+    QVERIFY(Harness::logIn(m_varlo));
+    WAIT_COMPARE(answers, QStringList("RemoteOn Ok:"));
     m_target->sendUnitCmd("SetXafsFileName Temp\u00b0\u00b5\u00e9.dat");
     m_target->sendUnitCmd("SetXafsMeasComment two words \u00b0 \u00b5 \u00e9");
-    QTRY_COMPARE(answers.size(), 3);
+    WAIT_COMPARE(answers.size(), 3);
     QCOMPARE(transcript().mid(1),
              QStringList({"Kivrel Pomrix SetXafsFileName Temp\u00b0\u00b5\u00e9.dat",
                           "Kivrel Pomrix SetXafsMeasComment two words \u00b0 \u00b5 \u00e9"}));
@@ -291,16 +272,16 @@ void TstBeamline::badValuesRefused()
 {
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.001"}));
+    QVERIFY(startSim({"--no-optics", "--no-gas", "--time-scale", "0.0001"}));
     QStringList answers, events;
     collectTarget(answers, events);
-    QVERIFY(logIn());
-    QTRY_COMPARE(answers, QStringList("RemoteOn Ok:"));
+    QVERIFY(Harness::logIn(m_varlo));
+    WAIT_COMPARE(answers, QStringList("RemoteOn Ok:"));
 
     const QString word = command.section(' ', 0, 0);
     m_target->sendUnitCmd(command);
     m_target->sendUnitCmd("Start");
-    QTRY_COMPARE(events, QStringList({"EvStartMeas", "EvEndMeas"}));
+    WAIT_COMPARE(events, QStringList({"EvStartMeas", "EvEndMeas"}));
     QCOMPARE(answers, QStringList({"RemoteOn Ok:", word + " " + answer, "Start Ok:"}));
 }
 
@@ -332,16 +313,12 @@ void TstBeamline::receivedLineBound()
     const QByteArray head = "Pomrix>Kivrel.remote SetXafsMeasComment ";
     const QByteArray line = head + QByteArray(LineReader::maxLineLength - head.size() + 1, 'x');
     peer->write(ended ? line + '\n' : line);
-    QTRY_VERIFY(m_procs.simOutput().contains("Kivrel gone: line longer than 1048576 bytes\n"));
-    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
-    QTRY_COMPARE(m_procs.sim().state(), QProcess::NotRunning); // it had nothing left to run
+    WAIT_VERIFY(m_procs.simOutput().contains("Kivrel gone: line longer than 1048576 bytes\n"));
+    WAIT_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    WAIT_COMPARE(m_procs.sim().state(), QProcess::NotRunning); // it had nothing left to run
     QVERIFY(transcript().isEmpty());
 }
 
-int runBeamlineTests(int argc, char **argv)
-{
-    TstBeamline t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TstBeamline)
 
 #include "tst_units_beamline.moc"

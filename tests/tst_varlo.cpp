@@ -4,32 +4,23 @@
 #include "net/MsgTable.h"
 #include "net/PrintableText.h"
 #include "net/Varlo.h"
+#include "TestHarness.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
-int runServerTests(int argc, char **argv);
+using Harness::firstArgs;
 
 namespace {
 
 const QString disconnectedLabel = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString connectingLabel = QStringLiteral("background-color: rgb(255, 243, 162);");
 const QString connectedLabel = QStringLiteral("background-color: rgb(211, 255, 241);");
-
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList list;
-    for (const QList<QVariant> &args : spy)
-        list << args.at(0).toString();
-    return list;
-}
 
 } // namespace
 
@@ -40,22 +31,15 @@ class TstVarlo : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    QTcpServer m_server;
+    TempHome m_home;
+    FakeServer m_fake;
     Varlo *m_varlo = nullptr;
-    QTcpSocket *m_peer = nullptr;
 
-    void writeFile(const QString &name, const QByteArray &content);
-    bool accept();
-    QByteArray peerLine();
-    void say(const QByteArray &line);
     bool loginTo(const QByteArray &challenge);
     bool logIn();
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -106,74 +90,34 @@ private slots:
     void history();
 };
 
-void TstVarlo::writeFile(const QString &name, const QByteArray &content)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("can't write fixture");
-    f.write(content);
-}
-
-bool TstVarlo::accept()
-{
-    if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(10000))
-        return false;
-    m_peer = m_server.nextPendingConnection();
-    return m_peer;
-}
-
-QByteArray TstVarlo::peerLine()
-{
-    if (!QTest::qWaitFor([this] { return m_peer->canReadLine(); }))
-        return "<nothing>";
-    return m_peer->readLine();
-}
-
-void TstVarlo::say(const QByteArray &line)
-{
-    m_peer->write(line + '\n');
-}
-
-// Connects and answers challenge; the caller sees the reply with peerLine().
+// Connects and answers challenge; the caller sees the reply with nextLine().
 bool TstVarlo::loginTo(const QByteArray &challenge)
 {
     m_varlo->connectToVarlo();
-    if (!accept())
+    if (!m_fake.accept())
         return false;
-    say(challenge);
-    return QTest::qWaitFor(
+    m_fake.say(challenge);
+    return Harness::waitUntil(
         [this] { return m_varlo->connectStat()->state() == ConnectStat::Connecting; });
 }
 
 bool TstVarlo::logIn()
 {
-    if (!loginTo("1") || peerLine() != "Pomrix k1\n")
-        return false;
-    say("System>Pomrix Ok:");
-    return QTest::qWaitFor([this] { return m_varlo->isConnected(); });
+    m_varlo->connectToVarlo();
+    QByteArray reply;
+    return m_fake.logIn(m_varlo, "1", &reply) && reply == "Pomrix k1\n";
 }
 
 void TstVarlo::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_oldCwd = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-}
-
-void TstVarlo::cleanupTestCase()
-{
-    QDir::setCurrent(m_oldCwd);
+    QVERIFY(m_home.isValid());
+    QVERIFY(m_fake.listen());
 }
 
 void TstVarlo::init()
 {
-    writeFile("test.key", "k0\nk1\nk2\n");
-    m_varlo = new Varlo;
-    m_varlo->nameOnVarloLE->setText("Pomrix");
-    m_varlo->keyFileLE->setText("test.key");
-    m_varlo->hostLE->setText("127.0.0.1");
-    m_varlo->portLE->setText(QString::number(m_server.serverPort()));
+    QVERIFY(Harness::writeFile("test.key", "k0\nk1\nk2\n"));
+    m_varlo = Harness::newClient(m_fake.port(), "test.key");
     m_varlo->setLogSendingMsg(true);
 }
 
@@ -181,10 +125,7 @@ void TstVarlo::cleanup()
 {
     delete m_varlo;
     m_varlo = nullptr;
-    delete m_peer;
-    m_peer = nullptr;
-    while (m_server.hasPendingConnections())
-        delete m_server.nextPendingConnection();
+    m_fake.reset();
 }
 
 void TstVarlo::parse_data()
@@ -496,22 +437,22 @@ void TstVarlo::loginReply()
     // The reply begins with the node name.
     const QByteArray name = reply.left(reply.indexOf(' '));
     m_varlo->nameOnVarloLE->setText(QString::fromLatin1(name));
-    writeFile("test.key", keyFile);
+    QVERIFY(Harness::writeFile("test.key", keyFile));
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QVERIFY(loginTo(challenge));
-    QCOMPARE(peerLine(), reply);
+    QCOMPARE(m_fake.nextLine(), reply);
     QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
     QCOMPARE(m_varlo->statusL->styleSheet(), connectingLabel);
 
-    const QString keyPath = QDir(m_dir.path()).filePath("test.key");
-    QCOMPARE(texts(logSpy),
+    const QString keyPath = QDir(m_home.path()).filePath("test.key");
+    QCOMPARE(firstArgs(logSpy),
              QStringList({QString("opening key file [%1]").arg(keyPath),
                           "sending key [" + name + "][" + QByteArray::number(index) + "]"}));
 
     // The next bytes are the answer to a probe: nothing else was sent.
-    say("System>" + name + " Ok: welcome");
-    say("Term>Pomrix IsBusy");
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Term @IsBusy 0\n"));
+    m_fake.say("System>" + name + " Ok: welcome");
+    m_fake.say("Term>Pomrix IsBusy");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Term @IsBusy 0\n"));
 }
 
 void TstVarlo::missingKeyFile()
@@ -520,15 +461,15 @@ void TstVarlo::missingKeyFile()
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
     QVERIFY(loginTo("3"));
-    const QString path = QDir(m_dir.path()).filePath("absent.key");
-    QCOMPARE(texts(logSpy),
+    const QString path = QDir(m_home.path()).filePath("absent.key");
+    QCOMPARE(firstArgs(logSpy),
              QStringList({QString("opening key file [%1]").arg(path),
                           QString("Can't open key file [%1]").arg(path),
                           QString("I have no key to exchange with Varlo.")}));
-    say("System>Other Ok:");
+    m_fake.say("System>Other Ok:");
     QVERIFY(notReady.wait());
-    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(m_peer->readAll(), QByteArray()); // no login reply was sent
+    WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_fake.takeUnread(), QByteArray()); // no login reply was sent
 }
 
 void TstVarlo::acceptance_data()
@@ -552,13 +493,13 @@ void TstVarlo::acceptance()
     QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
     QVERIFY(loginTo("0"));
-    QCOMPARE(peerLine(), QByteArray("Pomrix k0\n"));
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix k0\n"));
     QSignalSpy logSpy(m_varlo, &Varlo::log);
-    say(line);
+    m_fake.say(line);
     if (accepted) {
         QVERIFY(ready.wait());
         QVERIFY(m_varlo->isConnected());
-        QCOMPARE(texts(logSpy), QStringList("Connected To Varlo"));
+        QCOMPARE(firstArgs(logSpy), QStringList("Connected To Varlo"));
         QCOMPARE(logSpy.at(0).at(1).value<QColor>(), QColor(Qt::black));
         QCOMPARE(m_varlo->statusL->text(), QString("Connected"));
         QCOMPARE(m_varlo->statusL->styleSheet(), connectedLabel);
@@ -568,7 +509,7 @@ void TstVarlo::acceptance()
         QCOMPARE(ready.count(), 0);
         QVERIFY(logSpy.isEmpty());
         QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
-        QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+        WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
     }
 }
 
@@ -589,12 +530,12 @@ void TstVarlo::invalidPort()
     m_varlo->portLE->setText(port);
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     m_varlo->connectToVarlo();
-    QCOMPARE(texts(logSpy), QStringList(QString("Invalid port [%1]").arg(port)));
+    QCOMPARE(firstArgs(logSpy), QStringList(QString("Invalid port [%1]").arg(port)));
 
     // A good attempt after it is the only connection the server ever sees.
     m_varlo->portLE->setText(good);
     QVERIFY(logIn());
-    QVERIFY(!m_server.hasPendingConnections());
+    QVERIFY(!m_fake.hasPendingConnections());
 }
 
 void TstVarlo::refusedConnectionLogged()
@@ -621,10 +562,10 @@ void TstVarlo::lostConnectionNotLogged()
     QVERIFY(logIn());
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
-    m_peer->abort();
+    m_fake.peer()->abort();
     QVERIFY(notReady.wait());
     // Not a failed attempt: the connection was there and went.
-    QCOMPARE(texts(logSpy), QStringList("Connection to Varlo lost; trying to connect again"));
+    QCOMPARE(firstArgs(logSpy), QStringList("Connection to Varlo lost; trying to connect again"));
     QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
 }
 
@@ -645,19 +586,23 @@ void TstVarlo::reconnectsAfterDrop()
     QVERIFY(logIn());
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
-    delete m_peer;
-    m_peer = nullptr;
-    QTRY_VERIFY(m_varlo->retrying());
+    m_fake.dropPeer();
+    WAIT_VERIFY(m_varlo->retrying());
     QCOMPARE(m_varlo->retryDelay(), 1000);
-    // The try comes from the client's event loop.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.hasPendingConnections(), 10000);
-    QVERIFY(accept());
-    say("1");
-    QCOMPARE(peerLine(), QByteArray("Pomrix k1\n"));
-    say("System>Pomrix Ok:");
+    // The try comes from the client's event loop, on a timer armed for the
+    // first delay; brought forward, the delay need not be waited out.
+    const QTimer *retry = m_varlo->findChild<QTimer *>("retryTimer");
+    QVERIFY(retry);
+    QVERIFY(retry->isActive());
+    QCOMPARE(retry->interval(), 1000);
+    QVERIFY(Harness::hurryRetry(m_varlo));
+    QVERIFY(m_fake.accept());
+    m_fake.say("1");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix k1\n"));
+    m_fake.say("System>Pomrix Ok:");
     QVERIFY(ready.wait());
     QVERIFY(!m_varlo->retrying());
-    const QStringList said = texts(logSpy);
+    const QStringList said = firstArgs(logSpy);
     QCOMPARE(said.first(), QString("Connection to Varlo lost; trying to connect again"));
     QCOMPARE(said.last(), QString("Connected To Varlo"));
     QCOMPARE(said.filter("lost").size(), 1);
@@ -669,55 +614,53 @@ void TstVarlo::retriesBackOffUntilStopped()
 {
     QVERIFY(logIn());
     QSignalSpy logSpy(m_varlo, &Varlo::log);
-    m_server.close();
-    delete m_peer;
-    m_peer = nullptr;
-    QTRY_VERIFY(m_varlo->retrying());
+    m_fake.close();
+    m_fake.dropPeer();
+    WAIT_VERIFY(m_varlo->retrying());
     QList<int> delays {m_varlo->retryDelay()};
     while (delays.size() < 7) {
         QMetaObject::invokeMethod(m_varlo, "retryNow");
         const int before = delays.last();
-        if (!QTest::qWaitFor([&] { return m_varlo->retryDelay() != before || before == 30000; }))
+        if (!Harness::waitUntil([&] { return m_varlo->retryDelay() != before || before == 30000; }))
             break;
         // At the cap the delay stays: wait for the failed try itself.
-        QTRY_COMPARE(m_varlo->connectStat()->state(), int(ConnectStat::Connecting));
+        WAIT_COMPARE(m_varlo->connectStat()->state(), int(ConnectStat::Connecting));
         delays << m_varlo->retryDelay();
     }
     QCOMPARE(delays, QList<int>({1000, 2000, 4000, 8000, 16000, 30000, 30000}));
-    QCOMPARE(texts(logSpy).filter("Can't connect to Varlo").size(), 1);
+    QCOMPARE(firstArgs(logSpy).filter("Can't connect to Varlo").size(), 1);
     QCOMPARE(m_varlo->connectB->text(), QString("Connecting"));
 
     m_varlo->connectB->click();
     QVERIFY(!m_varlo->retrying());
     QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
-    QCOMPARE(texts(logSpy).last(), QString("Stopped trying to connect to Varlo"));
-    QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+    QCOMPARE(firstArgs(logSpy).last(), QString("Stopped trying to connect to Varlo"));
+    QVERIFY(m_fake.listen());
 }
 
 void TstVarlo::buttonRestartsAndDisconnects()
 {
     QVERIFY(loginTo("2"));
-    QCOMPARE(peerLine(), QByteArray("Pomrix k2\n"));
-    QTcpSocket *first = m_peer;
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix k2\n"));
+    const QTcpSocket *first = m_fake.peer();
 
     // Pressed while connecting: the attempt starts over on a new connection.
     m_varlo->connectB->click();
-    QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+    WAIT_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
-    QVERIFY(accept());
-    delete first;
-    say("1");
-    QCOMPARE(peerLine(), QByteArray("Pomrix k1\n"));
-    say("System>Pomrix Ok:");
-    QTRY_VERIFY(m_varlo->isConnected());
+    QVERIFY(m_fake.accept());
+    m_fake.say("1");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix k1\n"));
+    m_fake.say("System>Pomrix Ok:");
+    WAIT_VERIFY(m_varlo->isConnected());
 
     // Pressed while connected: the connection ends.
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
     m_varlo->connectB->click();
-    QTRY_COMPARE(notReady.count(), 1);
+    WAIT_COMPARE(notReady.count(), 1);
     QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
     QCOMPARE(m_varlo->connectB->text(), QString("Connect"));
-    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
     // Closed by the operator: nothing tries again.
     QVERIFY(!m_varlo->retrying());
 }
@@ -727,7 +670,7 @@ void TstVarlo::deletionClosesConnection()
     QVERIFY(logIn());
     delete m_varlo;
     m_varlo = nullptr;
-    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
 }
 
 // The host field loses its focus while the panel is destroyed: the history
@@ -739,7 +682,7 @@ void TstVarlo::deletionWhileHostFieldHasFocus()
     m_varlo->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_varlo));
     m_varlo->hostLE->setFocus();
-    QTRY_VERIFY(m_varlo->hostLE->hasFocus());
+    WAIT_VERIFY(m_varlo->hostLE->hasFocus());
     m_varlo->hostLE->setText("other-host");
     delete m_varlo;
     m_varlo = nullptr;
@@ -815,11 +758,11 @@ void TstVarlo::dispatch()
     QSignalSpy eventSpy(m_varlo, &Varlo::anyEvent);
     QSignalSpy vlogSpy(m_varlo, &Varlo::vlog);
 
-    say(line);
-    say("Probe>Pomrix IsBusy"); // its answer marks the end of the reaction
+    m_fake.say(line);
+    m_fake.say("Probe>Pomrix IsBusy"); // its answer marks the end of the reaction
     if (!reply.isEmpty())
-        QCOMPARE(peerLine(), reply + '\n');
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+        QCOMPARE(m_fake.nextLine(), reply + '\n');
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
     QCOMPARE(vlogSpy.at(0).at(0).toString(),
              QString("msg from varlo[%1]").arg(QString::fromUtf8(line)));
 
@@ -855,12 +798,12 @@ void TstVarlo::lineInTwoSegments()
     QSignalSpy askSpy(m_varlo, &Varlo::anyAsk);
 
     const QByteArray line = "Term>Pomrix Frobnicate 1\r\n";
-    m_peer->write(line.left(cut));
+    m_fake.write(line.left(cut));
     QVERIFY(arrived.wait());
     QCOMPARE(askSpy.count(), 0);
-    m_peer->write(line.mid(cut));
-    say("Probe>Pomrix IsBusy");
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+    m_fake.write(line.mid(cut));
+    m_fake.say("Probe>Pomrix IsBusy");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
     QCOMPARE(askSpy.count(), 1);
     QCOMPARE(askSpy.at(0).at(0).value<AMsg>().line, QString("Term>Pomrix Frobnicate 1"));
 }
@@ -888,17 +831,17 @@ void TstVarlo::receivedLineBound()
 
     const QByteArray head = "Term>Pomrix Big ";
     const QByteArray line = head + QByteArray(LineReader::maxLineLength - head.size() + extra, 'x');
-    m_peer->write(ended ? line + '\n' : line);
+    m_fake.write(ended ? line + '\n' : line);
     if (extra == 0) {
         QVERIFY(askSpy.wait(10000));
         QCOMPARE(askSpy.at(0).at(0).value<AMsg>().line.size(), line.size());
         return;
     }
     QVERIFY(notReady.wait(10000));
-    QCOMPARE(texts(logSpy),
+    QCOMPARE(firstArgs(logSpy),
              QStringList("Line from Varlo longer than 1048576 bytes: connection closed"));
     QCOMPARE(askSpy.count(), 0);
-    QTRY_COMPARE(m_peer->state(), QAbstractSocket::UnconnectedState);
+    WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
 }
 
 void TstVarlo::sending_data()
@@ -955,7 +898,7 @@ void TstVarlo::sending()
         expected = &ansSpy;
     }
 
-    QCOMPARE(peerLine(), line + '\n');
+    QCOMPARE(m_fake.nextLine(), line + '\n');
     const QString sent = QString::fromLatin1(line);
     QCOMPARE(askSpy.count() + ansSpy.count() + eventSpy.count(), 1);
     QCOMPARE(expected->count(), 1);
@@ -967,7 +910,7 @@ void TstVarlo::sending()
     // Without the trace flag the same line is sent without a log line.
     m_varlo->setLogSendingMsg(false);
     m_varlo->sendCmd("", "X", "again");
-    QCOMPARE(peerLine(), QByteArray("Pomrix>X again\n"));
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>X again\n"));
     QCOMPARE(logSpy.count(), 1);
 }
 
@@ -982,16 +925,17 @@ void TstVarlo::notReadyWhileLoggedOut()
     m.parse("Term>Pomrix Go");
     m_varlo->sendOk(m);
     m_varlo->setBusy(true);
-    QCOMPARE(texts(askSpy), QStringList("Varlo is not ready (Pomrix>System listnodes)"));
-    QCOMPARE(texts(ansSpy), QStringList("Varlo is not ready (Pomrix>Term @Go Ok:)"));
-    QCOMPARE(texts(eventSpy), QStringList("Varlo is not ready (Pomrix>System _ChangedIsBusy 1)"));
+    QCOMPARE(firstArgs(askSpy), QStringList("Varlo is not ready (Pomrix>System listnodes)"));
+    QCOMPARE(firstArgs(ansSpy), QStringList("Varlo is not ready (Pomrix>Term @Go Ok:)"));
+    QCOMPARE(firstArgs(eventSpy),
+             QStringList("Varlo is not ready (Pomrix>System _ChangedIsBusy 1)"));
     QVERIFY(logSpy.isEmpty());
     QVERIFY(m_varlo->busy()); // stored even though nothing could be sent
 
     // Logged in later, the first bytes are the answer to a probe.
     QVERIFY(logIn());
-    say("Probe>Pomrix IsBusy");
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 1\n"));
+    m_fake.say("Probe>Pomrix IsBusy");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Probe @IsBusy 1\n"));
 }
 
 void TstVarlo::busyEvents()
@@ -1000,14 +944,14 @@ void TstVarlo::busyEvents()
     QSignalSpy eventSpy(m_varlo, &Varlo::sendingEventToVarlo);
     m_varlo->setBusy(true);
     m_varlo->setBusy(true);
-    say("Probe>Pomrix IsBusy");
-    QCOMPARE(peerLine(), QByteArray("Pomrix>System _ChangedIsBusy 1\n"));
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 1\n"));
+    m_fake.say("Probe>Pomrix IsBusy");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>System _ChangedIsBusy 1\n"));
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Probe @IsBusy 1\n"));
     m_varlo->setBusy(false);
     m_varlo->setBusy(false);
-    say("Probe>Pomrix IsBusy");
-    QCOMPARE(peerLine(), QByteArray("Pomrix>System _ChangedIsBusy 0\n"));
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+    m_fake.say("Probe>Pomrix IsBusy");
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>System _ChangedIsBusy 0\n"));
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
     QCOMPARE(eventSpy.count(), 2);
 }
 
@@ -1046,12 +990,12 @@ void TstVarlo::parameterChecks()
     QCOMPARE(got, result);
 
     const bool fails = (check == "count" && result == 0) || result == -1;
-    say("Probe>Pomrix IsBusy");
+    m_fake.say("Probe>Pomrix IsBusy");
     if (fails)
         QCOMPARE(
-            peerLine(),
+            m_fake.nextLine(),
             QString("Pomrix.c>Term @Set Er: Number of Params shuld be %1\n").arg(n).toLatin1());
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
+    QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Probe @IsBusy 0\n"));
 }
 
 void TstVarlo::nodeNameReadAtUse()
@@ -1059,9 +1003,10 @@ void TstVarlo::nodeNameReadAtUse()
     QVERIFY(logIn());
     m_varlo->nameOnVarloLE->setText("Other");
     m_varlo->sendCmd("", "X", "Go");
-    QCOMPARE(peerLine(), QByteArray("Other>X Go\n"));
-    say("Term>Pomrix Hello"); // answered in the name it was sent to
-    QCOMPARE(peerLine(), QByteArray("Pomrix>Term @Hello Hello! I am Other. Nice to meet you!\n"));
+    QCOMPARE(m_fake.nextLine(), QByteArray("Other>X Go\n"));
+    m_fake.say("Term>Pomrix Hello"); // answered in the name it was sent to
+    QCOMPARE(m_fake.nextLine(),
+             QByteArray("Pomrix>Term @Hello Hello! I am Other. Nice to meet you!\n"));
 }
 
 void TstVarlo::history_data()
@@ -1098,7 +1043,7 @@ void TstVarlo::history()
 
     QFile::remove("SSVHistory.dat");
     if (before != "-")
-        writeFile("SSVHistory.dat", before);
+        QVERIFY(Harness::writeFile("SSVHistory.dat", before));
     if (before == "-")
         QTest::ignoreMessage(QtDebugMsg,
                              "Can't open SSV_HISTORY file to get records SSVHistory.dat");
@@ -1120,12 +1065,6 @@ void TstVarlo::history()
     QCOMPARE(m_varlo->hostLE->text(), host); // the history never fills the fields
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    TstVarlo client;
-    const int failed = QTest::qExec(&client, argc, argv);
-    return failed + runServerTests(argc, argv);
-}
+QTEST_MAIN(TstVarlo)
 
 #include "tst_varlo.moc"

@@ -2,11 +2,11 @@
 #include "net/KeyFile.h"
 #include "net/LineReader.h"
 #include "net/Varlo.h"
+#include "TestHarness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,9 +16,6 @@
 
 #include <memory>
 #include <vector>
-
-void endWithTest(QProcess &process);
-void endWithTest(QProcess &process, int maxFiles);
 
 namespace {
 
@@ -60,14 +57,10 @@ class TstVarloServer : public QObject
 
 private:
     QTemporaryDir m_keys;
-    QProcess m_server;
-    quint16 m_port = 0;
+    BeamlineProcesses m_procs;
     QList<Varlo *> m_clients;
 
-    static bool startServer(QProcess &server, const QString &keyDir, quint16 &port,
-                            const QStringList &extra = {}, int maxFiles = 0);
     Varlo *client(const QString &name, const QString &keyFile);
-    bool logIn(Varlo *v);
     Varlo *loggedIn(const QString &name);
     static bool rawLogIn(QTcpSocket &raw, const QString &name, quint16 port);
     bool nodeListAnswered(Varlo *v);
@@ -112,7 +105,7 @@ Varlo *TstVarloServer::client(const QString &name, const QString &keyFile)
     v->nameOnVarloLE->setText(name);
     v->keyFileLE->setText(keyFile);
     v->hostLE->setText("127.0.0.1");
-    v->portLE->setText(QString::number(m_port));
+    v->portLE->setText(QString::number(m_procs.port()));
     // A client named after a key logs that name: only the others count.
     if (!isKeyText(name)) {
         for (auto signal : {&Varlo::log, &Varlo::vlog})
@@ -122,31 +115,24 @@ Varlo *TstVarloServer::client(const QString &name, const QString &keyFile)
     return v;
 }
 
-bool TstVarloServer::logIn(Varlo *v)
-{
-    QSignalSpy ready(v, &Varlo::varloIsReady);
-    v->connectToVarlo();
-    return ready.wait(10000);
-}
-
 // A client of the test's own key directory, logged in; nullptr when refused.
 Varlo *TstVarloServer::loggedIn(const QString &name)
 {
     Varlo *v = client(name, m_keys.filePath(name + ".key"));
-    return logIn(v) ? v : nullptr;
+    return Harness::logIn(v) ? v : nullptr;
 }
 
 // A hand-made client logged in with the test's keys.
 bool TstVarloServer::rawLogIn(QTcpSocket &raw, const QString &name, quint16 port)
 {
     raw.connectToHost(QHostAddress::LocalHost, port);
-    if (!raw.waitForConnected(10000) || !QTest::qWaitFor([&raw] { return raw.canReadLine(); }))
+    if (!raw.waitForConnected(10000) || !Harness::waitUntil([&raw] { return raw.canReadLine(); }))
         return false;
     const QStringList &keys = nodeKeys.value(name);
     const int challenge = raw.readLine().trimmed().toInt();
     const QString key = keys.at(keyIndex(challenge, int(keys.size())));
     raw.write(QString("%1 %2\n").arg(name, key).toLatin1());
-    return QTest::qWaitFor([&raw] { return raw.canReadLine(); })
+    return Harness::waitUntil([&raw] { return raw.canReadLine(); })
         && raw.readLine() == QString("System>%1 Ok:\n").arg(name).toLatin1();
 }
 
@@ -155,7 +141,7 @@ bool TstVarloServer::nodeListAnswered(Varlo *v)
 {
     QSignalSpy answers(v, &Varlo::anyAns);
     v->sendCmd("", "System", "listnodes");
-    return QTest::qWaitFor([&answers] { return !answers.isEmpty(); }, 10000)
+    return Harness::waitUntil([&answers] { return !answers.isEmpty(); })
         && answers.at(0).at(0).value<AMsg>().msg == "listnodes";
 }
 
@@ -172,38 +158,16 @@ void TstVarloServer::initTestCase()
     QVERIFY(swapped.open(QIODevice::WriteOnly));
     swapped.write("Alpha\n");
     swapped.close();
-    QVERIFY(startServer(m_server, m_keys.path(), m_port));
-}
-
-bool TstVarloServer::startServer(QProcess &server, const QString &keyDir, quint16 &port,
-                                 const QStringList &extra, int maxFiles)
-{
-    if (maxFiles > 0)
-        endWithTest(server, maxFiles);
-    else
-        endWithTest(server);
-    server.setProgram(VARLO_SERVER_PATH);
-    server.setArguments(QStringList({"--port", "0", "--keys", keyDir}) + extra);
-    // Its debug output counts as output too.
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start();
-    if (!server.waitForStarted()
-        || !QTest::qWaitFor([&server] { return server.canReadLine(); }, 10000))
-        return false;
-    const QString first = QString::fromUtf8(server.readLine()).trimmed();
-    const QRegularExpressionMatch m
-        = QRegularExpression("^listening on 127\\.0\\.0\\.1:(\\d+)$").match(first);
-    port = quint16(m.captured(1).toUInt());
-    return m.hasMatch() && port != 0;
+    // Its debug output counts as output too: the server prints both on one channel.
+    QVERIFY(m_procs.startServer({}, m_keys.path()));
 }
 
 // Whatever was sent to it, the server printed no key and no control
 // character, and our clients logged no key.
 void TstVarloServer::cleanupTestCase()
 {
-    readOutput(m_server);
-    m_server.kill();
-    m_server.waitForFinished();
+    readOutput(m_procs.server());
+    m_procs.stop();
     const QString printed = m_allOutput.join('\n');
     const QString logged = m_clientOutput.join('\n');
     for (auto it = nodeKeys.cbegin(); it != nodeKeys.cend(); ++it) {
@@ -222,7 +186,7 @@ void TstVarloServer::cleanup()
 {
     QStringList loggedIn;
     for (Varlo *v : std::as_const(m_clients)) {
-        if (v->isConnected() && v->portLE->text() == QString::number(m_port))
+        if (v->isConnected() && v->portLE->text() == QString::number(m_procs.port()))
             loggedIn << v->nameOnVarloLE->text();
     }
     qDeleteAll(m_clients);
@@ -238,20 +202,18 @@ void TstVarloServer::cleanup()
 // together in any order.
 bool TstVarloServer::waitForOutput(const QString &text, QString *line)
 {
-    return QTest::qWaitFor(
-        [this, &text, line] {
-            readOutput(m_server);
-            for (int i = 0; i < m_output.size(); i++) {
-                if (m_output.at(i).contains(text)) {
-                    if (line)
-                        *line = m_output.at(i);
-                    m_output.removeAt(i);
-                    return true;
-                }
+    return Harness::waitUntil([this, &text, line] {
+        readOutput(m_procs.server());
+        for (int i = 0; i < m_output.size(); i++) {
+            if (m_output.at(i).contains(text)) {
+                if (line)
+                    *line = m_output.at(i);
+                m_output.removeAt(i);
+                return true;
             }
-            return false;
-        },
-        10000);
+        }
+        return false;
+    });
 }
 
 void TstVarloServer::readOutput(QProcess &server)
@@ -259,7 +221,7 @@ void TstVarloServer::readOutput(QProcess &server)
     while (server.canReadLine()) {
         const QString line = QString::fromUtf8(server.readLine()).chopped(1);
         m_allOutput << line;
-        if (&server == &m_server)
+        if (&server == &m_procs.server())
             m_output << line.trimmed();
     }
 }
@@ -348,11 +310,11 @@ void TstVarloServer::connectedEventsAndNodeList()
     QSignalSpy answers(a, &Varlo::anyAns);
     a->sendCmd("", "System", "flgon Gamma");
     a->sendCmd("", "System", "flgon Gamma.sub");
-    QTRY_COMPARE(answers.count(), 2);
+    WAIT_COMPARE(answers.count(), 2);
 
     Varlo *g = loggedIn("Gamma");
     QVERIFY(g);
-    QTRY_COMPARE(events.count(), 2);
+    WAIT_COMPARE(events.count(), 2);
     QStringList lines;
     for (const auto &e : std::as_const(events))
         lines << e.at(0).value<AMsg>().line;
@@ -369,7 +331,7 @@ void TstVarloServer::connectedEventsAndNodeList()
     events.clear();
     delete g;
     m_clients.removeOne(g);
-    QTRY_COMPARE(events.count(), 2);
+    WAIT_COMPARE(events.count(), 2);
     QCOMPARE(events.at(0).at(0).value<AMsg>().line, QString("Gamma>Alpha _Disconnected"));
     QCOMPARE(events.at(0).at(0).value<AMsg>().msgId, 4);
 }
@@ -386,21 +348,21 @@ void TstVarloServer::eventsToRegisteredNodes()
     QSignalSpy gAnswers(g, &Varlo::anyAns);
     a->sendCmd("", "System", "flgon Beta"); // all of Beta's events
     g->sendCmd("", "System", "flgon Beta.meas"); // only those of Beta.meas
-    QTRY_COMPARE(aAnswers.count() + gAnswers.count(), 2);
+    WAIT_COMPARE(aAnswers.count() + gAnswers.count(), 2);
 
     b->setBusy(true);
     b->sendEvent("meas", "EvStartMeas \"two words\"");
-    QTRY_COMPARE(aEvents.count(), 2);
-    QTRY_COMPARE(gEvents.count(), 1);
+    WAIT_COMPARE(aEvents.count(), 2);
+    WAIT_COMPARE(gEvents.count(), 1);
     QCOMPARE(aEvents.at(0).at(0).value<AMsg>().line, QString("Beta>Alpha _ChangedIsBusy 1"));
     const AMsg ev = gEvents.at(0).at(0).value<AMsg>();
     QCOMPARE(ev.line, QString("Beta.meas>Gamma _EvStartMeas \"two words\""));
     QCOMPARE(ev.params, QStringList("two words"));
 
     a->sendCmd("", "System", "flgoff Beta");
-    QTRY_COMPARE(aAnswers.count(), 2);
+    WAIT_COMPARE(aAnswers.count(), 2);
     b->sendEvent("meas", "EvEndMeas");
-    QTRY_COMPARE(gEvents.count(), 2);
+    WAIT_COMPARE(gEvents.count(), 2);
     QCOMPARE(aEvents.count(), 2);
 }
 
@@ -411,7 +373,7 @@ void TstVarloServer::commandToAbsentNode()
     QSignalSpy answers(a, &Varlo::anyAns);
     a->sendCmd("x", "Nobody.sub", "Go");
     a->sendCmd("", "System", "frob");
-    QTRY_COMPARE(answers.count(), 2);
+    WAIT_COMPARE(answers.count(), 2);
     const AMsg er = answers.at(0).at(0).value<AMsg>();
     QCOMPARE(er.from, QString("System"));
     QCOMPARE(er.to, QString("Alpha.x"));
@@ -430,7 +392,7 @@ void TstVarloServer::spoofedSenderDropped()
 
     // A hand-made client logs in as Alpha and then writes as if it were Gamma.
     QTcpSocket raw;
-    QVERIFY(rawLogIn(raw, "Alpha", m_port));
+    QVERIFY(rawLogIn(raw, "Alpha", m_procs.port()));
 
     raw.write("Gamma>Beta Work\nGamma>System _Moved 1\nAlpha.x>Beta Work\n");
     QVERIFY(asked.wait());
@@ -459,14 +421,14 @@ void TstVarloServer::longLinesAndVanishedClients()
     // A raw client that never ends its line is closed; one that vanishes
     // mid-line is forgotten; the server carries on.
     QTcpSocket flood;
-    flood.connectToHost(QHostAddress::LocalHost, m_port);
+    flood.connectToHost(QHostAddress::LocalHost, m_procs.port());
     QVERIFY(flood.waitForConnected(10000));
     QSignalSpy floodGone(&flood, &QTcpSocket::disconnected);
     flood.write(QByteArray(2 * 1024 * 1024, 'y'));
     QVERIFY(floodGone.wait(10000));
 
     QTcpSocket half;
-    half.connectToHost(QHostAddress::LocalHost, m_port);
+    half.connectToHost(QHostAddress::LocalHost, m_procs.port());
     QVERIFY(half.waitForConnected(10000));
     half.write("Alpha alph");
     half.abort();
@@ -475,25 +437,22 @@ void TstVarloServer::longLinesAndVanishedClients()
     a->sendCmd("", "System", "listnodes");
     QVERIFY(answers.wait());
     QCOMPARE(answers.at(0).at(0).value<AMsg>().line, QString("System>Alpha @listnodes Alpha Beta"));
-    QCOMPARE(m_server.state(), QProcess::Running);
+    QCOMPARE(m_procs.server().state(), QProcess::Running);
 }
 
 // The key files shipped for the demo let each of its nodes log in.
 void TstVarloServer::demoKeysLogIn()
 {
-    const QString keyDir = QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/keys");
-    QProcess demo;
-    quint16 port = 0;
-    QVERIFY(startServer(demo, keyDir, port));
+    const QString keyDir = BeamlineProcesses::keyDir();
+    BeamlineProcesses demo;
+    QVERIFY(demo.startServer());
     for (const char *name : {"Pomrix", "Kivrel", "modeChanger", "gasChanger"}) {
         Varlo *v = client(name, QString("%1/%2.key").arg(keyDir, name));
-        v->portLE->setText(QString::number(port));
-        QVERIFY2(logIn(v), name);
+        v->portLE->setText(QString::number(demo.port()));
+        QVERIFY2(Harness::logIn(v), name);
     }
     qDeleteAll(m_clients);
     m_clients.clear();
-    demo.kill();
-    demo.waitForFinished();
 }
 
 void TstVarloServer::relayKeepsBytes_data()
@@ -529,14 +488,14 @@ void TstVarloServer::relayKeepsBytes()
     QFETCH(QByteArray, received);
 
     QTcpSocket alpha, beta;
-    QVERIFY(rawLogIn(alpha, "Alpha", m_port));
-    QVERIFY(rawLogIn(beta, "Beta", m_port));
+    QVERIFY(rawLogIn(alpha, "Alpha", m_procs.port()));
+    QVERIFY(rawLogIn(beta, "Beta", m_procs.port()));
     beta.write("Beta>System flgon Alpha\n");
-    QTRY_VERIFY(beta.canReadLine());
+    WAIT_VERIFY(beta.canReadLine());
     QCOMPARE(beta.readLine(), QByteArray("System>Beta @flgon Ok:\n"));
 
     alpha.write(sent + '\n');
-    QTRY_VERIFY(beta.canReadLine());
+    WAIT_VERIFY(beta.canReadLine());
     QCOMPARE(beta.readLine(), received + '\n');
     alpha.disconnectFromHost();
     beta.disconnectFromHost();
@@ -566,8 +525,8 @@ void TstVarloServer::blankKeysRefused()
     const QStringList &keys = nodeKeys.value(name);
     for (int attempt = 0; attempt < 60; attempt++) {
         QTcpSocket raw;
-        raw.connectToHost(QHostAddress::LocalHost, m_port);
-        QTRY_VERIFY(raw.canReadLine());
+        raw.connectToHost(QHostAddress::LocalHost, m_procs.port());
+        WAIT_VERIFY(raw.canReadLine());
         const int challenge = raw.readLine().trimmed().toInt();
         if (!keys.at(keyIndex(challenge, int(keys.size()))).trimmed().isEmpty())
             continue;
@@ -588,7 +547,7 @@ void TstVarloServer::blankKeysRefused()
 void TstVarloServer::printedTextEscapedAndCut()
 {
     QTcpSocket raw;
-    QVERIFY(rawLogIn(raw, "Alpha", m_port));
+    QVERIFY(rawLogIn(raw, "Alpha", m_procs.port()));
     raw.write("Gam\x1b[2Jma>Beta x\n");
     raw.write("Alpha>System flgon \"" + QByteArray(300 * 1024, 'x') + "\x1b]0;title\x07\n");
     QVERIFY(waitForOutput("dropped line of Alpha: sender Gam\\x1b[2Jma"));
@@ -630,7 +589,7 @@ void TstVarloServer::lineBound()
     }
     QVERIFY(waitForOutput("closing Alpha: line longer than 1048576 bytes"));
     QVERIFY(waitForOutput("logout Alpha"));
-    QTRY_COMPARE(aGone.count(), 1);
+    WAIT_COMPARE(aGone.count(), 1);
     QVERIFY(nodeListAnswered(b));
     QCOMPARE(asked.count(), 0);
 }
@@ -643,7 +602,7 @@ void TstVarloServer::unreadOutputBound()
     QVERIFY(b);
     QTcpSocket raw;
     raw.setReadBufferSize(4096); // what the network holds, we do not take
-    QVERIFY(rawLogIn(raw, "Alpha", m_port));
+    QVERIFY(rawLogIn(raw, "Alpha", m_procs.port()));
     const QByteArray big = "Alpha>Alpha Big " + QByteArray(512 * 1024, 'x') + '\n';
     for (int i = 0; i < 64; i++)
         raw.write(big);
@@ -655,16 +614,15 @@ void TstVarloServer::unreadOutputBound()
 // Peers that do not log in neither stay nor crowd out the others.
 void TstVarloServer::unauthenticatedPeersBounded()
 {
-    QProcess server;
-    quint16 port = 0;
-    QVERIFY(
-        startServer(server, m_keys.path(), port, {"--login-timeout", "0.5", "--max-peers", "4"}));
+    BeamlineProcesses bounded;
+    QVERIFY(bounded.startServer({"--login-timeout", "0.5", "--max-peers", "4"}, m_keys.path()));
+    const quint16 port = bounded.port();
 
     Sockets silent;
     for (int i = 0; i < 4; i++) {
         silent.push_back(std::make_unique<QTcpSocket>());
         silent.back()->connectToHost(QHostAddress::LocalHost, port);
-        QTRY_VERIFY(silent.back()->canReadLine()); // challenged
+        WAIT_VERIFY(silent.back()->canReadLine()); // challenged
     }
     silent.front()->write("Alpha alpha-k"); // a login line that never ends
 
@@ -675,20 +633,18 @@ void TstVarloServer::unauthenticatedPeersBounded()
     QCOMPARE(extra.readAll(), QByteArray()); // refused before a challenge
 
     for (const auto &s : silent)
-        QTRY_COMPARE_WITH_TIMEOUT(s->state(), QAbstractSocket::UnconnectedState, 10000);
+        WAIT_COMPARE_WITH_TIMEOUT(s->state(), QAbstractSocket::UnconnectedState, 10000);
     Varlo *v = client("Beta", m_keys.filePath("Beta.key"));
     v->portLE->setText(QString::number(port));
-    QVERIFY(logIn(v));
+    QVERIFY(Harness::logIn(v));
 
-    readOutput(server);
+    readOutput(bounded.server());
     const QString printed = m_allOutput.join('\n');
     QVERIFY(printed.contains(
         QRegularExpression("refused 127.0.0.1:\\d+: 4 peers are connected already")));
     QCOMPARE(printed.count(QRegularExpression("closing 127.0.0.1:\\d+: no login within 0.5 s")), 4);
     delete v;
     m_clients.removeOne(v);
-    server.kill();
-    server.waitForFinished();
 }
 
 // Out of descriptors, the server stops accepting, without a busy loop
@@ -699,19 +655,17 @@ void TstVarloServer::acceptingResumesWithFreeDescriptor()
 #ifndef Q_OS_LINUX
     QSKIP("descriptors are limited on Linux only");
 #endif
-    QProcess server;
-    quint16 port = 0;
-    QVERIFY(startServer(server, m_keys.path(), port, {}, 24));
+    BeamlineProcesses crowded;
+    QVERIFY(crowded.startServer({}, m_keys.path(), 24));
+    const quint16 port = crowded.port();
     Varlo *b = client("Beta", m_keys.filePath("Beta.key"));
     b->portLE->setText(QString::number(port));
-    QVERIFY(logIn(b));
-    const auto printed = [this, &server](const QString &text) {
-        return QTest::qWaitFor(
-            [&] {
-                readOutput(server);
-                return m_allOutput.join('\n').contains(text);
-            },
-            10000);
+    QVERIFY(Harness::logIn(b));
+    const auto printed = [this, &crowded](const QString &text) {
+        return Harness::waitUntil([&] {
+            readOutput(crowded.server());
+            return m_allOutput.join('\n').contains(text);
+        });
     };
 
     Sockets crowd;
@@ -725,14 +679,12 @@ void TstVarloServer::acceptingResumesWithFreeDescriptor()
 
     Varlo *g = client("Gamma", m_keys.filePath("Gamma.key"));
     g->portLE->setText(QString::number(port));
-    QVERIFY(logIn(g));
+    QVERIFY(Harness::logIn(g));
     QVERIFY(printed("accepting connections again"));
     for (Varlo *v : {b, g}) {
         delete v;
         m_clients.removeOne(v);
     }
-    server.kill();
-    server.waitForFinished();
 }
 
 void TstVarloServer::hostilePeers_data()
@@ -762,7 +714,7 @@ void TstVarloServer::hostilePeers()
     const auto open = [this, &peers](int n) {
         for (int i = 0; i < n; i++) {
             peers.push_back(std::make_unique<QTcpSocket>());
-            peers.back()->connectToHost(QHostAddress::LocalHost, m_port);
+            peers.back()->connectToHost(QHostAddress::LocalHost, m_procs.port());
         }
     };
     if (attack == "random") {
@@ -770,13 +722,13 @@ void TstVarloServer::hostilePeers()
         for (const auto &p : peers)
             p->write(randomBytes(8 * 1024));
         QTcpSocket gamma; // logged in, then nothing but noise
-        QVERIFY(rawLogIn(gamma, "Gamma", m_port));
+        QVERIFY(rawLogIn(gamma, "Gamma", m_procs.port()));
         gamma.write(randomBytes(64 * 1024));
         QVERIFY(nodeListAnswered(a));
     } else if (attack == "concurrent") {
         open(200);
         for (const auto &p : peers)
-            QTRY_VERIFY(p->canReadLine()); // challenged
+            WAIT_VERIFY(p->canReadLine()); // challenged
         for (const auto &p : peers)
             p->write("Beta beta-k");
         QVERIFY(nodeListAnswered(a));
@@ -791,10 +743,6 @@ void TstVarloServer::hostilePeers()
     QVERIFY(nodeListAnswered(a));
 }
 
-int runServerTests(int argc, char **argv)
-{
-    TstVarloServer t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TstVarloServer)
 
 #include "tst_varlo_server.moc"
