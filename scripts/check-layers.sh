@@ -28,14 +28,13 @@ base_files() {
          inList { for (i = 1; i <= NF; i++) print $i }' "$1/CMakeLists.txt"
 }
 
-# "file:line:header" of every quoted or angled include of the files given.
+# "file:line:q|a:header" of every quoted or angled include of the files given.
 includes() {
-    for f in "$@"; do
-        awk -v file="$f" '/^[ \t]*#[ \t]*include[ \t]*["<]/ {
-            s = $0; sub(/^[^"<]*["<]/, "", s); sub(/[">].*$/, "", s)
-            quote = ($0 ~ /include[ \t]*"/) ? "q" : "a"
-            print file ":" FNR ":" quote ":" s }' "$f"
-    done
+    [ $# -gt 0 ] || return 0
+    awk '/^[ \t]*#[ \t]*include[ \t]*["<]/ {
+        s = $0; sub(/^[^"<]*["<]/, "", s); sub(/[">].*$/, "", s)
+        quote = ($0 ~ /include[ \t]*"/) ? "q" : "a"
+        print FILENAME ":" FNR ":" quote ":" s }' "$@"
 }
 
 check() {
@@ -50,51 +49,52 @@ check() {
     fi
     base_files . | sort >"$tmp/base"
     for d in $LAYERED; do ls $d/*.h 2>/dev/null; done | sort >"$tmp/all-headers"
-    : >"$tmp/wrong"
+    for d in $CHECKED; do
+        [ -d "$d" ] && find "$d" -type f || true
+    done | sort >"$tmp/tree"
+    grep -v '/seeds/' "$tmp/tree" | grep -e '\.cpp$' -e '\.h$' >"$tmp/files" || true
+    for dir in $QT_UPPER_DIRS; do
+        ls "$dir" | sed "s|^|$(basename "$dir") |"
+    done >"$tmp/qt-upper"
 
     # Every system header named by folder.
-    for d in $CHECKED; do
-        [ -d "$d" ] && find "$d" -name '*.cpp' -o -name '*.h' | grep -v '/seeds/' || true
-    done | sort >"$tmp/files"
     # shellcheck disable=SC2046
-    includes $(cat "$tmp/files") >"$tmp/includes"
-    while IFS=: read -r file line quote header; do
-        [ "$quote" = q ] || continue
-        case $header in
-        */*) [ -f "$header" ] || [ -f "$(dirname "$file")/$header" ] \
-                || echo "$file:$line: \"$header\" is no file of the tree" >>"$tmp/wrong" ;;
-        ui_*.h | *.moc) ;;
-        *) if ! [ -f "$(dirname "$file")/$header" ]; then
-               echo "$file:$line: \"$header\" must name its folder" >>"$tmp/wrong"
-           elif grep -qx "$(dirname "$file")/$header" "$tmp/all-headers"; then
-               echo "$file:$line: \"$header\" must name its folder" \
-                   "(\"$(dirname "$file")/$header\")" >>"$tmp/wrong"
-           fi ;;
-        esac
-    done <"$tmp/includes"
+    includes $(cat "$tmp/files") | awk -F: -v tree="$tmp/tree" -v headers="$tmp/all-headers" '
+        BEGIN {
+            while ((getline l < tree) > 0) inTree[l] = 1
+            while ((getline l < headers) > 0) layered[l] = 1
+        }
+        $3 != "q" { next }
+        {
+            file = $1; h = $4; d = file; sub(/\/[^\/]*$/, "", d)
+            at = file ":" $2 ": \"" h "\""
+        }
+        h ~ /\// {
+            if (!(h in inTree) && !((d "/" h) in inTree)) print at " is no file of the tree"
+            next
+        }
+        h ~ /^ui_.*\.h$/ || h ~ /\.moc$/ { next }
+        !((d "/" h) in inTree) { print at " must name its folder"; next }
+        (d "/" h) in layered { print at " must name its folder (\"" d "/" h "\")" }
+    ' >"$tmp/wrong"
 
     # The base library and the tools stay below the widgets.
     for tool in $TOOLS; do ls $tool/*.cpp $tool/*.h 2>/dev/null; done >"$tmp/tools"
     # shellcheck disable=SC2046
-    includes $(cat "$tmp/base" "$tmp/tools") >"$tmp/lower"
-    while IFS=: read -r file line quote header; do
-        if [ "$quote" = a ]; then
-            case $header in
-            QtGui/* | QtWidgets/*) echo "$file:$line: <$header> is above the base library" >>"$tmp/wrong" ;;
-            Q*) for dir in $QT_UPPER_DIRS; do
-                    [ -f "$dir/$header" ] \
-                        && echo "$file:$line: <$header> is a Qt $(basename "$dir") header" >>"$tmp/wrong"
-                done ;;
-            esac
-            continue
-        fi
-        case $header in
-        ui_*.h) echo "$file:$line: the form \"$header\" belongs to the widgets library" >>"$tmp/wrong" ;;
-        */*) if grep -qx "$header" "$tmp/all-headers" && ! grep -qx "$header" "$tmp/base-headers"; then
-                 echo "$file:$line: \"$header\" belongs to the widgets library" >>"$tmp/wrong"
-             fi ;;
-        esac
-    done <"$tmp/lower"
+    includes $(cat "$tmp/base" "$tmp/tools") | awk -F: -v base="$tmp/base-headers" \
+        -v headers="$tmp/all-headers" -v qt="$tmp/qt-upper" '
+        BEGIN {
+            while ((getline l < base) > 0) isBase[l] = 1
+            while ((getline l < headers) > 0) layered[l] = 1
+            while ((getline l < qt) > 0) { split(l, w, " "); upper[w[2]] = w[1] }
+        }
+        { at = $1 ":" $2 ": "; h = $4 }
+        $3 == "a" && h ~ /^(QtGui|QtWidgets)\// { print at "<" h "> is above the base library"; next }
+        $3 == "a" && h in upper { print at "<" h "> is a Qt " upper[h] " header"; next }
+        $3 == "a" { next }
+        h ~ /^ui_.*\.h$/ { print at "the form \"" h "\" belongs to the widgets library"; next }
+        (h in layered) && !(h in isBase) { print at "\"" h "\" belongs to the widgets library" }
+    ' >>"$tmp/wrong"
 
     status=0
     if [ -s "$tmp/wrong" ]; then
