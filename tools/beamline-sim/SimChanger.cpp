@@ -17,6 +17,7 @@ SimChanger::SimChanger(const QString &name, double timeScale, QObject *parent)
     : SimUnit(name, timeScale, parent)
 {
     m_changeTimer.setSingleShot(true);
+    m_changeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_changeTimer, &QTimer::timeout, this, &SimChanger::changeDone);
 }
 

@@ -67,6 +67,8 @@ SimTarget::SimTarget(const QString &name, double timeScale, QObject *parent)
 void SimTarget::setupTimer(QTimer &timer, void (SimTarget::*done)())
 {
     timer.setSingleShot(true);
+    // Coarse timers may end 5 % late: the beamline's times are to be kept.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, done);
 }
 
