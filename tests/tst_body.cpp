@@ -94,6 +94,7 @@ private slots:
     void outcomesStayShown();
     void runningLineScrolledToUpAndDownOnly();
     void planShownAndRunRecorded();
+    void measuredLineTeachesThePlan();
     void resumeChoice_data();
     void resumeChoice();
     void closingDuringRunAsksFirst();
@@ -755,6 +756,39 @@ void TstBody::planShownAndRunRecorded()
     QCOMPARE(records.first().line, 1);
     QCOMPARE(records.first().sampleId, QString("S1"));
     QCOMPARE(records.first().outcome, Exec::Stopped);
+}
+
+// A line measured to its end corrects what the window expects of the lines
+// after it: here a line whose preparation took 5 s and its measurement 10 s,
+// against the beamline's own overheads and the line's counting time.
+void TstBody::measuredLineTeachesThePlan()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const QString &id : {"S1", "S2"})
+        fill(addLine(id));
+    QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+    m_body->setClock([&now] { return now; });
+    QMetaObject::invokeMethod(m_body, "updatePlan");
+    ScheduleEdit *second = m_body->schedule().at(1);
+    const auto seconds = [this](ScheduleEdit *line) {
+        return QTime::fromString(m_body->durationShown(line), "H:mm:ss").msecsSinceStartOfDay()
+            / 1000;
+    };
+    QVERIFY2(seconds(second) > 60, qPrintable(m_body->durationShown(second)));
+
+    m_body->Go->click(); // the engine begins line 1
+    Exec *exec = m_body->engine();
+    now = now.addSecs(5);
+    emit exec->measurementStarted(0);
+    now = now.addSecs(10);
+    emit exec->lineEnded(0, Exec::Measured);
+    QMetaObject::invokeMethod(m_body, "updatePlan");
+    // The same measurement, and no mode to change: no more than line 1 took.
+    QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15,
+             qPrintable(m_body->durationShown(second)));
+    m_body->Stop->click();
 }
 
 void TstBody::resumeChoice_data()

@@ -994,12 +994,15 @@ void TstExec::threeCheckedLines()
         values[Col::Holder] = holder;
         addLine(values);
     }
+    connect(m_exec, &Exec::measurementStarted, this,
+            [this](int idx) { note(QStringLiteral("measuring %1").arg(idx)); });
     startRun();
     QVERIFY(waitFinished());
-    QCOMPARE(
-        picked({"SetOrvidian", "executing", "Start", "Stop", "finished", "stage Not In Exec"}),
-        QStringList({"SetOrvidian 1", "executing 0", "Start", "executing 1", "Start", "executing 2",
-                     "Start", "Stop", "SetOrvidian 0", "stage Not In Exec", "finished true"}));
+    QCOMPARE(picked({"SetOrvidian", "executing", "Start", "measuring", "Stop", "finished",
+                     "stage Not In Exec"}),
+             QStringList({"SetOrvidian 1", "executing 0", "Start", "measuring 0", "executing 1",
+                          "Start", "measuring 1", "executing 2", "Start", "measuring 2", "Stop",
+                          "SetOrvidian 0", "stage Not In Exec", "finished true"}));
     QVERIFY(!m_exec->isRunning());
     QCOMPARE(m_exec->execP(), 3);
     QCOMPARE(lineJournal(2).filter("MoveSHolderTo"), QStringList("MoveSHolderTo 3"));

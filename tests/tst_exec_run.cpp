@@ -1,12 +1,14 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "exec/Exec.h"
+#include "exec/RunPlanner.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
 #include "schedule/ScheduleEdit.h"
 #include "TestHarness.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -165,6 +167,7 @@ private slots:
 
     void threeLines_data();
     void threeLines();
+    void learningOnSimulatedRun();
 };
 
 void TstExecRun::initTestCase()
@@ -288,6 +291,67 @@ void TstExecRun::threeLines()
     QVERIFY2(byNode(received()) == byNode(commands),
              firstDifference(byNode(received()), byNode(commands)));
     QVERIFY2(m_sent == commands, firstDifference(m_sent, commands));
+}
+
+// Step scans of user blocks on the simulated beamline at 1/200 of its pace
+// (monochromator 2 s, holder 3 s, mode change 2 s, 1 s a line), against a
+// planner that starts from the beamline overheads it is configured with and
+// learns from what each line took: from the third line on, each line takes
+// what the planner expected of it within 10 %.
+void TstExecRun::learningOnSimulatedRun()
+{
+    qDeleteAll(m_lines);
+    m_lines.clear();
+    const char *const lines[] = {
+        "1|S1|Cu foil||cu-1.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||0.5,1|2|eV|8779|40|5|8979|25|4",
+        "2|S2|CuO||cu-2.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||0.5,1|2|eV|8779|40|5|8979|25|4",
+        "3|S3|Cu2O||cu-3.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||1,0.5,1|3|eV"
+        "|8779|30|5|8929|20|2|8969|30|5",
+        "4|S4|Fe foil||fe-4.dat|Fe|K|N|-|-|Step|Trans|User|XAFS||0.5,1|2|eV|6912|40|5|7112|25|4",
+        "5|S5|Fe2O3||fe-5.dat|Fe|K|N|-|-|Step|Trans|User|XAFS||1,1|2|eV|6912|30|5|7112|20|4",
+    };
+    for (const char *values : lines) {
+        auto *line = new ScheduleEdit;
+        m_lines << line;
+        QVERIFY2(line->setValues(textForm(values)), qPrintable(line->errs.join("; ")));
+    }
+    QVERIFY(m_procs.startSim(transcriptPath(), {"--time-scale", "0.005"}));
+    QVERIFY(Harness::logIn(m_varlo));
+    WAIT_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
+
+    RunPlanner planner;
+    planner.setChangers({true, true, true, true});
+    planner.learning().beginRun();
+    QElapsedTimer clock;
+    RunPlanner::LinePlan plan;
+    double measStart = 0;
+    QStringList offs;
+    connect(m_exec, &Exec::executing, this, [&](int idx) {
+        clock.start();
+        plan = planner.plan(m_lines, idx).value(0);
+    });
+    connect(m_exec, &Exec::measurementStarted, this,
+            [&] { measStart = clock.nsecsElapsed() / 1e9; });
+    connect(m_exec, &Exec::lineEnded, this, [&](int idx, Exec::LineOutcome outcome) {
+        const double took = clock.nsecsElapsed() / 1e9;
+        offs << QStringLiteral("line %1 (%2) expected %3 s, took %4 s (%5 s to its start)")
+                    .arg(idx + 1)
+                    .arg(outcome == Exec::Measured ? "measured" : "not measured")
+                    .arg(plan.seconds)
+                    .arg(took)
+                    .arg(measStart);
+        if (idx >= 2 && std::abs(plan.seconds - took) > 0.1 * took)
+            offs.last() += QStringLiteral(" <- off by more than 10 %");
+        if (idx == 0 && std::abs(plan.seconds - took) < 0.1 * took)
+            offs.last() += QStringLiteral(" <- right before learning anything");
+        planner.lineMeasured(plan, measStart, took - measStart);
+    });
+    QSignalSpy finished(m_exec, &Exec::finished);
+    m_exec->start(Exec::FromInit, m_lines);
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.at(0).at(0).toBool());
+    QCOMPARE(offs.size(), 5);
+    QVERIFY2(!offs.join('\n').contains("<-"), qPrintable(offs.join('\n')));
 }
 
 QTEST_MAIN(TstExecRun)
