@@ -4,6 +4,10 @@
 <context>
     <name>RunInfo</name>
     <message>
+        <source>Manual steps ahead:</source>
+        <translation>今後の手作業:</translation>
+    </message>
+    <message>
         <source>History</source>
         <translation>履歴</translation>
     </message>

@@ -739,6 +739,15 @@ void TstBody::planShownAndRunRecorded()
         QVERIFY(m_body->durationShown(line).contains(':'));
     QVERIFY2(info->nextStep().startsWith("next manual step: gas change for line 1 at about "),
              qPrintable(info->nextStep()));
+    // Every step ahead is listed: Fe after Cu and Cu again after Fe.
+    const auto linesOfSteps = [info] {
+        QStringList lines;
+        for (const QString &step : info->manualSteps())
+            lines << step.section(" at about ", 0, 0);
+        return lines;
+    };
+    QCOMPARE(linesOfSteps(),
+             QStringList({"gas change for line 1", "gas change for line 2", "gas change for line 3"}));
     QCOMPARE(info->progress(), -1);
 
     // Shown as soon as the line begins.
@@ -749,6 +758,7 @@ void TstBody::planShownAndRunRecorded()
     // The first line's gas change is the operator's now; the next is line 2's.
     QVERIFY2(info->nextStep().startsWith("next manual step: gas change for line 2"),
              qPrintable(info->nextStep()));
+    QCOMPARE(linesOfSteps(), QStringList({"gas change for line 2", "gas change for line 3"}));
     m_body->Stop->click();
 
     const QList<RunHistory::Record> records = RunHistory::read(m_body->history()->path());

@@ -756,7 +756,7 @@ void Body::updatePlan()
         m_runInfo->setLine(QString());
         m_runInfo->setFraction(-1);
         m_runInfo->setFinish(QString());
-        m_runInfo->setNextStep(RunPlanner::nextStepText(RunPlanner::manualSteps(plan, now), now));
+        showManualSteps(RunPlanner::manualSteps(plan, now), now);
         return;
     }
     const QList<ScheduleEdit *> lines = runList();
@@ -770,8 +770,17 @@ void Body::updatePlan()
     m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
     m_runInfo->setFraction(g.fraction);
     m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
-    m_runInfo->setNextStep(RunPlanner::nextStepText(
-        RunPlanner::manualSteps(m_planner.plan(lines, idx + 1), g.nextLineStart), now));
+    showManualSteps(RunPlanner::manualSteps(m_planner.plan(lines, idx + 1), g.nextLineStart),
+                    now);
+}
+
+void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now)
+{
+    m_runInfo->setNextStep(RunPlanner::nextStepText(steps, now));
+    QStringList texts;
+    for (const RunPlanner::ManualStep &step : steps)
+        texts << RunPlanner::stepText(step, now);
+    m_runInfo->setManualSteps(texts);
 }
 
 void Body::beginRunPlan(int from)

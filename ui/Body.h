@@ -145,6 +145,7 @@ private:
     void setupPlanning();
     QList<ScheduleEdit *> runList() const;
     void beginRunPlan(int from);
+    void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
     void lineBegun(int idx);
     void learnFrom(int idx, Exec::LineOutcome outcome);
 

@@ -55,6 +55,16 @@ void RunInfo::setNextStep(const QString &text)
     m_nextStep->setText(text);
 }
 
+void RunInfo::setManualSteps(const QStringList &steps)
+{
+    if (steps == m_steps)
+        return;
+    m_steps = steps;
+    m_nextStep->setToolTip(steps.isEmpty() ? QString()
+                                           : tr("Manual steps ahead:") + QLatin1Char('\n')
+                                   + steps.join(QLatin1Char('\n')));
+}
+
 QString RunInfo::total() const
 {
     return m_total->text();

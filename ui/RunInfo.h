@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QStringList>
 
 class QLabel;
 class QProgressBar;
@@ -21,12 +22,16 @@ public:
     void setFraction(double fraction); // below 0: no line runs
     void setFinish(const QString &text);
     void setNextStep(const QString &text);
+    // Every step ahead that will need the operator, in order, one text each;
+    // listed in the next step's tool tip.
+    void setManualSteps(const QStringList &steps);
     QPushButton *historyButton() const { return m_history; }
 
     QString total() const;
     QString line() const;
     QString finish() const;
     QString nextStep() const;
+    QStringList manualSteps() const { return m_steps; }
     int progress() const;
 
 private:
@@ -36,4 +41,5 @@ private:
     QLabel *m_finish = nullptr;
     QLabel *m_nextStep = nullptr;
     QPushButton *m_history = nullptr;
+    QStringList m_steps;
 };
