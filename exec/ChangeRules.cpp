@@ -6,6 +6,7 @@
 #include "schedule/Blocks.h"
 #include "schedule/OneBlock.h"
 #include "schedule/ScheduleEdit.h"
+#include "schedule/TargetRules.h"
 
 bool ChangeRules::gasChange(bool first, int z, int edge, int prevZ, int prevEdge)
 {
@@ -62,7 +63,7 @@ QString ChangeRules::opticsModeOf(const ScheduleEdit *line, bool *validCrystal)
 {
     if (validCrystal)
         *validCrystal = true;
-    const double e = line->targetAtom().edges.at(line->edgeNo()).energy * 1000;
+    const double e = TargetRules::edgeEnergy(line->targetAtom(), line->edgeNo());
     const int i = opticsModeIndex(e);
     if (i < 0 || i >= opticsModes.size())
         return QString();

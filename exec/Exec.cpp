@@ -11,10 +11,10 @@
 #include "schedule/Blocks.h"
 #include "schedule/OneBlock.h"
 #include "schedule/ScheduleEdit.h"
+#include "schedule/TargetRules.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/TargetCtrl.h"
 #include "xray/Units.h"
-#include "xray/XrayDataBase.h"
 
 #include <QTimer>
 
@@ -110,7 +110,7 @@ bool Exec::isBusy() const
 
 QString Exec::opticsModeName(ScheduleEdit *line) const
 {
-    const double e = line->targetAtom().edges.at(line->edgeNo()).energy * 1000;
+    const double e = TargetRules::edgeEnergy(line->targetAtom(), line->edgeNo());
     const int i = opticsModeIndex(e);
     if (i < 0 || i >= opticsModes.size())
         return QString();
@@ -127,7 +127,7 @@ QString Exec::opticsModeName(ScheduleEdit *line) const
 
 QString Exec::gasModeText(const aAtom &a, int n)
 {
-    const QString edge = xrayDataBase.edgeNames.value(n);
+    const QString edge = TargetRules::edgeName(n);
     double e = 0;
     for (const aEdge &ae : a.edges) {
         if (ae.name == edge) {

@@ -2,7 +2,7 @@
 
 #include "app/TextUtils.h"
 #include "schedule/ScheduleEdit.h"
-#include "xray/XrayDataBase.h"
+#include "schedule/TargetRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +102,7 @@ void RunHistory::lineBegun(const ScheduleEdit *line, int idx)
     m_open.sampleId = line->SampleId->text();
     m_open.dataFile = line->DataFile->text();
     m_open.element = line->targetAtom().name;
-    m_open.edge = xrayDataBase.edgeNames.value(line->edgeNo());
+    m_open.edge = TargetRules::edgeName(line->edgeNo());
     // Told for every line; a line the engine never reports on could only
     // have been ended by the run going down.
     m_open.outcome = Exec::Failed;
