@@ -98,6 +98,10 @@ VarloServer::VarloServer(const QString &keyDir, QTextStream &out, QObject *paren
 
 bool VarloServer::listen(const QHostAddress &address, quint16 port)
 {
+    // As many peers as may log in can be knocking at once: a full kernel
+    // queue would leave the rest waiting for their SYN to be sent again,
+    // up to seconds later.
+    m_server->setListenBacklogSize(qMax(m_maxPeers, 50));
     if (!m_server->listen(address, port))
         return false;
     print(QStringLiteral("listening on %1:%2")
