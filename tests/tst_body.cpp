@@ -746,8 +746,9 @@ void TstBody::planShownAndRunRecorded()
             lines << step.section(" at about ", 0, 0);
         return lines;
     };
-    QCOMPARE(linesOfSteps(),
-             QStringList({"gas change for line 1", "gas change for line 2", "gas change for line 3"}));
+    QCOMPARE(
+        linesOfSteps(),
+        QStringList({"gas change for line 1", "gas change for line 2", "gas change for line 3"}));
     QCOMPARE(info->progress(), -1);
 
     // Shown as soon as the line begins.

@@ -747,8 +747,8 @@ void Body::updatePlan()
     for (const RunPlanner::LinePlan &p : plan)
         seconds.insert(p.index, p.seconds);
     for (int i = 0; i < ss.size(); i++)
-        ss.at(i)->setExpectedText(
-            seconds.contains(i) ? RunPlanner::durationText(seconds.value(i)) : QStringLiteral("-"));
+        ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
+                                                      : QStringLiteral("-"));
     if (!exec->isRunning() || runList().contains(nullptr)) {
         m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
                                 .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
@@ -770,8 +770,7 @@ void Body::updatePlan()
     m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
     m_runInfo->setFraction(g.fraction);
     m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
-    showManualSteps(RunPlanner::manualSteps(m_planner.plan(lines, idx + 1), g.nextLineStart),
-                    now);
+    showManualSteps(RunPlanner::manualSteps(m_planner.plan(lines, idx + 1), g.nextLineStart), now);
 }
 
 void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now)
