@@ -1,6 +1,6 @@
 #include "exec/RunHistory.h"
 
-#include "app/TextUtils.h"
+#include "schedule/ScheduleCsv.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
 
@@ -42,17 +42,6 @@ bool endsTorn(const QString &path)
         return false;
     file.seek(file.size() - 1);
     return file.read(1) != "\n";
-}
-
-QStringList csvItems(QString text)
-{
-    QStringList items;
-    QString item;
-    while (!text.isEmpty()) {
-        text = getCsvItem(text, item);
-        items << item;
-    }
-    return items;
 }
 
 } // namespace
@@ -170,10 +159,7 @@ QString RunHistory::recordText(const Record &r)
                                r.edge,
                                outcomeKey(r.outcome),
                                QString::number(r.seconds, 'f', 1)};
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << csvQuote(item);
-    return quoted.join(QLatin1Char(','));
+    return ScheduleCsv::lineText(items);
 }
 
 QList<RunHistory::Record> RunHistory::read(const QString &path)
@@ -194,7 +180,7 @@ QList<RunHistory::Record> RunHistory::read(const QString &path)
 
 bool RunHistory::parseRecord(const QString &text, Record *r)
 {
-    const QStringList items = csvItems(text);
+    const QStringList items = ScheduleCsv::lineItems(text);
     if (items.size() != fieldCount)
         return false;
     bool isNumber = false;

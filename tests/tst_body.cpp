@@ -736,7 +736,7 @@ void TstBody::planShownAndRunRecorded()
     RunInfo *info = m_body->runInfo();
     QVERIFY2(info->total().contains("for 3 lines"), qPrintable(info->total()));
     for (ScheduleEdit *line : m_body->schedule())
-        QVERIFY(m_body->durationShown(line).contains(':'));
+        QVERIFY(line->expectedText().contains(':'));
     QVERIFY2(info->nextStep().startsWith("next manual step: gas change for line 1 at about "),
              qPrintable(info->nextStep()));
     // Every step ahead is listed: Fe after Cu and Cu again after Fe.
@@ -783,11 +783,10 @@ void TstBody::measuredLineTeachesThePlan()
     m_body->setClock([&now] { return now; });
     QMetaObject::invokeMethod(m_body, "updatePlan");
     ScheduleEdit *second = m_body->schedule().at(1);
-    const auto seconds = [this](ScheduleEdit *line) {
-        return QTime::fromString(m_body->durationShown(line), "H:mm:ss").msecsSinceStartOfDay()
-            / 1000;
+    const auto seconds = [](ScheduleEdit *line) {
+        return QTime::fromString(line->expectedText(), "H:mm:ss").msecsSinceStartOfDay() / 1000;
     };
-    QVERIFY2(seconds(second) > 60, qPrintable(m_body->durationShown(second)));
+    QVERIFY2(seconds(second) > 60, qPrintable(second->expectedText()));
 
     m_body->Go->click(); // the engine begins line 1
     Exec *exec = m_body->engine();
@@ -797,8 +796,7 @@ void TstBody::measuredLineTeachesThePlan()
     emit exec->lineEnded(0, Exec::Measured);
     QMetaObject::invokeMethod(m_body, "updatePlan");
     // The same measurement, and no mode to change: no more than line 1 took.
-    QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15,
-             qPrintable(m_body->durationShown(second)));
+    QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15, qPrintable(second->expectedText()));
     m_body->Stop->click();
 }
 

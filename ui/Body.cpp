@@ -724,11 +724,6 @@ void Body::scheduleChanged()
 
 // ---- run planning ----------------------------------------------------------
 
-QString Body::durationShown(ScheduleEdit *line) const
-{
-    return line->expectedText();
-}
-
 QList<ScheduleEdit *> Body::runList() const
 {
     QList<ScheduleEdit *> lines;

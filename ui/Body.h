@@ -70,8 +70,6 @@ public:
 
     RunInfo *runInfo() const { return m_runInfo; }
     RunHistory *history() const { return m_history; }
-    // The expected duration shown beside a line of the schedule.
-    QString durationShown(ScheduleEdit *line) const;
 
 signals:
     void closed();
