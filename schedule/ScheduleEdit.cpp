@@ -14,6 +14,7 @@
 #include "ui/FileSelectDialog.h"
 #include "xray/Units.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -103,10 +104,32 @@ void ScheduleEdit::settlePostedEvents()
     }
 }
 
+// Every field has a sheet of its own, and a widget's own sheet wins over its
+// line's, so the line's colour changes nothing in a combo box: the style
+// change would only build the box's popup list, which every later colouring
+// would then polish too. A box whose popup exists is told as usual.
+void ScheduleEdit::setLineStyle(const QString &sheet)
+{
+    if (styleSheet() == sheet)
+        return;
+    QList<QComboBox *> held;
+    for (QComboBox *box : findChildren<QComboBox *>()) {
+        if (!box->styleSheet().isEmpty() && !box->findChild<QAbstractItemView *>()) {
+            box->installEventFilter(this);
+            held << box;
+        }
+    }
+    setStyleSheet(sheet);
+    for (QComboBox *box : std::as_const(held))
+        box->removeEventFilter(this);
+}
+
+// Watches combo boxes only while the line is built (nothing is laid out yet)
+// and while the line's own colour changes.
 bool ScheduleEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::StyleChange && qobject_cast<QComboBox *>(watched))
-        return true; // only while the line is being built: nothing is laid out yet
+        return true;
     return QFrame::eventFilter(watched, event);
 }
 

@@ -45,6 +45,8 @@ public:
     // is made when first given a text.
     void setExpectedText(const QString &text);
     QString expectedText() const;
+    // The line's colour in a run: a style sheet on the whole line.
+    void setLineStyle(const QString &sheet);
     // The set the scan type uses: stepSet for step scans, else quickSet.
     Blocks *setInUse() const;
 

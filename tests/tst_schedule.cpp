@@ -68,6 +68,7 @@ private slots:
     void restoredEdgeNamedAsChecked_data();
     void restoredEdgeNamedAsChecked();
     void boxesBuiltLateFollowChecks();
+    void comboPopupsAsForAnyStyledBox_data();
     void comboPopupsAsForAnyStyledBox();
 
     void writtenBlockFile();
@@ -774,11 +775,26 @@ void TstSchedule::boxesBuiltLateFollowChecks()
     line.warnBox->hide();
 }
 
-// A line's combo boxes build their popups when first opened; a popup must be
-// the one a box given the same sheet the ordinary way has.
+void TstSchedule::comboPopupsAsForAnyStyledBox_data()
+{
+    QTest::addColumn<QString>("lineSheet");
+    QTest::newRow("line not coloured") << QString();
+    QTest::newRow("line coloured") << QStringLiteral("background-color: rgb(211, 255, 241);");
+}
+
+// A line's combo boxes build their popups when first opened, also when the
+// line's colour changes; a popup must be the one a box given the same sheet
+// the ordinary way has.
 void TstSchedule::comboPopupsAsForAnyStyledBox()
 {
+    QFETCH(QString, lineSheet);
     ScheduleEdit line;
+    line.show();
+    line.setLineStyle(QStringLiteral("background-color: rgb(176, 192, 192);"));
+    line.setLineStyle(lineSheet);
+    QCOMPARE(line.styleSheet(), lineSheet);
+    for (QComboBox *box : line.findChildren<QComboBox *>())
+        QVERIFY2(!box->findChild<QAbstractItemView *>(), qPrintable(box->objectName()));
     for (QComboBox *box : {line.MeasDark, line.MonoCrystal, line.BlockUnit}) {
         auto ordinary = new QComboBox(box->parentWidget());
         for (int i = 0; i < box->count(); i++)

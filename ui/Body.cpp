@@ -521,12 +521,6 @@ void Body::setGoLook(const QString &caption, const QString &style)
     }
 }
 
-void Body::setLineStyle(ScheduleEdit *line, const QString &style)
-{
-    if (line->styleSheet() != style)
-        line->setStyleSheet(style);
-}
-
 void Body::startMeas()
 {
     emit log(QStringLiteral("Checking Conditionf on Start Measurement"));
@@ -621,7 +615,7 @@ void Body::prepareStart()
     for (ScheduleEdit *line : std::as_const(ss))
         m_runLines << line;
     for (ScheduleEdit *line : std::as_const(ss))
-        setLineStyle(line, QString());
+        line->setLineStyle(QString());
     exec->setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < ss.size(); j++) {
         ScheduleEdit *line = ss.at(j);
@@ -647,8 +641,8 @@ void Body::noticedExecuting(int idx)
     if (running)
         lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
-        setLineStyle(line,
-                     line == running ? QString::fromLatin1(runningLineStyle) : restingStyle(line));
+        line->setLineStyle(line == running ? QString::fromLatin1(runningLineStyle)
+                                           : restingStyle(line));
     if (running && ss.contains(running)) {
         // A line is wider than the view: only scroll up or down to it.
         QScrollBar *across = MainScroll->horizontalScrollBar();
@@ -672,7 +666,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     if (!line)
         return;
     m_outcomes.insert(line, outcome);
-    setLineStyle(line, outcomeStyle(outcome));
+    line->setLineStyle(outcomeStyle(outcome));
     learnFrom(idx, outcome);
     scheduleChanged();
 }
@@ -691,7 +685,7 @@ void Body::noticedExecFinished(bool ok)
         const QString style = m_outcomes.contains(last)
             ? outcomeStyle(m_outcomes.value(last))
             : QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle);
-        setLineStyle(last, style);
+        last->setLineStyle(style);
     }
     emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
     CurrentNo->setText(QStringLiteral("-"));

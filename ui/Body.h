@@ -128,7 +128,6 @@ private:
     void copy(ScheduleEdit *line);
     void cut(ScheduleEdit *line);
     void insertFromCutBuffer(int at);
-    void setLineStyle(ScheduleEdit *line, const QString &style);
     // A line's colour outside of its run: its outcome, or none.
     QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
