@@ -15,6 +15,9 @@ public:
     using Builder = std::function<OneBlock *(int i)>;
 
     void setBuilder(Builder build);
+    // Called before any node is looked at, so that the set can first do the
+    // work it has put off.
+    void setPreparer(std::function<void()> prepare);
     // Forgets the nodes built (their owner deletes them); the set now has n.
     void reset(int n);
 
@@ -23,10 +26,11 @@ public:
     OneBlock *at(qsizetype i) const;
     OneBlock *first() const { return at(0); }
     // The nodes built so far, in order.
-    const QList<OneBlock *> &built() const { return m_built; }
+    const QList<OneBlock *> &built() const;
 
 private:
     Builder m_build;
+    std::function<void()> m_prepare;
     qsizetype m_size = 0;
     mutable QList<OneBlock *> m_built;
 };

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -65,10 +66,63 @@ Blocks::Blocks(QWidget *parent)
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     nodes.setBuilder([this](int i) { return buildNode(i); });
+    nodes.setPreparer([this] { runPutOff(); });
+}
+
+void Blocks::setVisible(bool visible)
+{
+    if (visible) {
+        runPutOff();
+    } else if (!m_puttingOff && nodes.built().isEmpty()) {
+        m_putOffFrom = state();
+        m_puttingOff = true;
+    }
+    QFrame::setVisible(visible);
+}
+
+Blocks::State Blocks::state() const
+{
+    return {maxBlocks, blockCount, unit, edge, d, m_untouched};
+}
+
+void Blocks::restore(const State &s)
+{
+    maxBlocks = s.maxBlocks;
+    blockCount = s.blockCount;
+    unit = s.unit;
+    edge = s.edge;
+    d = s.d;
+    m_untouched = s.untouched;
+}
+
+bool Blocks::putOff(std::function<void()> op)
+{
+    if (!m_puttingOff)
+        return false;
+    m_putOff.append(std::move(op));
+    return true;
+}
+
+// The kept operations run again from where the set began keeping them, now
+// building nodes; they end where the set already is.
+void Blocks::runPutOff()
+{
+    if (!m_puttingOff)
+        return;
+    m_puttingOff = false;
+    if (m_putOff.isEmpty())
+        return;
+    restore(m_putOffFrom);
+    const QList<std::function<void()>> ops = std::exchange(m_putOff, {});
+    for (const std::function<void()> &op : ops)
+        op();
 }
 
 void Blocks::setupNodes(int m)
 {
+    // Kept operations go with the nodes they would have built.
+    m_putOff.clear();
+    const bool puttingOff = std::exchange(m_puttingOff, false);
     edge = copperKEdge();
     maxBlocks = m;
     // The count in use must not reach beyond the new nodes.
@@ -77,6 +131,10 @@ void Blocks::setupNodes(int m)
     clearNodes();
     m_untouched = Untouched();
     nodes.reset(m + 1);
+    if (puttingOff) {
+        m_putOffFrom = state();
+        m_puttingOff = true;
+    }
 }
 
 // Node i as the set's operations since setupNodes left every node they did
@@ -121,6 +179,10 @@ void Blocks::clearNodes()
 void Blocks::setUnit(int u)
 {
     unit = u;
+    if (putOff([this, u] { setUnit(u); })) {
+        m_untouched.shown = true;
+        return;
+    }
     for (OneBlock *node : nodes.built())
         node->unit = u;
     showAgain();
@@ -129,6 +191,10 @@ void Blocks::setUnit(int u)
 void Blocks::setD(double spacing)
 {
     d = spacing;
+    if (putOff([this, spacing] { setD(spacing); })) {
+        m_untouched.shown = true;
+        return;
+    }
     for (OneBlock *node : nodes.built())
         node->d = spacing;
     showAgain();
@@ -147,7 +213,7 @@ void Blocks::showAgain()
 
 void Blocks::keepPoints(int i, int p)
 {
-    if (i < 0 || i >= nodes.size())
+    if (i < 0 || i >= nodes.size() || putOff([this, i, p] { keepPoints(i, p); }))
         return;
     {
         const QSignalBlocker quiet(nodes.at(i));
@@ -161,6 +227,8 @@ void Blocks::setBlockCount(int n)
     // Node n ends the last block, so it has to exist.
     blockCount = qBound(0, n, maxBlocks);
     m_untouched.hiddenBeyondCount = true;
+    if (putOff([this, n] { setBlockCount(n); }))
+        return;
     if (blockCount > 0)
         nodes.at(blockCount); // built hidden beyond the count and as middle nodes
     const QList<OneBlock *> &built = nodes.built();
@@ -196,6 +264,13 @@ bool Blocks::applyStdSetup(int idx, Blocks *quickSet, Blocks *stepSet)
 void Blocks::applySetup(int n, const QStringList &starts, const QList<int> &points,
                         const QList<double> &deltas)
 {
+    if (putOff([=] { applySetup(n, starts, points, deltas); })) {
+        // As the setup would leave it, the unit back as it was.
+        m_untouched.shown = true;
+        blockCount = qBound(0, n, maxBlocks);
+        m_untouched.hiddenBeyondCount = true;
+        return;
+    }
     const int u = unit;
     setUnit(UnitEV);
     setBlockCount(n);
@@ -218,6 +293,8 @@ void Blocks::setEdge(double e)
     edge = e;
     m_untouched.edge = e;
     m_untouched.shown = true;
+    if (putOff([this, e] { setEdge(e); }))
+        return;
     for (OneBlock *node : nodes.built()) {
         node->energy = node->energy - node->edge + e;
         node->edge = e;
@@ -229,6 +306,8 @@ void Blocks::setRel(bool f)
 {
     m_untouched.isRel = f;
     m_untouched.shown = true;
+    if (putOff([this, f] { setRel(f); }))
+        return;
     for (OneBlock *node : nodes.built()) {
         node->isRel = f;
         node->showNode();
@@ -266,6 +345,8 @@ void Blocks::deltaUpdated(int idx)
 
 void Blocks::restoreTexts(const QStringList &items)
 {
+    if (putOff([this, items] { restoreTexts(items); }))
+        return;
     const auto has = [&](int i, int field) { return 3 * i + field < items.size(); };
     const auto text = [&](int i, int field) { return items.at(3 * i + field); };
     // Starts and counts first: a delta fits a block only once both its ends are back.
@@ -284,6 +365,8 @@ void Blocks::restoreTexts(const QStringList &items)
 
 void Blocks::keepTexts(int first, const QStringList &items)
 {
+    if (putOff([this, first, items] { keepTexts(first, items); }))
+        return;
     for (int i = qMax(0, first); i < nodes.size() && 3 * i < items.size(); i++) {
         OneBlock *node = nodes.at(i);
         const QSignalBlocker quiet(node);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class OneBlock;
 class QGridLayout;
 
@@ -15,13 +17,18 @@ class QGridLayout;
 // point count it is given, typed, restored or read, and shows the width divided
 // by it as its delta; only a delta given without a count gives the count.
 // A node is built when the block count or an operation first needs it, in
-// the state the set's operations would have left it in.
+// the state the set's operations would have left it in. A set hidden before
+// any node is built (the set the scan type does not use) builds none while
+// hidden: its operations are kept and run when it is shown or a node of it is
+// looked at.
 class Blocks : public QFrame
 {
     Q_OBJECT
 
 public:
     explicit Blocks(QWidget *parent = nullptr);
+
+    void setVisible(bool visible) override;
 
     void setupNodes(int m);
     void clearNodes();
@@ -70,6 +77,23 @@ private:
         bool hiddenBeyondCount = false; // setBlockCount has run
     };
 
+    // What the set holds besides its nodes.
+    struct State
+    {
+        int maxBlocks;
+        int blockCount;
+        int unit;
+        double edge;
+        double d;
+        Untouched untouched;
+    };
+
+    State state() const;
+    void restore(const State &s);
+    // True when the set is hidden with no node built: op is kept for later,
+    // and the caller changes only what the set holds besides its nodes.
+    bool putOff(std::function<void()> op);
+    void runPutOff();
     OneBlock *buildNode(int i);
     void showAgain();
     void placeEnd(int last, const QString &delta);
@@ -78,4 +102,7 @@ private:
 
     QGridLayout *m_layout;
     Untouched m_untouched;
+    bool m_puttingOff = false;
+    State m_putOffFrom {};
+    QList<std::function<void()>> m_putOff;
 };

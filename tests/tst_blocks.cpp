@@ -618,7 +618,7 @@ QStringList nodeState(OneBlock *node)
 }
 
 // s: XAFS setup, c<n>: block count, e: Fe edge, u<n>: unit, r/a: relative or
-// absolute, d: another crystal.
+// absolute, d: another crystal, t: the texts of three blocks restored.
 void runSteps(Blocks *set, const QString &steps)
 {
     const double fe = xrayDataBase.atomOf(QStringLiteral("Fe")).edges.at(0).energy * 1000;
@@ -637,38 +637,71 @@ void runSteps(Blocks *set, const QString &steps)
             set->setRel(kind == 'r');
         else if (kind == 'd')
             set->setD(1.92);
+        else if (kind == 't')
+            set->restoreTexts({"8800", "10", "", "8900", "20", "", "9100", "30", "5"});
     }
 }
 
 void TstBlocks::lateNodesAsIfBuiltAtOnce_data()
 {
     QTest::addColumn<QString>("steps"); // for runSteps
-    QTest::newRow("untouched") << "";
-    QTest::newRow("count only") << "c3";
-    QTest::newRow("edge and unit") << "e u1";
-    QTest::newRow("relative, then counts") << "r c2 c7";
-    QTest::newRow("setup, crystal, count") << "s d c6";
-    QTest::newRow("setup, absolute, angles, count") << "s a u3 c10";
-    QTest::newRow("count down") << "c10 c3 e";
+    QTest::addColumn<QString>("hidden"); // the late set hidden: "" no, "shown" then shown, "read"
+    const QStringList ways = {QString(), QStringLiteral("shown"), QStringLiteral("read")};
+    const QList<std::pair<const char *, const char *>> rows = {
+        {"untouched", ""},
+        {"count only", "c3"},
+        {"edge and unit", "e u1"},
+        {"relative, then counts", "r c2 c7"},
+        {"setup, crystal, count", "s d c6"},
+        {"setup, absolute, angles, count", "s a u3 c10"},
+        {"count down", "c10 c3 e"},
+        {"texts, then a count", "t c3"},
+    };
+    for (const QString &way : ways) {
+        for (const auto &[name, steps] : rows)
+            QTest::addRow("%s%s%s", name, way.isEmpty() ? "" : ", hidden, ", qPrintable(way))
+                << QString::fromLatin1(steps) << way;
+    }
 }
 
-// Nodes are built when first needed; a node built late must be the node that
-// would have seen every operation of its set.
+// Nodes are built when first needed, and a hidden set builds none until it is
+// shown or read; a node built late must be the node that would have seen
+// every operation of its set.
 void TstBlocks::lateNodesAsIfBuiltAtOnce()
 {
     QFETCH(QString, steps);
-    Blocks early;
-    early.setupNodes(10);
-    for (int i = 0; i < early.nodes.size(); i++)
-        early.nodes.at(i);
-    Blocks late;
-    late.setupNodes(10);
-    for (Blocks *set : {&early, &late})
+    QFETCH(QString, hidden);
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    auto early = new Blocks;
+    auto late = new Blocks;
+    auto lazy = new Blocks; // late, but never hidden
+    for (Blocks *set : {early, late, lazy}) {
+        layout->addWidget(set);
+        set->setupNodes(10);
+    }
+    for (int i = 0; i < early->nodes.size(); i++)
+        early->nodes.at(i);
+    window.show();
+    if (!hidden.isEmpty())
+        late->hide();
+    for (Blocks *set : {early, late, lazy})
         runSteps(set, steps);
-    QVERIFY(late.nodes.built().size() < 11 || steps.contains(QLatin1String("c10")));
-    QCOMPARE(late.nodes.size(), early.nodes.size());
-    for (int i = 0; i < early.nodes.size(); i++)
-        QCOMPARE(nodeState(late.nodes.at(i)), nodeState(early.nodes.at(i)));
+    if (!hidden.isEmpty()) {
+        QVERIFY(late->findChildren<OneBlock *>().isEmpty());
+        QCOMPARE(late->blockCount, early->blockCount);
+        QCOMPARE(late->unit, early->unit);
+        QCOMPARE(late->edge, early->edge);
+        QCOMPARE(late->d, early->d);
+    }
+    if (hidden == QLatin1String("shown")) {
+        late->show();
+        QCOMPARE(late->findChildren<OneBlock *>().size(), lazy->findChildren<OneBlock *>().size());
+    }
+    QVERIFY(late->nodes.built().size() < 11 || steps.contains(QLatin1String("c10")));
+    QCOMPARE(late->nodes.size(), early->nodes.size());
+    for (int i = 0; i < early->nodes.size(); i++)
+        QCOMPARE(nodeState(late->nodes.at(i)), nodeState(early->nodes.at(i)));
 }
 
 // Nodes built after other widgets still take their place in the tab order.

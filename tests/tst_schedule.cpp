@@ -200,6 +200,7 @@ void TstSchedule::newLineDefaults()
     QCOMPARE(line.quickSet->blockCount, 1);
     QVERIFY(!line.quickSet->isHidden());
     QVERIFY(line.stepSet->isHidden());
+    QVERIFY(line.stepSet->findChildren<OneBlock *>().isEmpty()); // built when shown or read
     QCOMPARE(line.stepBlocks, 4);
     QCOMPARE(line.quickBlocks, 1);
     QCOMPARE(line.stepTimes, QStringLiteral("1,1,1,1"));
