@@ -81,10 +81,11 @@ void LineTextForm::restore(ScheduleEdit *line, const QStringList &items)
     }
     Blocks *set = line->setInUse();
     if (line->BlockDefType->currentIndex() == 0) {
-        // The setup gives the blocks again; nodes it leaves unused keep what
-        // the text form holds for them.
+        // The setup gives the blocks again; blocks of the count that it leaves
+        // unused keep what the text form holds for them. Items beyond the
+        // count (a file pads its lines) belong to no block.
         line->newStdBlockTypeSelected(line->StdBlockType->currentIndex());
-        set->keepTexts(set->blockCount, items.mid(k));
+        set->keepTexts(set->blockCount, items.mid(k, 3 * line->BlockCount->value()));
     } else {
         set->restoreTexts(items.mid(k));
     }

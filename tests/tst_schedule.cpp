@@ -48,6 +48,7 @@ private slots:
     void textFormRoundTrip();
     void blocksRoundTrip_data();
     void blocksRoundTrip();
+    void paddingBelongsToNoBlock();
     void eachLineItsCrystal();
     void elementByNumber_data();
     void elementByNumber();
@@ -396,6 +397,25 @@ void TstSchedule::blocksRoundTrip()
                                 .arg(energy, 0, 'f', 4)
                                 .arg(back, 0, 'f', 4)));
     }
+}
+
+// A schedule file pads its lines with empty items, which belong to no block:
+// a line read with them must be the line read without them, also once the
+// operator raises its block count.
+void TstSchedule::paddingBelongsToNoBlock()
+{
+    const QStringList items
+        = {"1",           "S001", "Cu foil", "",      "Cu-0001.dat", "Cu",       "K",
+           "-",           "-",    "-",       "Quick", "Trans",       "Standard", "XAFS",
+           "MyBlock.prm", "300",  "1",       "eV",    "R-300",       "4665",     "0.300107"};
+    ScheduleEdit plain;
+    ScheduleEdit padded;
+    plain.setValues(items);
+    padded.setValues(items + QStringList(9, QString()));
+    QCOMPARE(padded.values(), plain.values());
+    for (ScheduleEdit *line : {&plain, &padded})
+        line->BlockCount->setValue(3);
+    QCOMPARE(padded.values(), plain.values());
 }
 
 void TstSchedule::eachLineItsCrystal()
