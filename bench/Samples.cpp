@@ -34,3 +34,11 @@ QString Samples::text(int decimals) const
         .arg(min(), 0, 'f', decimals)
         .arg(max(), 0, 'f', decimals);
 }
+
+Samples Samples::ratios(const Samples &a, const Samples &b)
+{
+    Samples r;
+    for (qsizetype i = 0; i < a.m_values.size() && i < b.m_values.size(); i++)
+        r.add(b.m_values.at(i) != 0 ? a.m_values.at(i) / b.m_values.at(i) : 0);
+    return r;
+}

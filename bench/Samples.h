@@ -16,6 +16,9 @@ public:
     double max() const;
     // "median [min .. max]" with the given number of decimals.
     QString text(int decimals) const;
+    // a / b of each run and the run of b taken with it (in the order added):
+    // runs side by side share whatever else the machine was doing then.
+    static Samples ratios(const Samples &a, const Samples &b);
 
 private:
     QList<double> m_values;

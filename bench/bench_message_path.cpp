@@ -329,8 +329,8 @@ void print(const Figures &f, int runs)
     std::printf("  relay throughput (%d lines)\n", relayLines);
     std::printf("    varlo-server   %s lines/s\n", qPrintable(f.serverRate.text(0)));
     std::printf("    own relay      %s lines/s\n", qPrintable(f.relayRate.text(0)));
-    std::printf("    ratio          %s\n",
-                qPrintable(ratioText(f.serverRate.median(), f.relayRate.median())));
+    std::printf("    ratio          %s (per run)\n",
+                qPrintable(Samples::ratios(f.serverRate, f.relayRate).text(2)));
     printLatency("one request", f.client1, f.bare1);
     printLatency("two requests sent back to back", f.client2, f.bare2);
     printLatency("a holder move: its answer, then the end of the move", f.clientMove, f.bareMove);
@@ -338,8 +338,8 @@ void print(const Figures &f, int runs)
     std::printf("    client              %s MB/s, lines processed %lld of %lld\n",
                 qPrintable(f.clientMBs.text(1)), f.processed, f.sent);
     std::printf("    raw readLine loop   %s MB/s\n", qPrintable(f.rawMBs.text(1)));
-    std::printf("target: client at least 0.3 x the raw loop: %s x\n",
-                qPrintable(ratioText(f.clientMBs.median(), f.rawMBs.median())));
+    std::printf("target: client at least 0.3 x the raw loop, per run: %s x\n",
+                qPrintable(Samples::ratios(f.clientMBs, f.rawMBs).text(2)));
 }
 
 int parent(const QStringList &args)

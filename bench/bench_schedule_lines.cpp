@@ -182,19 +182,16 @@ struct Row
     Samples ms, rss, heap;
 };
 
-Row measure(const QString &mode, int n, int runs, int timeoutS)
+// One run of n lines (or plain lines) added to row.
+void measure(const QString &mode, int n, int timeoutS, Row *row)
 {
-    Row row;
-    for (int r = 0; r < runs; r++) {
-        const QMap<QString, double> f
-            = runChild({QStringLiteral("--child"), mode, QString::number(n)}, timeoutS * 1000);
-        if (f.isEmpty())
-            std::exit(1);
-        row.ms.add(f.value(QStringLiteral("ms")));
-        row.rss.add(f.value(QStringLiteral("rssKB")));
-        row.heap.add(f.value(QStringLiteral("heapKB")));
-    }
-    return row;
+    const QMap<QString, double> f
+        = runChild({QStringLiteral("--child"), mode, QString::number(n)}, timeoutS * 1000);
+    if (f.isEmpty())
+        std::exit(1);
+    row->ms.add(f.value(QStringLiteral("ms")));
+    row->rss.add(f.value(QStringLiteral("rssKB")));
+    row->heap.add(f.value(QStringLiteral("heapKB")));
 }
 
 QList<int> countsFromArgs(const QStringList &args)
@@ -208,9 +205,11 @@ QList<int> countsFromArgs(const QStringList &args)
     return counts;
 }
 
+// The median of each run's ratio to the plain run beside it.
 QString ratio(const Samples &a, const Samples &b)
 {
-    return b.median() > 0 ? QString::number(a.median() / b.median(), 'f', 2) : QStringLiteral("-");
+    return b.median() > 0 ? QString::number(Samples::ratios(a, b).median(), 'f', 2)
+                          : QStringLiteral("-");
 }
 
 void printRow(int n, const Row &lines, const Row &plain)
@@ -235,8 +234,8 @@ void printTargets(const QMap<int, Row> &rows)
                     rows.value(500).rss.median());
     }
     if (rows.contains(500) && rows.contains(1000))
-        std::printf("target: 1000 lines within 2.1 x the 500-line time: %.2f x\n",
-                    rows.value(1000).ms.median() / qMax(1e-9, rows.value(500).ms.median()));
+        std::printf("target: 1000 lines within 2.1 x the 500-line time, per round: %s x\n",
+                    qPrintable(Samples::ratios(rows.value(1000).ms, rows.value(500).ms).text(2)));
 }
 
 int parent(const QStringList &args)
@@ -247,14 +246,20 @@ int parent(const QStringList &args)
     std::printf("Schedule lines: ready time and memory per line, example schedule, "
                 "median [min .. max] of %d runs; plain = the line's form and shown nodes\n",
                 runs);
-    QMap<int, Row> rows;
-    for (int n : countsFromArgs(args)) {
-        const Row lines = measure(QStringLiteral("lines"), n, runs, timeoutS);
-        const Row plain = measure(QStringLiteral("plain"), n, runs, timeoutS);
-        printRow(n, lines, plain);
-        rows.insert(n, lines);
+    // Every count and both kinds in each round, so that a slow spell of the
+    // machine falls on all of them alike.
+    const QList<int> counts = countsFromArgs(args);
+    QMap<int, Row> lines;
+    QMap<int, Row> plain;
+    for (int r = 0; r < runs; r++) {
+        for (int n : counts) {
+            measure(QStringLiteral("lines"), n, timeoutS, &lines[n]);
+            measure(QStringLiteral("plain"), n, timeoutS, &plain[n]);
+        }
     }
-    printTargets(rows);
+    for (int n : counts)
+        printRow(n, lines.value(n), plain.value(n));
+    printTargets(lines);
     return 0;
 }
 

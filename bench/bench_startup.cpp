@@ -144,11 +144,14 @@ int parent(const QStringList &args)
     std::printf("  bare Qt, a line of English text         %s ms\n", qPrintable(text.text(1)));
     std::printf("  bare Qt, an empty window                %s ms\n", qPrintable(bare.text(1)));
     std::printf("  of it the X-ray table and definitions   %s ms\n", qPrintable(load.text(2)));
+    // Each run's ratio to the bare run taken beside it.
     const auto ratio
-        = [](const Samples &a, const Samples &b) { return a.median() / qMax(1e-9, b.median()); };
-    std::printf("target: at most 1.5 x the bare program with text in the same language: "
-                "Japanese %.2f x, English %.2f x (%.2f x the empty window)\n",
-                ratio(program, textJa), ratio(programEn, text), ratio(programEn, bare));
+        = [](const Samples &a, const Samples &b) { return Samples::ratios(a, b).text(2); };
+    std::printf("target: at most 1.5 x the bare program with text in the same language, per "
+                "round:\n  Japanese %s x\n  English  %s x\n  (English against the empty "
+                "window %s x)\n",
+                qPrintable(ratio(program, textJa)), qPrintable(ratio(programEn, text)),
+                qPrintable(ratio(programEn, bare)));
     return 0;
 }
 
