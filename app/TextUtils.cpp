@@ -48,7 +48,7 @@ int getItemAt(const QString &text, int from, QString &item)
     while (r < end && !isAsciiSpace(text.at(r)))
         r++;
     item = text.mid(f, r - f);
-    if (item.endsWith(QLatin1Char('"'))) {
+    if (text.at(r - 1) == QLatin1Char('"')) {
         qDebug().noquote()
             << QString("In a line [%1] item is started from not quote but ended by quote")
                    .arg(text.mid(from));

@@ -222,7 +222,8 @@ void Varlo::receive()
 void Varlo::takeLine(const QString &line)
 {
     // The trace costs more than the line itself: made only when someone listens.
-    if (isSignalConnected(QMetaMethod::fromSignal(&Varlo::vlog)))
+    static const QMetaMethod vlogSignal = QMetaMethod::fromSignal(&Varlo::vlog);
+    if (isSignalConnected(vlogSignal))
         emit vlog(QStringLiteral("msg from varlo[%1]").arg(printable(line.simplified())));
     switch (m_connStat->state()) {
     case ConnectStat::Disconnected:
