@@ -216,9 +216,14 @@ void printRow(int n, const Row &lines, const Row &plain)
 {
     std::printf("%5d lines  ready ms %-28s plain %-28s ratio %s\n", n, qPrintable(lines.ms.text(1)),
                 qPrintable(plain.ms.text(1)), qPrintable(ratio(lines.ms, plain.ms)));
-    std::printf("             KB/line (RSS) %-23s plain %-28s ratio %s\n",
-                qPrintable(lines.rss.text(0)), qPrintable(plain.rss.text(0)),
-                qPrintable(ratio(lines.rss, plain.rss)));
+    // A few lines fit in pages the process already holds: its resident
+    // size does not move by what they take.
+    if (n >= 10)
+        std::printf("             KB/line (RSS) %-23s plain %-28s ratio %s\n",
+                    qPrintable(lines.rss.text(0)), qPrintable(plain.rss.text(0)),
+                    qPrintable(ratio(lines.rss, plain.rss)));
+    else
+        std::printf("             KB/line (RSS) - (too few lines to move the resident size)\n");
     std::printf("             KB/line (heap) %-22s plain %-28s ratio %s\n",
                 qPrintable(lines.heap.text(0)), qPrintable(plain.heap.text(0)),
                 qPrintable(ratio(lines.heap, plain.heap)));
