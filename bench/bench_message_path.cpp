@@ -306,11 +306,6 @@ bool measureBursts(int runs, Figures *f)
     return f->clientMBs.min() > 0 && f->rawMBs.min() > 0;
 }
 
-QString ratioText(double a, double b)
-{
-    return QString::number(b > 0 ? a / b : 0, 'f', 2);
-}
-
 void printLatency(const char *what, const Latency &client, const Latency &bare)
 {
     std::printf("  round trip, %s\n", what);
@@ -318,9 +313,9 @@ void printLatency(const char *what, const Latency &client, const Latency &bare)
                 qPrintable(client.median.text(3)), qPrintable(client.p99.text(3)));
     std::printf("    bare peers, own relay               median %s ms   p99 %s ms\n",
                 qPrintable(bare.median.text(3)), qPrintable(bare.p99.text(3)));
-    std::printf("    ratio                               median %s        p99 %s\n",
-                qPrintable(ratioText(client.median.median(), bare.median.median())),
-                qPrintable(ratioText(client.p99.median(), bare.p99.median())));
+    std::printf("    ratio per run                       median %s   p99 %s\n",
+                qPrintable(Samples::ratios(client.median, bare.median).text(2)),
+                qPrintable(Samples::ratios(client.p99, bare.p99).text(2)));
 }
 
 void print(const Figures &f, int runs)
