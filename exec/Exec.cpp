@@ -157,9 +157,10 @@ void Exec::startOneSchedule()
         m_execP++;
     }
     if (m_execP >= m_ss.size()) {
-        stop(true);
+        finishRun(true, RanToEnd);
         return;
     }
+    m_current = m_ss.at(m_execP);
     emit executing(m_execP);
     m_lineOpen = true;
     m_lineFailed = false;
@@ -249,7 +250,7 @@ void Exec::ticExec()
     if (!m_running || isBusy())
         return;
     if (m_execP < 0 || m_execP >= m_ss.size()) {
-        stop(true);
+        finishRun(true, RanToEnd);
         return;
     }
     ScheduleEdit *cur = m_ss.at(m_execP);
@@ -476,7 +477,7 @@ void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
         recordOutcome(
             StartFailed,
             tr("Line %1: the measurement did not start (%2).").arg(m_execP + 1).arg(msg.trimmed()),
-            red);
+            red, msg.trimmed());
     m_targetCtrl->setInXafsMeas(false);
     if (!m_onErrExecNext)
         stop(false);
@@ -492,7 +493,7 @@ void Exec::setErrSHolderMove(bool f, const QString &msg)
                       tr("Line %1: the sample holder did not reach its position (%2).")
                           .arg(m_execP + 1)
                           .arg(msg.trimmed()),
-                      red);
+                      red, msg.trimmed());
     m_targetCtrl->setSHolderMoving(false);
     if (!m_onErrExecNext)
         stop(false);
@@ -611,14 +612,21 @@ void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
     emit execNext();
 }
 
+// From outside the engine a stop is the operator's, or a fault when not ok.
 void Exec::stop(bool ok)
+{
+    finishRun(ok, ok ? StoppedByOperator : EndedByFault);
+}
+
+void Exec::finishRun(bool ok, RunEnd end)
 {
     if (!m_running)
         return;
     m_running = false;
+    m_runEnd = end;
     m_tickTimer->stop();
     if (m_lineOpen && !m_lineFailed)
-        recordOutcome(ok ? Stopped : Failed,
+        recordOutcome(end == EndedByFault ? Failed : Stopped,
                       tr("Line %1 was stopped before its measurement ended.").arg(m_execP + 1),
                       red);
     m_lineOpen = false;
@@ -647,13 +655,14 @@ void Exec::setOnErrExecNext(bool onErrExecNext)
 }
 
 // The first failure of a line is its outcome; later ones are only logged.
-void Exec::recordOutcome(LineOutcome outcome, const QString &logText, const QColor &color)
+void Exec::recordOutcome(LineOutcome outcome, const QString &logText, const QColor &color,
+                         const QString &reason)
 {
     emit log(logText, color);
     if (m_lineFailed)
         return;
     m_lineFailed = outcome != Measured;
-    emit lineEnded(m_execP, outcome);
+    emit lineEnded(m_execP, outcome, reason);
 }
 
 void Exec::abortRun(const QString &reason)
@@ -662,7 +671,7 @@ void Exec::abortRun(const QString &reason)
         return;
     const QString text = tr("Line %1: %2; the run stops.").arg(m_execP + 1).arg(reason);
     if (m_lineOpen)
-        recordOutcome(Failed, text, red);
+        recordOutcome(Failed, text, red, reason);
     else
         emit log(text, red);
     stop(false);

@@ -37,6 +37,9 @@ public:
     // How a line of the run ended; the first failure of a line is what it keeps.
     enum LineOutcome { Measured = 0, StartFailed = 1, HolderFailed = 2, Stopped = 3, Failed = 4 };
     Q_ENUM(LineOutcome)
+    // How the last run ended, for whoever reports it after finished().
+    enum RunEnd { RanToEnd = 0, StoppedByOperator = 1, EndedByFault = 2 };
+    Q_ENUM(RunEnd)
 
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;
@@ -51,6 +54,10 @@ public:
     bool firstMeas() const { return m_firstMeas; }
     int blockNum() const { return m_blockNum; }
     int pendingPrompts() const { return m_pendingPrompts; }
+    RunEnd runEnd() const { return m_runEnd; }
+    // The line the run is on (or was on when it stopped); null before a run
+    // and once that line is gone.
+    ScheduleEdit *currentLine() const { return m_current; }
     QString stageName(int n) const;
     // Where a resume "from here" begins, for a schedule restored after the
     // program ended in the middle of a run. Ignored while running.
@@ -72,7 +79,9 @@ signals:
     void executing(int step);
     void log(const QString &msg, const QColor &color);
     void currentStage(const QString &stage);
-    void lineEnded(int idx, Exec::LineOutcome outcome);
+    // reason: why a line that was not measured failed, as the program or
+    // the engine said it; empty for a measured line.
+    void lineEnded(int idx, Exec::LineOutcome outcome, const QString &reason = QString());
     // The measurement program was told to start measuring line idx.
     void measurementStarted(int idx);
 
@@ -118,7 +127,9 @@ private:
     void lineLost(int idx);
     // The run cannot go on: the line is marked failed and the run stops.
     void abortRun(const QString &reason);
-    void recordOutcome(LineOutcome outcome, const QString &logText, const QColor &color);
+    void recordOutcome(LineOutcome outcome, const QString &logText, const QColor &color,
+                       const QString &reason = QString());
+    void finishRun(bool ok, RunEnd end);
     void connectLosses();
     void changerLost(SUMChanger *changer, const QString &reason);
 
@@ -141,6 +152,8 @@ private:
     QTimer *m_tickTimer = nullptr;
     bool m_onErrExecNext = false;
     int m_pendingPrompts = 0;
+    RunEnd m_runEnd = RanToEnd;
+    QPointer<ScheduleEdit> m_current;
     // Said once per run or per line, not once per tick.
     bool m_toldNoOpticsMode = false;
     bool m_toldBlockDefWait = false;
