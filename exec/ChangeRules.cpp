@@ -8,41 +8,27 @@
 #include "schedule/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
 
-bool ChangeRules::gasChange(bool first, int z, int edge, int prevZ, int prevEdge)
+ChangeRules::Changes ChangeRules::between(const Setting &cur, const Setting *before,
+                                          bool opticsDefined)
 {
-    return first || z != prevZ || edge != prevEdge;
-}
-
-bool ChangeRules::opticsChange(bool first, bool opticsDefined, const QString &mode,
-                               const QString &prevMode)
-{
-    return opticsDefined && (first || mode != prevMode);
-}
-
-bool ChangeRules::energyMove(bool first, const QString &startKeV, const QString &prevStartKeV)
-{
-    return first || startKeV != prevStartKeV;
-}
-
-bool ChangeRules::holderMove(bool first, const QString &holder, const QString &prevHolder)
-{
-    return first || holder != prevHolder;
+    Changes c;
+    if (!before) {
+        c.gas = true;
+        c.optics = opticsDefined;
+        c.energy = true;
+        c.holder = true;
+        return c;
+    }
+    c.gas = cur.z != before->z || cur.edge != before->edge;
+    c.optics = opticsDefined && cur.opticsMode != before->opticsMode;
+    c.energy = cur.startKeV != before->startKeV;
+    c.holder = cur.holder != before->holder;
+    return c;
 }
 
 bool ChangeRules::needsOperator(bool changerPresent, bool manageAll)
 {
     return !(changerPresent && manageAll);
-}
-
-ChangeRules::Changes ChangeRules::between(const Setting &cur, const Setting &prev, bool first,
-                                          bool opticsDefined)
-{
-    Changes c;
-    c.gas = gasChange(first, cur.z, cur.edge, prev.z, prev.edge);
-    c.optics = opticsChange(first, opticsDefined, cur.opticsMode, prev.opticsMode);
-    c.energy = energyMove(first, cur.startKeV, prev.startKeV);
-    c.holder = holderMove(first, cur.holder, prev.holder);
-    return c;
 }
 
 ChangeRules::Setting ChangeRules::settingOf(const ScheduleEdit *line)

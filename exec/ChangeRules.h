@@ -5,11 +5,12 @@
 class ScheduleEdit;
 
 // What the engine changes on the beamline before it measures a line, decided
-// by comparing the line with the one before it in the schedule list (checked
-// or not): the gas and optics modes in stage 0, the monochromator and the
-// sample holder in stage 2. The first line of the list changes everything.
-// The engine and the run planner both decide through these functions, so the
-// planner's advance notice names the changes the run will make.
+// by comparing the line with the line the same run measured before it (never
+// with an unchecked or skipped neighbour): the gas and optics modes in stage
+// 0, the monochromator and the sample holder in stage 2. The first line a run
+// measures, whatever its place in the list, changes everything. The engine
+// and the run planner both decide through between(), so the planner's advance
+// notice names the changes the run will make.
 class ChangeRules
 {
 public:
@@ -31,17 +32,11 @@ public:
         bool holder = false;
     };
 
-    // first: the line is the first of the list (the engine's execP 0).
-    static bool gasChange(bool first, int z, int edge, int prevZ, int prevEdge);
-    // No optics mode configured: the optics are never changed.
-    static bool opticsChange(bool first, bool opticsDefined, const QString &mode,
-                             const QString &prevMode);
-    static bool energyMove(bool first, const QString &startKeV, const QString &prevStartKeV);
-    static bool holderMove(bool first, const QString &holder, const QString &prevHolder);
+    // before: what the run set for the line it measured before; null for the
+    // run's first line. No optics mode configured: the optics never change.
+    static Changes between(const Setting &cur, const Setting *before, bool opticsDefined);
     // A change needs the operator unless a present changer makes all of it.
     static bool needsOperator(bool changerPresent, bool manageAll);
-
-    static Changes between(const Setting &cur, const Setting &prev, bool first, bool opticsDefined);
 
     // Reads the line without changing it (no crystal is chosen on the way).
     static Setting settingOf(const ScheduleEdit *line);

@@ -1,5 +1,6 @@
 #include "exec/Exec.h"
 
+#include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "app/TextUtils.h"
 #include "exec/ChangeRules.h"
@@ -17,6 +18,8 @@
 #include "xray/Units.h"
 
 #include <QTimer>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcExecBusy, "orvidian.exec.busy")
 
@@ -95,6 +98,7 @@ bool Exec::isBusy() const
         {m_opticsCtrl->modeChangerBusy(), "optics mode changer busy"},
         {m_gasCtrl->modeChanging(), "gas mode changing (by human)"},
         {m_gasCtrl->modeChangerBusy(), "gas mode changer busy"},
+        {!m_awaited.isEmpty(), "mode changer report awaited"},
     };
     bool busy = false;
     QString line;
@@ -161,11 +165,15 @@ void Exec::startOneSchedule()
         return;
     }
     m_current = m_ss.at(m_execP);
+    m_currentGone = false;
+    m_begunAt = m_execP;
+    m_before = m_last;
     emit executing(m_execP);
     m_lineOpen = true;
     m_lineFailed = false;
     m_changing.clear();
     m_seenChanging.clear();
+    m_awaited.clear();
     m_targetCtrl->setErrStartingXafsMeas(false);
     m_targetCtrl->setErrMsg(QString());
     m_targetCtrl->setErrSHolderMove(false);
@@ -173,14 +181,47 @@ void Exec::startOneSchedule()
     m_toldBlockDefWait = false;
     m_tickTimer->start();
 }
-
 void Exec::oneScheduleFinished()
 {
-    m_execP++;
+    advance();
     m_firstMeas = false;
     emit execNext();
 }
 
+void Exec::advance()
+{
+    if (!m_currentGone)
+        m_execP++;
+    m_currentGone = false;
+}
+
+void Exec::followLines(const QList<ScheduleEdit *> &ss)
+{
+    // Where the current line stands now; if it is gone, the place of the
+    // first line after it that is still there.
+    int at = -1;
+    if (m_current && !m_currentGone) {
+        at = int(ss.indexOf(m_current));
+        const int from = int(m_ss.indexOf(m_current));
+        for (int i = from + 1; at < 0 && from >= 0 && i <= m_ss.size(); i++)
+            at = i == m_ss.size() ? int(ss.size()) : int(ss.indexOf(m_ss.at(i).data()));
+    }
+    const bool gone = m_current && !ss.contains(m_current);
+    m_ss.clear();
+    for (ScheduleEdit *line : ss)
+        m_ss << line;
+    if (at >= 0)
+        m_execP = at;
+    m_execP = qBound(0, m_execP, int(m_ss.size()));
+    if (!m_current)
+        return;
+    if (gone && m_running && m_lineOpen && !m_currentGone)
+        emit log(tr("Line %1 was taken out of the schedule while it ran; it is finished as "
+                    "begun, and the run goes on with the line that took its place.")
+                     .arg(m_execP + 1),
+                 red);
+    m_currentGone = gone;
+}
 void Exec::lineLost(int idx)
 {
     emit log(tr("Schedule line %1 no longer exists; the run stops.").arg(idx + 1), red);
@@ -236,6 +277,11 @@ void Exec::requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QStr
     const bool present = changer->ready;
     if (present) {
         m_changing.append(changer);
+        // Its report of the change begun comes later than the next tick.
+        if (changer->manageAll && !m_awaited.contains(changer)) {
+            m_awaited.append(changer);
+            m_changeAsked.start();
+        }
         changer->sendUnitCmd(QStringLiteral("SetMode %1").arg(mode));
         changer->sendUnitCmd(QStringLiteral("ModeChange"));
     }
@@ -247,29 +293,20 @@ void Exec::requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QStr
 
 void Exec::ticExec()
 {
-    if (!m_running || isBusy())
+    if (!m_running || changeStartOverdue() || isBusy())
         return;
-    if (m_execP < 0 || m_execP >= m_ss.size()) {
-        finishRun(true, RanToEnd);
-        return;
-    }
-    ScheduleEdit *cur = m_ss.at(m_execP);
+    ScheduleEdit *cur = m_current;
     if (!cur) {
         lineLost(m_execP);
-        return;
-    }
-    // Only stages 0 and 2 compare with the line before; once they are done, a
-    // measured line the operator has removed meanwhile is no reason to stop.
-    ScheduleEdit *prev = m_execP > 0 ? m_ss.at(m_execP - 1).data() : cur;
-    if (!prev && (m_stage == Initialize || m_stage == MoveMonoAndHolder)) {
-        lineLost(m_execP - 1);
         return;
     }
     emit currentStage(stageName(m_stage));
 
     switch (m_stage) {
     case Initialize:
-        stageInitialize(cur, prev);
+        if (!takeBlockFile(cur))
+            return;
+        stageInitialize(cur);
         m_stage = SelectingEdge;
         Q_FALLTHROUGH();
     case SelectingEdge:
@@ -277,7 +314,7 @@ void Exec::ticExec()
         m_stage = MoveMonoAndHolder;
         break;
     case MoveMonoAndHolder:
-        stageMove(cur, prev);
+        stageMove(cur);
         m_stage = SelectingMode;
         break;
     case SelectingMode:
@@ -311,14 +348,68 @@ void Exec::ticExec()
     }
 }
 
-void Exec::stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev)
+// A changer told to make the whole change that has not said it began: the
+// run would wait for ever on a change that never comes.
+bool Exec::changeStartOverdue()
 {
-    const bool first = m_execP == 0;
-    if (ChangeRules::gasChange(first, cur->targetZ(), cur->edgeNo(), prev->targetZ(),
-                               prev->edgeNo()))
-        changeSetupGasMode(cur->targetAtom(), prev->targetAtom(), cur->edgeNo(), prev->edgeNo());
+    if (m_awaited.isEmpty() || !m_changeAsked.hasExpired(m_changeStartTimeoutMs))
+        return false;
+    for (SUMChanger *changer : qAsConst(m_awaited)) {
+        if (m_seenChanging.contains(changer))
+            continue;
+        const QString seconds = numberText(m_changeStartTimeoutMs / 1000.0);
+        abortRun(
+            changer == m_oMChanger
+                ? tr("the optics mode changer did not begin its change within %1 s").arg(seconds)
+                : tr("the gas mode changer did not begin its change within %1 s").arg(seconds));
+        return true;
+    }
+    return false;
+}
 
-    if (opticsModes.isEmpty()) {
+// The blocks of a file setup are read before anything is set for the line,
+// so that the monochromator goes to the start the line will measure from.
+bool Exec::takeBlockFile(ScheduleEdit *cur)
+{
+    if (cur->BlockDefType->currentIndex() != 1)
+        return true;
+    const QString file = cur->BlockDefFile->text();
+    QString why;
+    if (cur->readBlockFile(file, &why))
+        return true;
+    const QString reason = tr("block file [%1]: %2").arg(file, why);
+    m_targetCtrl->setErrStartingXafsMeas(true);
+    m_targetCtrl->setErrMsg(reason);
+    recordOutcome(StartFailed,
+                  tr("Line %1: %2; the line is not measured.").arg(m_execP + 1).arg(reason), red,
+                  reason);
+    if (!m_onErrExecNext) {
+        stop(false);
+        return false;
+    }
+    m_lineOpen = false;
+    advance();
+    emit execNext();
+    return false;
+}
+void Exec::stageInitialize(ScheduleEdit *cur)
+{
+    const bool opticsDefined = !opticsModes.isEmpty();
+    // Chooses the crystal a line leaves to the program, and says when the
+    // crystal has no optics mode.
+    const QString nMode = opticsDefined ? opticsModeName(cur) : QString();
+    m_building = LineSetting();
+    m_building.setting = ChangeRules::settingOf(cur);
+    m_building.setting.opticsMode = nMode;
+    m_building.atom = cur->targetAtom();
+    const LineSetting *before = m_before ? &*m_before : nullptr;
+    const LineSetting &prev = before ? *before : m_building;
+    const ChangeRules::Changes c = ChangeRules::between(
+        m_building.setting, before ? &before->setting : nullptr, opticsDefined);
+    if (c.gas)
+        changeSetupGasMode(m_building.atom, prev.atom, m_building.setting.edge, prev.setting.edge);
+
+    if (!opticsDefined) {
         if (!m_toldNoOpticsMode)
             emit log(tr("No optics mode is defined in the configuration, so the optics mode is "
                         "not changed."),
@@ -326,42 +417,43 @@ void Exec::stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev)
         m_toldNoOpticsMode = true;
         return;
     }
-    const QString nMode = opticsModeName(cur);
-    const QString oMode = first ? nMode : opticsModeName(prev);
-    if (ChangeRules::opticsChange(first, true, nMode, oMode))
-        changeSetupOpticsMode(nMode, oMode);
+    if (c.optics)
+        changeSetupOpticsMode(nMode, prev.setting.opticsMode);
 }
-
 void Exec::stageSelectEdge(ScheduleEdit *cur)
 {
     send(QStringLiteral("SelectAtom %1").arg(cur->targetZ()));
     send(QStringLiteral("SelectEdge %1").arg(cur->edgeNo()));
 }
 
-void Exec::stageMove(ScheduleEdit *cur, ScheduleEdit *prev)
+void Exec::stageMove(ScheduleEdit *cur)
 {
-    const bool first = m_execP == 0;
+    const ChangeRules::Setting now = ChangeRules::settingOf(cur);
+    const QString shown = numberText(shownPosition(cur->setInUse()->nodes.at(0)));
+    const LineSetting *before = m_before ? &*m_before : nullptr;
+    const ChangeRules::Changes c
+        = ChangeRules::between(now, before ? &before->setting : nullptr, !opticsModes.isEmpty());
     emit log(QStringLiteral("ExecP = %1, new Start = %2, old Start = %3")
-                 .arg(QString::number(m_execP),
-                      numberText(shownPosition(cur->setInUse()->nodes.at(0))),
-                      numberText(shownPosition(prev->setInUse()->nodes.at(0)))),
+                 .arg(QString::number(m_execP), shown, before ? before->startShown : shown),
              red);
-    const QString start = ChangeRules::startKeVOf(cur);
-    if (ChangeRules::energyMove(first, start, ChangeRules::startKeVOf(prev))) {
+    if (c.energy) {
         m_targetCtrl->setMainThMoving(true);
-        send(QStringLiteral("SetCurrentEnergy %1").arg(start));
+        send(QStringLiteral("SetCurrentEnergy %1").arg(now.startKeV));
     }
-    const QString holder = cur->HolderNo->text();
-    const QString oldHolder = prev->HolderNo->text();
     emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
-                 .arg(QString::number(m_execP), holder, oldHolder),
+                 .arg(QString::number(m_execP), now.holder,
+                      before ? before->setting.holder : now.holder),
              red);
-    if (ChangeRules::holderMove(first, holder, oldHolder)) {
+    if (c.holder) {
         m_targetCtrl->setSHolderMoving(true);
-        send(QStringLiteral("MoveSHolderTo %1").arg(holder));
+        send(QStringLiteral("MoveSHolderTo %1").arg(now.holder));
     }
+    // From here on the beamline is at this line's setting.
+    m_building.setting.startKeV = now.startKeV;
+    m_building.setting.holder = now.holder;
+    m_building.startShown = shown;
+    m_last = m_building;
 }
-
 void Exec::stageScanMode(ScheduleEdit *cur)
 {
     const int scanType = cur->ScanType->currentIndex();
@@ -388,7 +480,7 @@ void Exec::stageBlocks(ScheduleEdit *cur)
         break;
     }
     case 1:
-        cur->loadBlockFile(cur->BlockDefFile->text());
+        // Read in stage 0, before the monochromator was moved to its start.
         sendUserBlocks(cur);
         m_stage = MeasuringDark;
         break;
@@ -462,7 +554,7 @@ void Exec::stageEnd()
     if (m_lineOpen && !m_lineFailed)
         recordOutcome(Measured, tr("Line %1 measured.").arg(m_execP + 1), QColor(Qt::black));
     m_lineOpen = false;
-    m_execP++;
+    advance();
     m_firstMeas = false;
     emit execNext();
 }
@@ -587,13 +679,16 @@ void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
     // Not wired to a measurement program yet: there is nobody to run for.
     if (m_running || !m_target)
         return;
+    // A resume acts on the line that was current, wherever it stands now.
+    followLines(ss);
+    const bool gone = m_currentGone && mode != FromInit;
     switch (mode) {
     case FromHere:
         m_stage = Initialize;
         break;
     case FromNext:
         m_stage = Initialize;
-        m_execP++;
+        advance();
         break;
     case FromInit:
         m_stage = Initialize;
@@ -602,16 +697,26 @@ void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
     default:
         break;
     }
+    m_currentGone = false;
+    if (gone)
+        emit log(tr("The line the run was on is no longer in the schedule; the run begins at "
+                    "line %1, which took its place.")
+                     .arg(m_execP + 1),
+                 red);
     m_firstMeas = true;
     m_running = true;
     m_toldNoOpticsMode = false;
-    m_ss.clear();
-    for (ScheduleEdit *line : qAsConst(ss))
-        m_ss << line;
+    m_last.reset();
+    m_before.reset();
+    bool ok = false;
+    const double timeout
+        = config.value(QStringLiteral("MODE_CHANGE_START_TIMEOUT_S")).trimmed().toDouble(&ok);
+    m_changeStartTimeoutMs = ok && std::isfinite(timeout) && timeout >= 0
+        ? qint64(std::llround(timeout * 1000))
+        : 10000;
     send(QStringLiteral("SetOrvidian 1"));
     emit execNext();
 }
-
 // From outside the engine a stop is the operator's, or a fault when not ok.
 void Exec::stop(bool ok)
 {
@@ -630,6 +735,13 @@ void Exec::finishRun(bool ok, RunEnd end)
                       tr("Line %1 was stopped before its measurement ended.").arg(m_execP + 1),
                       red);
     m_lineOpen = false;
+    // A resumed run asks again, once: nothing of this run's waits is left.
+    m_opticsCtrl->setModeChanging(false);
+    m_gasCtrl->setModeChanging(false);
+    m_changing.clear();
+    m_seenChanging.clear();
+    m_awaited.clear();
+    emit promptsWithdrawn();
     send(QStringLiteral("Stop"));
     send(QStringLiteral("SetOrvidian 0"));
     emit currentStage(stageName(NotInExec));
@@ -662,7 +774,7 @@ void Exec::recordOutcome(LineOutcome outcome, const QString &logText, const QCol
     if (m_lineFailed)
         return;
     m_lineFailed = outcome != Measured;
-    emit lineEnded(m_execP, outcome, reason);
+    emit lineEnded(m_begunAt, outcome, reason);
 }
 
 void Exec::abortRun(const QString &reason)
@@ -721,6 +833,7 @@ void Exec::connectLosses()
             } else if (m_seenChanging.contains(changer)) {
                 m_changing.removeAll(changer);
                 m_seenChanging.removeAll(changer);
+                m_awaited.removeAll(changer);
             }
         });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exec/ChangeRules.h"
 #include "schedule/ScheduleEdit.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/PromptType.h"
@@ -7,12 +8,15 @@
 #include "xray/aAtom.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class QTimer;
 class SUMChanger;
@@ -58,6 +62,12 @@ public:
     // The line the run is on (or was on when it stopped); null before a run
     // and once that line is gone.
     ScheduleEdit *currentLine() const { return m_current; }
+    // What the run set on the beamline for the line it measured before the
+    // current one; null while the current line is the run's first.
+    const ChangeRules::Setting *settingBefore() const
+    {
+        return m_before ? &m_before->setting : nullptr;
+    }
     QString stageName(int n) const;
     // Where a resume "from here" begins, for a schedule restored after the
     // program ended in the middle of a run. Ignored while running.
@@ -84,6 +94,8 @@ signals:
     void lineEnded(int idx, Exec::LineOutcome outcome, const QString &reason = QString());
     // The measurement program was told to start measuring line idx.
     void measurementStarted(int idx);
+    // The run ended: the prompts it posted ask for nothing any more.
+    void promptsWithdrawn();
 
 public slots:
     void startOneSchedule();
@@ -104,8 +116,19 @@ public slots:
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
     void setOnErrExecNext(bool onErrExecNext);
+    // The schedule as it is shown now. Lines taken out are not run, and the
+    // current line is followed wherever it now stands.
+    void followLines(const QList<ScheduleEdit *> &ss);
 
 private:
+    // What a line left the beamline at, for the next line to compare with.
+    struct LineSetting
+    {
+        ChangeRules::Setting setting;
+        aAtom atom;
+        QString startShown; // first node's position as the operator sees it
+    };
+
     void connectTarget();
     void connectChanger(SUMChanger *changer, MChangerCtrl *ctrl);
     void fillStageNames();
@@ -113,9 +136,10 @@ private:
     void requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QString &mode,
                            PromptType pType, const QString &supportText, const QString &actionText);
 
-    void stageInitialize(ScheduleEdit *cur, ScheduleEdit *prev);
+    bool takeBlockFile(ScheduleEdit *cur);
+    void stageInitialize(ScheduleEdit *cur);
     void stageSelectEdge(ScheduleEdit *cur);
-    void stageMove(ScheduleEdit *cur, ScheduleEdit *prev);
+    void stageMove(ScheduleEdit *cur);
     void stageScanMode(ScheduleEdit *cur);
     void stageFileName(ScheduleEdit *cur);
     void stageBlocks(ScheduleEdit *cur);
@@ -124,6 +148,9 @@ private:
     void stageDark(ScheduleEdit *cur);
     void stageStart();
     void stageEnd();
+    // On to the line after the current one, or to the one that took its place.
+    void advance();
+    bool changeStartOverdue();
     void lineLost(int idx);
     // The run cannot go on: the line is marked failed and the run stops.
     void abortRun(const QString &reason);
@@ -164,4 +191,17 @@ private:
     // reported the end of that change yet.
     QList<SUMChanger *> m_changing;
     QList<SUMChanger *> m_seenChanging;
+    // Changers that make the whole change themselves: the run waits until
+    // each has reported its change begun and ended.
+    QList<SUMChanger *> m_awaited;
+    QElapsedTimer m_changeAsked;
+    qint64 m_changeStartTimeoutMs = 10000;
+    // The line the run measured last, and that setting as the current line
+    // found it when it began; empty at the start of every run.
+    std::optional<LineSetting> m_last;
+    std::optional<LineSetting> m_before;
+    LineSetting m_building; // the current line's, set in stages 0 and 2
+    // The current line was taken out of the schedule; m_execP is where it was.
+    bool m_currentGone = false;
+    int m_begunAt = -1; // list index the current line began at
 };

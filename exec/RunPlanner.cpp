@@ -39,28 +39,29 @@ RunPlanner::RunPlanner(QSettings *settings)
 {
 }
 
-QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleEdit *> &lines, int from) const
+QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleEdit *> &lines, int from,
+                                             const ChangeRules::Setting *before) const
 {
     const bool opticsDefined = !opticsModes.isEmpty();
     QList<LinePlan> result;
     double offset = 0;
     ChangeRules::Setting prev;
-    int prevIndex = -1;
+    const ChangeRules::Setting *measuredBefore = nullptr;
+    if (before) {
+        prev = *before;
+        measuredBefore = &prev;
+    }
     for (int i = qMax(0, from); i < lines.size(); i++) {
         const ScheduleEdit *line = lines.at(i);
         if (!line->Exec->isChecked())
             continue;
         const ChangeRules::Setting cur = ChangeRules::settingOf(line);
-        if (i > 0 && prevIndex != i - 1)
-            prev = ChangeRules::settingOf(lines.at(i - 1));
-        const ChangeRules::Changes changes
-            = ChangeRules::between(cur, i == 0 ? cur : prev, i == 0, opticsDefined);
-        LinePlan p = linePlan(line, i, changes);
+        LinePlan p = linePlan(line, i, ChangeRules::between(cur, measuredBefore, opticsDefined));
         p.startOffset = offset;
         offset += p.seconds;
         result << p;
         prev = cur;
-        prevIndex = i;
+        measuredBefore = &prev;
     }
     return result;
 }

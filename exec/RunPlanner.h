@@ -87,8 +87,11 @@ public:
     RunLearning &learning() { return m_learning; }
 
     // The lines a run from list index from on measures, in order: the
-    // checked ones, each compared with the line before it in the list.
-    QList<LinePlan> plan(const QList<ScheduleEdit *> &lines, int from = 0) const;
+    // checked ones, the first compared with before (what the run set last;
+    // null when the run begins there), each later one with the checked line
+    // before it.
+    QList<LinePlan> plan(const QList<ScheduleEdit *> &lines, int from = 0,
+                         const ChangeRules::Setting *before = nullptr) const;
     // Unlearned seconds from the line's beginning to the start of its
     // measurement (the dark measurement included).
     double preparationSeconds(const ScheduleEdit *line, const ChangeRules::Changes &changes) const;

@@ -339,6 +339,30 @@ Then Click Ok.</source>
         <source>Not In Exec</source>
         <translation>待機中(非実行中)</translation>
     </message>
+    <message>
+        <source>Line %1 was taken out of the schedule while it ran; it is finished as begun, and the run goes on with the line that took its place.</source>
+        <translation>実行中の %1 行目がスケジュールから外されました。この行は始めたとおりに最後まで実行し、その後はこの行の位置に来た行から続けます。</translation>
+    </message>
+    <message>
+        <source>Line %1: %2; the line is not measured.</source>
+        <translation>%1 行目: %2。この行は測定しません。</translation>
+    </message>
+    <message>
+        <source>The line the run was on is no longer in the schedule; the run begins at line %1, which took its place.</source>
+        <translation>実行していた行はもうスケジュールにありません。その位置に来た %1 行目から始めます。</translation>
+    </message>
+    <message>
+        <source>block file [%1]: %2</source>
+        <translation>ブロックファイル [%1]: %2</translation>
+    </message>
+    <message>
+        <source>the gas mode changer did not begin its change within %1 s</source>
+        <translation>ガスのモード変更プログラムが %1 秒以内に変更を始めませんでした</translation>
+    </message>
+    <message>
+        <source>the optics mode changer did not begin its change within %1 s</source>
+        <translation>光学系のモード変更プログラムが %1 秒以内に変更を始めませんでした</translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -923,6 +947,22 @@ later blocks take the last one).</source>
     <message>
         <source>Block file [%1]: record [%2] is out of range; the blocks are kept.</source>
         <translation>ブロック定義ファイル [%1] のレコード [%2] が範囲外のため、ブロックは変更しません。</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>読み込めません</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>存在しません</translation>
+    </message>
+    <message>
+        <source>it is a measurement data file, not a block file</source>
+        <translation>ブロックファイルではなく測定データファイルです</translation>
+    </message>
+    <message>
+        <source>record [%1] is out of range</source>
+        <translation>レコード [%1] が範囲外です</translation>
     </message>
 </context>
 <context>

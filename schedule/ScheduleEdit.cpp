@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -567,6 +568,41 @@ void ScheduleEdit::loadBlockFile(const QString &fname)
         readBlockFromNormal(fname);
 }
 
+bool ScheduleEdit::readBlockFile(const QString &fname, QString *why)
+{
+    switch (is9809File(fname)) {
+    case 0:
+        break;
+    case 1:
+        *why = tr("it is a measurement data file, not a block file");
+        return false;
+    default:
+        *why = QFileInfo::exists(fname) ? tr("it cannot be read") : tr("it does not exist");
+        return false;
+    }
+    QString refused;
+    if (!takeBlocks(fname, &refused)) {
+        *why = refused.isEmpty() ? tr("it cannot be read")
+                                 : tr("record [%1] is out of range").arg(refused);
+        return false;
+    }
+    return true;
+}
+
+// False when the file cannot be opened or refuses a record (named in
+// *refused; nothing is taken then).
+bool ScheduleEdit::takeBlocks(const QString &fname, QString *refused)
+{
+    BlockFile::Data data;
+    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &data))
+        return false;
+    *refused = data.refused;
+    if (!refused->isEmpty())
+        return false;
+    LineBlockFile::apply(this, data);
+    return true;
+}
+
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString path = withSuffix(fname, QStringLiteral("prm"), true, true);
@@ -576,16 +612,11 @@ void ScheduleEdit::saveBlockFile(const QString &fname)
 
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
-    BlockFile::Data data;
-    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &data))
-        return;
-    if (!data.refused.isEmpty()) {
+    QString refused;
+    if (!takeBlocks(fname, &refused) && !refused.isEmpty())
         emit log(tr("Block file [%1]: record [%2] is out of range; the blocks are kept.")
-                     .arg(fname, data.refused),
+                     .arg(fname, refused),
                  QColor(Qt::red));
-        return;
-    }
-    LineBlockFile::apply(this, data);
 }
 
 void ScheduleEdit::readBlockFrom9809(const QString &)

@@ -50,6 +50,10 @@ public:
     // The set the scan type uses: stepSet for step scans, else quickSet.
     Blocks *setInUse() const;
 
+    // Takes the blocks of a block-definition file, as loadBlockFile does;
+    // false, with the reason in *why, when the file gives the line none.
+    bool readBlockFile(const QString &fname, QString *why);
+
     // 1 for a 9809 measurement data file, 2 when it cannot be opened, else 0.
     static int is9809File(const QString &fname);
 
@@ -114,6 +118,7 @@ private:
     // Checks asked for while held are made once when released.
     void holdChecks();
     bool releaseChecks();
+    bool takeBlocks(const QString &fname, QString *refused);
     void useCrystal(int i);
     QList<LineChecks::Block> checkedBlocks() const;
     void markBlocks(const LineChecks::Result &result);

@@ -106,6 +106,8 @@ private:
     QStringList m_received; // the same, as the fake server read it
 
     void loadDefs(bool withOptics);
+    // One more configuration line, read after the others (so it wins).
+    void setConfig(const QByteArray &line);
     void readLine(const QByteArray &line);
     void say(const QString &line);
     bool tell(const QString &line);
@@ -113,6 +115,8 @@ private:
     bool waitFinished();
     void presentChangers(bool optics, bool gas, bool manageAll);
     ScheduleEdit *addLine(const QStringList &values);
+    // Fe lines on holders 1 to n.
+    QList<ScheduleEdit *> addHolderLines(int n);
     QList<ScheduleEdit *> lines() const;
     void startRun(Exec::ResumeMode mode = Exec::FromInit);
     bool finished() const;
@@ -154,7 +158,8 @@ private slots:
     void changerBusyHoldsRun();
     void crystalOutOfRange();
     void noOpticsModeDefined();
-    void resumeWithSameModes();
+    void resumeSetsEverything();
+    void stopWithdrawsPrompts();
 
     // Lifecycle.
     void threeCheckedLines();
@@ -169,6 +174,11 @@ private slots:
     void lineDeletedDuringRun();
     void lineOutcomes_data();
     void lineOutcomes();
+    void blockFileStartError_data();
+    void blockFileStartError();
+    void lineTakenOutIsNotRun();
+    void resumeFollowsTheLine_data();
+    void resumeFollowsTheLine();
 };
 
 void TstExec::loadDefs(bool withOptics)
@@ -199,6 +209,13 @@ void TstExec::loadDefs(bool withOptics)
     loadMeasDefs();
 }
 
+void TstExec::setConfig(const QByteArray &line)
+{
+    const QString path = m_dir.filePath(QStringLiteral("more.cfg"));
+    QVERIFY(Harness::writeFile(path, line + '\n'));
+    QVERIFY(config.readFile(path));
+}
+
 void TstExec::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -216,7 +233,9 @@ void TstExec::readLine(const QByteArray &line)
     if (text.isEmpty())
         return;
     m_received << text;
-    const QString word = text.section(QLatin1Char(' '), 0, 0);
+    // A changer's command is known by the changer and the word.
+    const QString word
+        = text.section(QLatin1Char(' '), 0, text.contains(QLatin1String(": ")) ? 1 : 0);
     const QStringList replies = m_once.contains(word) ? m_once.take(word) : m_replies.value(word);
     for (const QString &reply : replies) {
         if (reply == QLatin1String("<close>"))
@@ -324,6 +343,10 @@ void TstExec::init()
         {"GetBlockNum", {"Kivrel.remote>Pomrix @GetBlockNum 1"}},
         {"MeasDark", {"Kivrel>Pomrix _EvEndDarkMeas"}},
         {"Start", {"Kivrel>Pomrix _EvStartMeas", "Kivrel>Pomrix _EvEndMeas"}},
+        {"modeChanger: ModeChange",
+         {"modeChanger>Pomrix _ModeChanging 1", "modeChanger>Pomrix _ModeChanging 0"}},
+        {"gasChanger: ModeChange",
+         {"gasChanger>Pomrix _ModeChanging 1", "gasChanger>Pomrix _ModeChanging 0"}},
     };
     m_varlo->connectToVarlo();
     QVERIFY(m_fake.logIn(m_varlo));
@@ -367,6 +390,17 @@ ScheduleEdit *TstExec::addLine(const QStringList &values)
     });
     m_lines << line;
     return line;
+}
+
+QList<ScheduleEdit *> TstExec::addHolderLines(int n)
+{
+    QList<ScheduleEdit *> added;
+    for (int i = 1; i <= n; i++) {
+        QStringList values = feLine();
+        values[Col::Holder] = QString::number(i);
+        added << addLine(values);
+    }
+    return added;
 }
 
 QList<ScheduleEdit *> TstExec::lines() const
@@ -630,6 +664,8 @@ void TstExec::userAndFileBlocks()
     startRun();
     QVERIFY(waitFinished());
     QStringList blocks = lineJournal(0);
+    // The monochromator goes to the start the line measures from.
+    QVERIFY(blocks.contains("SetCurrentEnergy 8.8"));
     blocks = blocks.mid(blocks.indexOf("SetXafsMeasComment Cu foil") + 1);
     QCOMPARE(blocks,
              QStringList({"SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8800 8950 0 1 50",
@@ -896,23 +932,23 @@ void TstExec::changerBusyHoldsRun()
     QFETCH(QString, changer);
 
     addLine(feLine());
-    m_replies.remove("SetCurrentEnergy");
+    m_replies.remove(changer + ": ModeChange");
     startRun();
-    QVERIFY(waitFor("MoveSHolderTo 1"));
+    QVERIFY(waitFor("SelectEdge 0"));
     QCOMPARE(m_journal.filter(" prompt: "), QStringList());
+    // Its report comes later than the next tick: nothing moves before it.
+    QVERIFY(waitTicks(3));
+    QCOMPARE(m_journal.last(), QString("SelectEdge 0"));
     QVERIFY(tell(changer + ">Pomrix _ModeChanging 1"));
     MChangerCtrl *ctrl = changer == "gasChanger" ? m_exec->gasCtrl() : m_exec->opticsCtrl();
     QVERIFY(ctrl->modeChangerBusy());
-    QVERIFY(tell("Kivrel>Pomrix _EvMovingCurTh 0"));
-    QVERIFY(!m_exec->targetCtrl()->mainThMoving());
     QVERIFY(waitTicks(3));
-    QCOMPARE(m_journal.last(), QString("MoveSHolderTo 1"));
+    QCOMPARE(m_journal.last(), QString("SelectEdge 0"));
 
     say(changer + ">Pomrix _ModeChanging 0");
     QVERIFY(waitFinished());
     QCOMPARE(m_journal.last(), QString("finished true"));
 }
-
 // The line's crystal has no optics name: the first name of the range is used.
 void TstExec::crystalOutOfRange()
 {
@@ -953,7 +989,7 @@ void TstExec::noOpticsModeDefined()
 
 // A run resumed after the line before it compares with that line: nothing to
 // change, although it is the run's first measurement.
-void TstExec::resumeWithSameModes()
+void TstExec::resumeSetsEverything()
 {
     // Without changers every mode change shows as a prompt.
     presentChangers(false, false, false);
@@ -976,15 +1012,46 @@ void TstExec::resumeWithSameModes()
     m_journal.clear();
     startRun(Exec::FromNext);
     QVERIFY(m_exec->firstMeas());
+    QVERIFY(waitFor("optics prompt: Optics Mode Should be Mode M1.\n"
+                    "Do any action for that.\nThen Click Ok."));
+    m_exec->noticedPromptOk(GasModePrompt);
+    m_exec->noticedPromptOk(OpticsModePrompt);
     QVERIFY(waitFinished());
     QCOMPARE(
         picked({"SetOrvidian", "executing", "finished", "Stop"}),
         QStringList({"SetOrvidian 1", "executing 1", "Stop", "SetOrvidian 0", "finished true"}));
-    QCOMPARE(lineJournal(1).filter(
-                 QRegularExpression("Changer: | prompt: |^SetCurrentEnergy|^MoveSHolderTo")),
-             QStringList());
+    QCOMPARE(
+        lineJournal(1).filter(QRegularExpression(" prompt: |^SetCurrentEnergy|^MoveSHolderTo")),
+        QStringList({"gas prompt: Gas Mode Should be for 7112 Fe 26 K 0.\n"
+                     "Do any action for that.\nThen Click Ok.",
+                     "optics prompt: Optics Mode Should be Mode M1.\n"
+                     "Do any action for that.\nThen Click Ok.",
+                     "SetCurrentEnergy 6.812", "MoveSHolderTo 1"}));
 }
 
+// A stop while the operator is asked voids the prompts and their waits: the
+// resumed run asks once more, and one OK each lets it go on.
+void TstExec::stopWithdrawsPrompts()
+{
+    presentChangers(false, false, false);
+    addLine(feLine());
+    QSignalSpy withdrawn(m_exec, &Exec::promptsWithdrawn);
+    startRun();
+    QVERIFY(waitFor("SelectEdge 0"));
+    QVERIFY(m_exec->gasCtrl()->modeChanging() && m_exec->opticsCtrl()->modeChanging());
+    m_exec->stop(true);
+    QCOMPARE(withdrawn.count(), 1);
+    QVERIFY(!m_exec->gasCtrl()->modeChanging() && !m_exec->opticsCtrl()->modeChanging());
+
+    m_journal.clear();
+    startRun(Exec::FromHere);
+    QVERIFY(waitFor("SelectEdge 0"));
+    QCOMPARE(m_journal.filter(" prompt: ").size(), 2);
+    m_exec->noticedPromptOk(GasModePrompt);
+    m_exec->noticedPromptOk(OpticsModePrompt);
+    QVERIFY(waitFinished());
+    QCOMPARE(m_journal.last(), QString("finished true"));
+}
 // ---------------------------------------------------------------------------
 
 void TstExec::threeCheckedLines()
@@ -1021,14 +1088,15 @@ void TstExec::uncheckedLine()
     QVERIFY(waitFinished());
     QCOMPARE(picked({"executing", "finished"}),
              QStringList({"executing 0", "executing 2", "finished true"}));
+    // Against line 0, the line measured before it, not the unchecked one.
     QCOMPARE(
         lineJournal(2).filter(QRegularExpression("Changer: |^SetCurrentEnergy|^MoveSHolderTo")),
-        QStringList());
+        QStringList({"gasChanger: SetMode 8978.9 Cu 29 K 0", "gasChanger: ModeChange",
+                     "SetCurrentEnergy 8.6789", "MoveSHolderTo 2"}));
     QCOMPARE(m_logs.filter("ExecP = ").mid(2),
-             QStringList({"#ff0000 ExecP = 2, new Start = 8678.9, old Start = 8678.9",
-                          "#ff0000 ExecP = 2, new Holder = 2, old Holder = 2"}));
+             QStringList({"#ff0000 ExecP = 2, new Start = 8678.9, old Start = 6812",
+                          "#ff0000 ExecP = 2, new Holder = 2, old Holder = 1"}));
 }
-
 void TstExec::errorPolicy_data()
 {
     QTest::addColumn<QString>("failing");
@@ -1262,20 +1330,25 @@ void TstExec::lineOutcomes_data()
                                       << "Line 1: the connection to the message server was lost; "
                                          "the run stops.";
     QTest::newRow("optics changer goes away during its change")
-        << "modeChanger:"
+        << "modeChanger: ModeChange"
         << QStringList({"modeChanger>Pomrix _ModeChanging 1", "modeChanger>Pomrix _Disconnected"})
         << false << "finished false" << QStringList("0 Failed")
         << "Line 1: the optics mode changer went away during its change; the run stops.";
     QTest::newRow("gas changer goes away before it reports")
-        << "gasChanger:" << QStringList("gasChanger>Pomrix _Disconnected") << false
+        << "gasChanger: ModeChange" << QStringList("gasChanger>Pomrix _Disconnected") << false
         << "finished false" << QStringList("0 Failed")
         << "Line 1: the gas mode changer went away during its change; the run stops.";
     // A change that has ended leaves nothing half done.
     QTest::newRow("optics changer goes away after its change")
-        << "modeChanger:"
+        << "modeChanger: ModeChange"
         << QStringList({"modeChanger>Pomrix _ModeChanging 1", "modeChanger>Pomrix _ModeChanging 0",
                         "modeChanger>Pomrix _Disconnected"})
         << false << "finished true" << QStringList({"0 Measured", "1 Measured"}) << QString();
+    QTest::newRow("optics changer never begins its change")
+        << "modeChanger: ModeChange" << QStringList() << false << "finished false"
+        << QStringList("0 Failed")
+        << "Line 1: the optics mode changer did not begin its change within 0.2 s; the run "
+           "stops.";
 }
 
 // Every line the run begins ends with an outcome; a peer that goes away in
@@ -1295,6 +1368,7 @@ void TstExec::lineOutcomes()
     addLine(second);
     if (!word.isEmpty())
         m_once[word] = answer;
+    setConfig("MODE_CHANGE_START_TIMEOUT_S 0.2");
     startRun();
     if (stopAtStart) {
         QVERIFY(waitFor("Start"));
@@ -1310,6 +1384,113 @@ void TstExec::lineOutcomes()
     // Nothing sent into a closed connection can arrive.
     if (answer.contains("<close>"))
         m_sentByClient = m_sentByClient.mid(0, m_received.size());
+}
+
+void TstExec::blockFileStartError_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: there is none
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("missing, run stops") << QByteArray() << false << "it does not exist";
+    QTest::newRow("missing, next line") << QByteArray() << true << "it does not exist";
+    QTest::newRow("record out of range, next line")
+        << QByteArray("U 0\nSN 99\n") << true << "record [SN 99] is out of range";
+}
+
+// A line whose block file gives it no blocks is not measured at all: nothing
+// is set for it, it ends as a start error and the policy decides the rest.
+void TstExec::blockFileStartError()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, goOn);
+    QFETCH(QString, why);
+
+    const QString path
+        = m_dir.filePath(QStringLiteral("blocks-%1.prm").arg(QTest::currentDataTag()));
+    QFile::remove(path);
+    if (!file.isEmpty())
+        QVERIFY(Harness::writeFile(path, file));
+    ScheduleEdit *line = addLine(userLine());
+    line->BlockDefFile->setText(path);
+    line->BlockDefType->setCurrentIndex(1);
+    QStringList second = feLine();
+    second[Col::Holder] = "2";
+    addLine(second);
+    m_exec->setOnErrExecNext(goOn);
+    startRun();
+    QVERIFY(waitFinished());
+
+    const QString reason = QStringLiteral("block file [%1]: %2").arg(path, why);
+    QVERIFY2(m_logs.contains(
+                 QStringLiteral("#ff0000 Line 1: %1; the line is not measured.").arg(reason)),
+             qPrintable(m_logs.join('\n')));
+    QCOMPARE(lineJournal(0), QStringList());
+    QCOMPARE(m_outcomes,
+             goOn ? QStringList({"0 StartFailed", "1 Measured"}) : QStringList("0 StartFailed"));
+    QCOMPARE(m_journal.last(), goOn ? QString("finished true") : QString("finished false"));
+    QVERIFY(!m_logs.contains("#000000 Line 1 measured."));
+    if (goOn) // the next line is the run's first measurement: everything is set
+        QVERIFY(lineJournal(1).contains("SetCurrentEnergy 6.812"));
+}
+
+// A line taken out of the schedule during the run is not measured and the
+// run goes on with the line after it.
+void TstExec::lineTakenOutIsNotRun()
+{
+    QList<ScheduleEdit *> shown = addHolderLines(3);
+    m_once["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+    startRun();
+    QVERIFY(waitFor("Start"));
+    shown.removeAt(1);
+    m_exec->followLines(shown);
+    say("Kivrel>Pomrix _EvEndMeas");
+    QVERIFY(waitFinished());
+    QCOMPARE(picked({"executing", "MoveSHolderTo", "finished"}),
+             QStringList({"executing 0", "MoveSHolderTo 1", "executing 1", "MoveSHolderTo 3",
+                          "finished true"}));
+}
+
+void TstExec::resumeFollowsTheLine_data()
+{
+    QTest::addColumn<bool>("keepLine"); // the stopped line stays in the schedule
+    QTest::addColumn<QString>("holder"); // where the resumed run goes
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("two lines inserted above") << true << "MoveSHolderTo 2" << QString();
+    QTest::newRow("the line is gone") << false << "MoveSHolderTo 3"
+                                      << "The line the run was on is no longer in the schedule; "
+                                         "the run begins at line 4, which took its place.";
+}
+
+// This(here) resumes the line the run stopped at, wherever it stands now; if
+// it is gone, the line in its place.
+void TstExec::resumeFollowsTheLine()
+{
+    QFETCH(bool, keepLine);
+    QFETCH(QString, holder);
+    QFETCH(QString, log);
+
+    QList<ScheduleEdit *> shown = addHolderLines(3);
+    m_once["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+    m_exec->start(Exec::FromNext, shown); // from line 1 (index 1)
+    QVERIFY(waitFor("Start"));
+    m_exec->stop(true);
+    QVERIFY(tell("Kivrel>Pomrix _EvEndMeas"));
+
+    QStringList other = feLine();
+    other[Col::Holder] = "9";
+    shown.insert(0, addLine(other));
+    shown.insert(0, addLine(other));
+    if (!keepLine)
+        shown.removeAt(3);
+    m_journal.clear();
+    m_exec->start(Exec::FromHere, shown);
+    QVERIFY(waitFinished());
+    QCOMPARE(picked({"executing", "MoveSHolderTo"}).mid(0, 2),
+             QStringList({"executing 3", holder}));
+    if (!log.isEmpty())
+        QVERIFY2(m_logs.contains("#ff0000 " + log), qPrintable(m_logs.join('\n')));
 }
 
 QTEST_MAIN(TstExec)

@@ -241,12 +241,15 @@ void TstRunPlanner::overheadsOfChanges_data()
     QTest::newRow("other edge of the element: gas")
         << true << Schedule {step("1", "Pb L3"), step("1", "Pb L2")} << 0
         << QList<double> {145, 75};
-    QTest::newRow("unchecked line: skipped, yet the line compared with")
-        << true << Schedule {cu, unchecked(step("1", "Zn K")), cu} << 0 << QList<double> {145, 135};
+    QTest::newRow("unchecked line: skipped and never compared with")
+        << true << Schedule {cu, unchecked(step("1", "Zn K")), cu} << 0 << QList<double> {145, 5};
     QTest::newRow("no optics mode configured: no optics change")
         << false << Schedule {cu, step("1", "Zn K")} << 0 << QList<double> {85, 75};
-    QTest::newRow("from a later line: compared with the line before it")
-        << true << Schedule {cu, cu, step("2", "Zn K")} << 1 << QList<double> {5, 145};
+    QTest::newRow("from a later line: the run's first line sets everything")
+        << true << Schedule {cu, cu, step("2", "Zn K")} << 1 << QList<double> {145, 145};
+    // While a run goes on: after what the run set for the line before.
+    QTest::newRow("from a later line after the run's line")
+        << true << Schedule {cu, cu, step("2", "Zn K")} << -1 << QList<double> {5, 145};
 }
 
 void TstRunPlanner::overheadsOfChanges()
@@ -260,7 +263,11 @@ void TstRunPlanner::overheadsOfChanges()
     RunPlanner planner;
     planner.setOverheads(testOverheads());
     QList<double> found;
-    for (const RunPlanner::LinePlan &p : planner.plan(m_lines, from))
+    // -1: from line 1, after the run measured line 0.
+    const ChangeRules::Setting before = ChangeRules::settingOf(m_lines.at(0));
+    const QList<RunPlanner::LinePlan> plan
+        = from < 0 ? planner.plan(m_lines, 1, &before) : planner.plan(m_lines, from);
+    for (const RunPlanner::LinePlan &p : plan)
         found << p.preparationSeconds;
     QCOMPARE(found, preparation);
 }
@@ -371,28 +378,28 @@ void TstRunPlanner::learningKeptBetweenRuns()
         planner.setOverheads(testOverheads());
         const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
         planner.lineMeasured(first, first.preparationSeconds / 50, first.measurementSeconds / 100);
-        second = planner.plan(m_lines, 1).at(0);
+        second = planner.plan(m_lines).at(1);
         QCOMPARE(second.seconds, second.preparationSeconds / 50 + second.measurementSeconds / 100);
     }
     QSettings settings(path, QSettings::IniFormat);
     RunPlanner later(&settings);
     later.setOverheads(testOverheads());
-    QCOMPARE(later.plan(m_lines, 1).at(0).seconds, second.seconds);
+    QCOMPARE(later.plan(m_lines).at(1).seconds, second.seconds);
 
     // A new run sets its own pace with its first line.
     later.learning().beginRun();
     const RunPlanner::LinePlan first = later.plan(m_lines).at(0);
     later.lineMeasured(first, first.preparationSeconds, first.measurementSeconds * 2);
-    QCOMPARE(later.plan(m_lines, 1).at(0).seconds,
+    QCOMPARE(later.plan(m_lines).at(1).seconds,
              second.preparationSeconds + second.measurementSeconds * 2);
 
     later.learning().forget();
-    QCOMPARE(later.plan(m_lines, 1).at(0).seconds, 5.0 + 300);
+    QCOMPARE(later.plan(m_lines).at(1).seconds, 5.0 + 300);
     settings.sync();
     QSettings again(path, QSettings::IniFormat);
     RunPlanner forgotten(&again);
     forgotten.setOverheads(testOverheads());
-    QCOMPARE(forgotten.plan(m_lines, 1).at(0).seconds, 5.0 + 300);
+    QCOMPARE(forgotten.plan(m_lines).at(1).seconds, 5.0 + 300);
 }
 
 // Half an hour before the operator's OK does not make the beamline slower.
@@ -405,7 +412,7 @@ void TstRunPlanner::operatorTimeIsNotLearned()
     QVERIFY(first.gasByOperator && first.opticsByOperator);
     // The beamline prepares in 20 s (modes 2 x 5 s), then the operator takes 1800 s.
     planner.lineMeasured(first, 20 + 1800, 300, 1800);
-    const RunPlanner::LinePlan second = planner.plan(m_lines, 1).at(0);
+    const RunPlanner::LinePlan second = planner.plan(m_lines).at(1);
     // 5 + 10 + 10 + 2 x 60 expected, 25 s of it without the modes: 20 s for 25 s.
     QCOMPARE(second.seconds, 300 + second.preparationSeconds * 20 / 25);
 }
@@ -485,13 +492,14 @@ void TstRunPlanner::manualSteps_data()
     QTest::newRow("only the optics changer manages all")
         << true << Schedule {cu, zn} << 0 << QList<bool> {true, true, false, false}
         << QStringList {"1 gas", "2 gas"};
-    QTest::newRow("unchecked line: the next one is compared with it")
+    QTest::newRow("unchecked line: passed over, the next compared with the line before it")
         << true << Schedule {cu, unchecked(zn), cu} << 0 << none
-        << QStringList {"1 gas", "1 optics", "3 gas", "3 optics"};
+        << QStringList {"1 gas", "1 optics"};
     QTest::newRow("no optics mode configured: gas only")
         << false << Schedule {cu, zn} << 0 << none << QStringList {"1 gas", "2 gas"};
-    QTest::newRow("from a later line: like the line before it, nothing")
-        << true << Schedule {cu, cu, zn} << 1 << none << QStringList {"3 gas", "3 optics"};
+    QTest::newRow("from a later line: its first line needs both")
+        << true << Schedule {cu, cu, zn} << 1 << none
+        << QStringList {"2 gas", "2 optics", "3 gas", "3 optics"};
 }
 
 void TstRunPlanner::manualSteps()

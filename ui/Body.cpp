@@ -257,6 +257,7 @@ void Body::connectPrompts()
     connect(prompter, &Prompter::ok, exec, &Exec::noticedPromptOk);
     connect(prompter, &Prompter::stat, exec, &Exec::noticedPrompterStat);
     connect(exec, &Exec::newPrompt, prompter, &Prompter::addPrompt);
+    connect(exec, &Exec::promptsWithdrawn, prompter, &Prompter::withdrawAll);
     prompter->askStat();
 }
 
@@ -528,7 +529,7 @@ void Body::startMeas()
         return;
     m_outcomes.clear();
     prepareStart();
-    beginRunPlan(0);
+    beginRunPlan();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
     emit startExec(Exec::FromInit, ss);
 }
@@ -540,9 +541,7 @@ void Body::resumeMeas()
         return;
     prepareStart();
     const Exec::ResumeMode mode = resumeMode();
-    beginRunPlan(mode == Exec::FromInit       ? 0
-                     : mode == Exec::FromNext ? exec->execP() + 1
-                                              : exec->execP());
+    beginRunPlan();
     setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
     emit startExec(mode, ss);
 }
@@ -611,9 +610,7 @@ bool Body::checkStartConditions()
 
 void Body::prepareStart()
 {
-    m_runLines.clear();
-    for (ScheduleEdit *line : std::as_const(ss))
-        m_runLines << line;
+    m_begunLines.clear();
     for (ScheduleEdit *line : std::as_const(ss))
         line->setLineStyle(QString());
     exec->setErrStartingXAFSMeas(false, QString());
@@ -635,9 +632,10 @@ void Body::prepareStart()
 void Body::noticedExecuting(int idx)
 {
     CurrentNo->setText(idx < 0 ? QStringLiteral("-") : QString::number(idx + 1));
-    // The engine counts in the list it was given, whatever the operator has
-    // moved since.
-    ScheduleEdit *running = m_runLines.value(idx);
+    // The engine follows the schedule as shown: its index is the list's.
+    ScheduleEdit *running = ss.value(idx);
+    m_runningLine = running;
+    m_begunLines.insert(idx, running);
     if (running)
         lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
@@ -662,7 +660,8 @@ QString Body::restingStyle(ScheduleEdit *line) const
 
 void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
 {
-    ScheduleEdit *line = m_runLines.value(idx);
+    // The engine names a line by where it began, wherever it has moved since.
+    ScheduleEdit *line = m_begunLines.value(idx);
     if (!line)
         return;
     m_outcomes.insert(line, outcome);
@@ -670,7 +669,6 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     learnFrom(idx, outcome);
     scheduleChanged();
 }
-
 void Body::noticedCurrentExecStage(const QString &stage)
 {
     StageName->setText(stage);
@@ -680,7 +678,7 @@ void Body::noticedExecFinished(bool ok)
 {
     const int n = CurrentNo->text().toInt();
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
-    ScheduleEdit *last = n > 0 ? m_runLines.value(n - 1) : nullptr;
+    ScheduleEdit *last = n > 0 ? m_runningLine.data() : nullptr;
     if (last) {
         const QString style = m_outcomes.contains(last)
             ? outcomeStyle(m_outcomes.value(last))
@@ -710,6 +708,12 @@ void Body::setAutosave(bool on)
 
 void Body::scheduleChanged()
 {
+    exec->followLines(ss);
+    if (exec->isRunning() && CurrentNo->text() != QLatin1String("-")) {
+        const int at = int(ss.indexOf(exec->currentLine()));
+        if (at >= 0)
+            CurrentNo->setText(QString::number(at + 1));
+    }
     if (m_autosaveOn)
         m_autosaveTimer->start();
     if (m_planTimer)
@@ -720,12 +724,13 @@ void Body::scheduleChanged()
 
 QList<ScheduleEdit *> Body::runList() const
 {
-    QList<ScheduleEdit *> lines;
-    for (const QPointer<ScheduleEdit> &line : m_runLines)
-        lines << line.data();
+    // A line taken out while it runs still runs, where it stood.
+    QList<ScheduleEdit *> lines = ss;
+    ScheduleEdit *current = exec->currentLine();
+    if (current && !lines.contains(current))
+        lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
     return lines;
 }
-
 void Body::updatePlan()
 {
     m_planner.setChangers(
@@ -738,7 +743,7 @@ void Body::updatePlan()
     for (int i = 0; i < ss.size(); i++)
         ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
                                                       : QStringLiteral("-"));
-    if (!exec->isRunning() || runList().contains(nullptr)) {
+    if (!exec->isRunning() || !exec->currentLine()) {
         m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
                                 .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
                                 .arg(plan.size()));
@@ -749,17 +754,24 @@ void Body::updatePlan()
         return;
     }
     const QList<ScheduleEdit *> lines = runList();
-    const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, m_runFrom);
-    const int idx = exec->execP();
+    const int idx = int(lines.indexOf(exec->currentLine()));
+    // The lines begun before count as they were planned; those ahead as the
+    // schedule now stands.
+    const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, idx, exec->settingBefore());
     const double elapsed = m_lineBegun.isValid() ? m_lineBegun.msecsTo(now) / 1000.0 : 0;
-    const RunPlanner::Progress g = RunPlanner::progress(runPlan, idx, elapsed, now);
-    m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
-                            .arg(RunPlanner::durationText(RunPlanner::totalSeconds(runPlan)))
-                            .arg(runPlan.size()));
+    RunPlanner::Progress g = RunPlanner::progress(runPlan, idx, elapsed, now);
+    g.lineNo += m_linesBefore;
+    g.lineCount += m_linesBefore;
+    m_runInfo->setTotal(
+        tr("Expected: %1 for %2 lines")
+            .arg(RunPlanner::durationText(m_secondsBefore + RunPlanner::totalSeconds(runPlan)))
+            .arg(g.lineCount));
     m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
     m_runInfo->setFraction(g.fraction);
     m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
-    showManualSteps(RunPlanner::manualSteps(m_planner.plan(lines, idx + 1), g.nextLineStart), now);
+    const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
+    showManualSteps(
+        RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
 }
 
 void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now)
@@ -771,26 +783,29 @@ void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDa
     m_runInfo->setManualSteps(texts);
 }
 
-void Body::beginRunPlan(int from)
+void Body::beginRunPlan()
 {
-    m_runFrom = qMax(0, from);
+    m_linesBegun = 0;
+    m_linesBefore = 0;
+    m_secondsBefore = 0;
     m_planner.learning().beginRun();
     m_lineBegun = QDateTime();
 }
-
 void Body::lineBegun(int idx)
 {
     const QDateTime now = m_clock();
+    if (m_linesBegun++ > 0)
+        m_secondsBefore += m_linePlan.seconds;
+    m_linesBefore = m_linesBegun - 1;
     m_lineBegun = now;
     m_measBegun = QDateTime();
     m_operatorSeconds = 0;
     m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(runList(), idx);
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, idx, exec->settingBefore());
     m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
-    if (ScheduleEdit *line = m_runLines.value(idx))
+    if (ScheduleEdit *line = ss.value(idx))
         m_history->lineBegun(line, idx);
 }
-
 // A measured line teaches the planner how long such lines take here.
 void Body::learnFrom(int idx, Exec::LineOutcome outcome)
 {

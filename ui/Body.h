@@ -141,7 +141,7 @@ private:
     void saveRunPoint();
     void setupPlanning();
     QList<ScheduleEdit *> runList() const;
-    void beginRunPlan(int from);
+    void beginRunPlan();
     void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
     void lineBegun(int idx);
     void learnFrom(int idx, Exec::LineOutcome outcome);
@@ -163,8 +163,9 @@ private:
     QString m_scheduleDir;
     bool m_saveMode = false; // the file dialog is choosing where to save
 
-    // The lines of the run as the engine got them, and how each one ended.
-    QList<QPointer<ScheduleEdit>> m_runLines;
+    // The line shown running, and how each line of the run ended.
+    QPointer<ScheduleEdit> m_runningLine;
+    QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     QTimer *m_autosaveTimer = nullptr;
     bool m_autosaveOn = true;
@@ -177,7 +178,9 @@ private:
     RunHistory *m_history = nullptr;
     HistoryWindow *m_historyWindow = nullptr;
     QTimer *m_planTimer = nullptr;
-    int m_runFrom = 0;
+    int m_linesBegun = 0; // in this run
+    int m_linesBefore = 0; // begun before the current one
+    double m_secondsBefore = 0; // their planned seconds
     RunPlanner::LinePlan m_linePlan;
     QDateTime m_lineBegun;
     QDateTime m_measBegun;

@@ -47,3 +47,15 @@ void Prompter::askStat()
 {
     emit stat(m_prompts.count());
 }
+
+void Prompter::withdrawAll()
+{
+    if (m_prompts.isEmpty())
+        return;
+    for (Prompt *prompt : std::as_const(m_prompts)) {
+        prompt->hide();
+        prompt->deleteLater();
+    }
+    m_prompts.clear();
+    emit changedMsgs();
+}

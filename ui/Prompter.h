@@ -30,6 +30,8 @@ public slots:
     void checkMsgs();
     void addPrompt(const QString &msg, PromptType pType);
     void askStat();
+    // The run that asked has ended: every pending prompt goes without an ok.
+    void withdrawAll();
 
 private:
     QList<Prompt *> m_prompts; // oldest first
