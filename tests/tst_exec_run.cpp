@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -167,6 +168,10 @@ private slots:
 
     void threeLines_data();
     void threeLines();
+    void whatTheScheduleShows_data();
+    void whatTheScheduleShows();
+    void changerReports_data();
+    void changerReports();
     void learningOnSimulatedRun();
 };
 
@@ -352,6 +357,137 @@ void TstExecRun::learningOnSimulatedRun()
     QVERIFY(finished.at(0).at(0).toBool());
     QCOMPARE(offs.size(), 5);
     QVERIFY2(!offs.join('\n').contains("<-"), qPrintable(offs.join('\n')));
+}
+
+// A file-setup copy of the Fe line whose file starts 38 eV above the line's
+// own first node.
+const QByteArray feBlockFile = "U 0\nSN 2\nSB 0 6950 40 0.5\nSB 1 7112 25 1\nSB 2 7162 0 0\n";
+
+void TstExecRun::whatTheScheduleShows_data()
+{
+    QTest::addColumn<QString>(
+        "schedule"); // per line: c checked, u unchecked, f file, m missing file
+    QTest::addColumn<int>("resumeAt"); // -1: Start
+    QTest::addColumn<bool>("onErrExecNext");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("commands");
+
+    QStringList feFromFile = feCommands;
+    feFromFile.replace(feFromFile.indexOf("Kivrel SetCurrentEnergy 6.912"),
+                       "Kivrel SetCurrentEnergy 6.95");
+    feFromFile.replace(feFromFile.indexOf("Kivrel SetBlock 0 6912 7112 0 0.5 40"),
+                       "Kivrel SetBlock 0 6950 7112 0 0.5 40");
+    // Line 3 is the run's first: both modes, both moves.
+    QStringList feFirst = feCommands;
+    QTest::newRow("lines 1 and 2 unchecked")
+        << "uuc" << -1 << false << true << runStart + feFirst + runEnd;
+    // The unchecked line 2 shares line 3's start and holder 1 with line 1.
+    QTest::newRow("resume at an unchecked neighbour")
+        << "cuc" << 1 << false << true << runStart + feFirst + runEnd;
+    QTest::newRow("file setup starts where its file does")
+        << "f" << -1 << false << true << runStart + feFromFile + runEnd;
+    QTest::newRow("missing block file, run stops")
+        << "mc" << -1 << false << false << runStart + runEnd;
+    QTest::newRow("missing block file, next line")
+        << "mc" << -1 << true << true << runStart + feFirst + runEnd;
+}
+
+// What the beamline receives is what the schedule on the screen asks for.
+void TstExecRun::whatTheScheduleShows()
+{
+    QFETCH(QString, schedule);
+    QFETCH(int, resumeAt);
+    QFETCH(bool, onErrExecNext);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, commands);
+
+    qDeleteAll(m_lines);
+    m_lines.clear();
+    const QString file = m_dir.filePath("fe.prm");
+    QVERIFY(Harness::writeFile(file, feBlockFile));
+    for (const QChar kind : schedule) {
+        auto *line = new ScheduleEdit;
+        m_lines << line;
+        QVERIFY(line->setValues(feLine));
+        line->Exec->setChecked(kind != 'u');
+        if (kind == 'f' || kind == 'm') {
+            line->BlockDefFile->setText(kind == 'f' ? file : m_dir.filePath("missing.prm"));
+            line->BlockDefType->setCurrentIndex(1);
+        }
+    }
+    QVERIFY(startSim({}));
+    QVERIFY(Harness::logIn(m_varlo));
+    WAIT_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
+
+    QSignalSpy finished(m_exec, &Exec::finished);
+    m_exec->setOnErrExecNext(onErrExecNext);
+    if (resumeAt >= 0)
+        m_exec->setResumePoint(resumeAt);
+    m_exec->start(resumeAt >= 0 ? Exec::FromHere : Exec::FromInit, m_lines);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    Harness::waitUntil([&] { return byNode(received()) == byNode(commands); });
+    QVERIFY2(byNode(received()) == byNode(commands),
+             firstDifference(byNode(received()), byNode(commands)));
+    QVERIFY2(m_sent == commands, firstDifference(m_sent, commands));
+}
+
+void TstExecRun::changerReports_data()
+{
+    QTest::addColumn<bool>("gasManageAll");
+    QTest::addColumn<int>("delay"); // of the gas changer's report, ms; -1 never
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("gas changer reports 200 ms late") << true << 200 << true;
+    QTest::newRow("gas changer never reports") << true << -1 << false;
+    // The operator is asked with the text of a run's first line, and confirms.
+    QTest::newRow("gas changer needs help") << false << 0 << true;
+}
+
+// A changer that makes the whole change holds the run until it has said the
+// change began and ended; one that never says so fails the line.
+void TstExecRun::changerReports()
+{
+    QFETCH(bool, gasManageAll);
+    QFETCH(int, delay);
+    QFETCH(bool, ok);
+
+    const QString cfg = m_dir.filePath("timeout.cfg");
+    QVERIFY(Harness::writeFile(cfg, "MODE_CHANGE_START_TIMEOUT_S 0.5\n"));
+    QVERIFY(config.readFile(cfg));
+    m_gas->manageAll = gasManageAll;
+    QVERIFY(startSim({"--report-delay", "gasChanger:" + QString::number(delay)}));
+    QVERIFY(Harness::logIn(m_varlo));
+    WAIT_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
+    connect(m_gas, &SUMChanger::sigModeChanging, this, [this](bool f) {
+        m_sent << QStringLiteral("(gasChanger reports %1)").arg(f ? "busy" : "done");
+    });
+    connect(m_exec, &Exec::newPrompt, this, [this](const QString &msg, PromptType type) {
+        m_sent << "(prompt) " + msg;
+        QTimer::singleShot(50, m_exec, [this, type] { m_exec->noticedPromptOk(type); });
+    });
+    QStringList logs;
+    connect(m_exec, &Exec::log, this, [&logs](const QString &msg) { logs << msg; });
+
+    QSignalSpy finished(m_exec, &Exec::finished);
+    m_exec->start(Exec::FromInit, {m_lines.at(0)});
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    const int moved = int(m_sent.indexOf("Kivrel SetCurrentEnergy 8.6789"));
+    if (!gasManageAll) {
+        QVERIFY(m_sent.contains("(prompt) Gas Mode Should be for 8978.9 Cu 29 K 0.\n"
+                                "Support Mode Changer if any action is needed.\nThen Click Ok."));
+    } else if (ok) {
+        // Nothing of stage 2 before the changer said it was done.
+        QVERIFY2(m_sent.indexOf("(gasChanger reports done)") >= 0
+                     && m_sent.indexOf("(gasChanger reports done)") < moved,
+                 qPrintable(m_sent.join('\n')));
+    } else {
+        QCOMPARE(moved, -1);
+        QVERIFY2(logs.contains("Line 1: the gas mode changer did not begin its change within 0.5 "
+                               "s; the run stops."),
+                 qPrintable(logs.join('\n')));
+    }
 }
 
 QTEST_MAIN(TstExecRun)

@@ -28,9 +28,17 @@ void SimChanger::handleCommand(const AMsg &cmd)
         // A gas mode is several words: the whole text is the mode.
         m_mode = cmd.paramText.simplified();
     } else if (cmd.msg == QLatin1String("ModeChange")) {
-        sendEvent(IdModeChanging, QStringLiteral("1"));
-        m_changeTimer.start(scaled(modeChangeSeconds));
+        if (m_reportDelay == 0)
+            changeBegun();
+        else if (m_reportDelay > 0)
+            QTimer::singleShot(m_reportDelay, Qt::PreciseTimer, this, &SimChanger::changeBegun);
     }
+}
+
+void SimChanger::changeBegun()
+{
+    sendEvent(IdModeChanging, QStringLiteral("1"));
+    m_changeTimer.start(scaled(modeChangeSeconds));
 }
 
 void SimChanger::changeDone()

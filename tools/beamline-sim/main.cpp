@@ -27,6 +27,7 @@ struct Options
     int failHolder = 0;
     int remoteError = 0;
     QMap<QString, int> drops;
+    QMap<QString, int> reportDelays;
 };
 
 bool readCount(const QString &text, int &n)
@@ -44,6 +45,18 @@ bool readDrop(const QString &text, QMap<QString, int> &drops)
     if (colon < 1 || !readCount(text.mid(colon + 1), n) || n == 0)
         return false;
     drops[text.left(colon)] = n;
+    return true;
+}
+
+// "NODE:MS", MS -1 for never.
+bool readDelay(const QString &text, QMap<QString, int> &delays)
+{
+    const int colon = int(text.lastIndexOf(QLatin1Char(':')));
+    bool ok = false;
+    const int ms = text.mid(colon + 1).toInt(&ok);
+    if (colon < 1 || !ok || ms < -1)
+        return false;
+    delays[text.left(colon)] = ms;
     return true;
 }
 
@@ -77,9 +90,14 @@ bool parseOptions(const QCoreApplication &app, Options &o)
         "0");
     const QCommandLineOption dropOpt(
         "drop", "NODE closes its connection after its Nth command (repeatable).", "NODE:N");
+    const QCommandLineOption reportDelayOpt(
+        "report-delay",
+        "The changer NODE says that a change began MS ms after \"ModeChange\" (-1: never; "
+        "repeatable).",
+        "NODE:MS");
     parser.addOptions({hostOpt, portOpt, keysOpt, targetOpt, opticsOpt, gasOpt, noOpticsOpt,
                        noGasOpt, scaleOpt, transcriptOpt, failStartOpt, failHolderOpt,
-                       remoteErrorOpt, dropOpt});
+                       remoteErrorOpt, dropOpt, reportDelayOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -114,6 +132,13 @@ bool parseOptions(const QCoreApplication &app, Options &o)
         }
     }
 
+    for (const QString &d : parser.values(reportDelayOpt)) {
+        if (!readDelay(d, o.reportDelays)) {
+            err << "invalid --report-delay " << d << " (NODE:MS, MS from -1)" << Qt::endl;
+            return false;
+        }
+    }
+
     return true;
 }
 
@@ -140,8 +165,11 @@ int main(int argc, char **argv)
     target->setRemoteError(o.remoteError);
     QList<SimUnit *> units {target};
     for (const QString &changer : {o.optics, o.gas}) {
-        if (!changer.isEmpty())
-            units << new SimChanger(changer, o.timeScale, &app);
+        if (changer.isEmpty())
+            continue;
+        auto *unit = new SimChanger(changer, o.timeScale, &app);
+        unit->setReportDelay(o.reportDelays.value(changer));
+        units << unit;
     }
 
     QTextStream out(stdout);
