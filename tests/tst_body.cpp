@@ -9,6 +9,8 @@
 #include "ui/Body.h"
 #include "ui/LayoutFrame.h"
 #include "ui/LogArea.h"
+#include "ui/Prompt.h"
+#include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "ui/TargetCtrl.h"
 #include "TestHarness.h"
@@ -60,6 +62,8 @@ private:
     QByteArray autosaved() const;
     bool logIn() { return m_fake.logIn(m_body->client()); }
     void makeReady(bool optics = true, bool gas = true);
+    // Every mode change is then the operator's.
+    void makeReadyWithoutChangers();
     QStringList logLines() const;
     ScheduleEdit *addLine(const QString &id);
     void fill(ScheduleEdit *line);
@@ -97,6 +101,8 @@ private slots:
     void measuredLineTeachesThePlan();
     void resumeChoice_data();
     void resumeChoice();
+    void stopWithdrawsPrompts();
+    void resumeFollowsTheStoppedLine();
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
     void unwritableAutosaveSaidOnce();
@@ -148,6 +154,13 @@ void TstBody::makeReady(bool optics, bool gas)
         events << "gasChanger>Pomrix _Connected";
     m_fake.feed(events);
     QVERIFY(m_body->engine()->targetCtrl()->targetReady());
+}
+
+void TstBody::makeReadyWithoutChangers()
+{
+    makeReady(false, false);
+    m_body->opticsChanger()->manageAll = false;
+    m_body->gasChanger()->manageAll = false;
 }
 
 QStringList TstBody::logLines() const
@@ -835,6 +848,61 @@ void TstBody::resumeChoice()
     QCOMPARE(started.count(), 1);
     QCOMPARE(int(started.at(0).at(0).value<Exec::ResumeMode>()), mode);
     QVERIFY(logLines().contains("Checking Conditionf on Resume Measurement"));
+}
+
+// Without changers the first line waits for two prompts; a Stop takes them
+// away, and the resumed run asks once more: one OK each lets it go on.
+void TstBody::stopWithdrawsPrompts()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReadyWithoutChangers();
+    fill(addLine("S1"));
+    Prompter *prompter = m_body->prompts();
+    m_body->Go->click();
+    WAIT_COMPARE(prompter->prompts().size(), 2);
+    m_body->Stop->click();
+    QCOMPARE(prompter->prompts().size(), 0);
+    QVERIFY(prompter->isHidden());
+
+    m_body->ResumeFromHere->setChecked(true);
+    m_body->Resume->click();
+    WAIT_COMPARE(prompter->prompts().size(), 2);
+    for (Prompt *prompt : prompter->prompts())
+        prompt->PromptOk->click();
+    Exec *exec = m_body->engine();
+    // On to the moves, which wait for a program that never answers.
+    WAIT_VERIFY(exec->targetCtrl()->mainThMoving());
+    QVERIFY(!exec->gasCtrl()->modeChanging() && !exec->opticsCtrl()->modeChanging());
+    m_body->Stop->click();
+}
+
+// Two lines inserted above the line a run stopped at: This(here) resumes
+// that line, under its new number.
+void TstBody::resumeFollowsTheStoppedLine()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReadyWithoutChangers();
+    ScheduleEdit *first = addLine("S1");
+    fill(first);
+    first->Exec->setChecked(false);
+    ScheduleEdit *stoppedAt = addLine("S2");
+    fill(stoppedAt);
+    m_body->Go->click();
+    QCOMPARE(m_body->CurrentNo->text(), QString("2"));
+    m_body->Stop->click();
+
+    apply("copy 1");
+    apply("copy 1");
+    apply("up 1");
+    apply("up 1");
+    QCOMPARE(m_body->schedule().indexOf(stoppedAt), 3);
+    m_body->ResumeFromHere->setChecked(true);
+    m_body->Resume->click();
+    QCOMPARE(m_body->CurrentNo->text(), QString("4"));
+    QCOMPARE(stoppedAt->styleSheet(), runningLine);
+    m_body->Stop->click();
 }
 
 namespace {
