@@ -20,6 +20,33 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>前回のセッション中に自動保存されたスケジュールが、今読み込まれているものと異なります。
 自動保存されたスケジュールを復元しますか? (読み込まれている行はカットバッファに移ります。)</translation>
     </message>
+    <message>
+        <source>-autostart-timeout takes whole seconds from 0 to %1, not &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-autostart-timeout takes whole seconds from 0 to %1; none was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: orvidian [options]
+  -c FILE, -config FILE   configuration file (default config.cfg)
+  -e                      English interface
+  -root DIR               root directory of the schedule files
+  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)
+  -autostart              press Start once the message server, the measurement
+                          program and the mode changers that manage all are ready
+  -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;
+                          0 gives up unless they are ready at the first check)
+  -restore                restore the schedule saved automatically during the last
+                          session without asking (with -autostart it is restored
+                          only when this is given; the run then resumes This(here))
+  -exit-when-done         end the program when the run finishes: status 0 when it
+                          ended well, 1 when it did not, 2 when it never started
+  -h, -help               show this text
+</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Body</name>

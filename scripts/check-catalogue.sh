@@ -26,7 +26,8 @@ CATALOGUE=resources/Orvidian_ja_JP.ts
 SOURCES="app net xray schedule exec ui forms"
 
 # Texts that stay English in both languages, one "Context: source" a line;
-# "\n" stands for a line break.
+# "\n" stands for a line break. The command line's texts are printed before
+# any translation is installed.
 ENGLISH=$(
     cat <<'EOF'
 Body: Orvidian
@@ -68,6 +69,9 @@ Varlo: localhost
 Varlo: 6057
 Varlo: Connect
 Varlo: Disconnected
+AutoRun: -autostart-timeout takes whole seconds from 0 to %1, not "%2".
+AutoRun: -autostart-timeout takes whole seconds from 0 to %1; none was given.
+AutoRun: Usage: orvidian [options]\n  -c FILE, -config FILE   configuration file (default config.cfg)\n  -e                      English interface\n  -root DIR               root directory of the schedule files\n  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)\n  -autostart              press Start once the message server, the measurement\n                          program and the mode changers that manage all are ready\n  -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;\n                          0 gives up unless they are ready at the first check)\n  -restore                restore the schedule saved automatically during the last\n                          session without asking (with -autostart it is restored\n                          only when this is given; the run then resumes This(here))\n  -exit-when-done         end the program when the run finishes: status 0 when it\n                          ended well, 1 when it did not, 2 when it never started\n  -h, -help               show this text\n
 EOF
 )
 

@@ -25,6 +25,10 @@ private:
     }
     QString writeConfig(const QString &extra);
     int runApp(const QStringList &args);
+    // The same with standard output and standard error apart, and without
+    // a display unless display.
+    int runAppApart(const QStringList &args, bool display = true);
+    int finishApp(const QStringList &args);
     QStringList commands() const;
 
 private slots:
@@ -32,10 +36,13 @@ private slots:
     void init();
     void cleanup();
 
+    void helpText_data();
     void helpText();
     void demoRunsToTheEnd();
     void failedStartEndsTheRun();
     void autostartGivesUp();
+    void badTimeoutRefused_data();
+    void badTimeoutRefused();
 };
 
 void TstBodyProcess::initTestCase()
@@ -73,6 +80,24 @@ QString TstBodyProcess::writeConfig(const QString &extra)
 int TstBodyProcess::runApp(const QStringList &args)
 {
     prepareProgram(m_app, m_dir.path());
+    return finishApp(args);
+}
+
+int TstBodyProcess::runAppApart(const QStringList &args, bool display)
+{
+    prepareProgram(m_app, m_dir.path());
+    m_app.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!display) {
+        QProcessEnvironment env = m_app.processEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        m_app.setProcessEnvironment(env);
+    }
+    return finishApp(args);
+}
+
+int TstBodyProcess::finishApp(const QStringList &args)
+{
     m_app.start(ORVIDIAN_PATH, args);
     if (!m_app.waitForFinished(60000) || m_app.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -94,13 +119,28 @@ QStringList TstBodyProcess::commands() const
     return result;
 }
 
+void TstBodyProcess::helpText_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("display");
+
+    QTest::newRow("-h") << "-h" << true;
+    QTest::newRow("-help") << "-help" << true;
+    // Nothing of the application is built for the help.
+    QTest::newRow("-h without a display") << "-h" << false;
+}
+
 void TstBodyProcess::helpText()
 {
-    QCOMPARE(runApp({"-h"}), 0);
-    const QString out = QString::fromLocal8Bit(m_app.readAll());
-    for (const char *option :
+    QFETCH(QString, option);
+    QFETCH(bool, display);
+
+    QCOMPARE(runAppApart({option}, display), 0);
+    const QString out = QString::fromLocal8Bit(m_app.readAllStandardOutput());
+    for (const char *o :
          {"-schedule", "-autostart", "-autostart-timeout", "-exit-when-done", "-help"})
-        QVERIFY2(out.contains(option), option);
+        QVERIFY2(out.contains(o), o);
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardError()), QString());
 }
 
 void TstBodyProcess::demoRunsToTheEnd()
@@ -162,6 +202,38 @@ void TstBodyProcess::autostartGivesUp()
              2);
     const QString out = QString::fromLocal8Bit(m_app.readAll());
     QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
+}
+
+void TstBodyProcess::badTimeoutRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("said");
+
+    const QString range = "-autostart-timeout takes whole seconds from 0 to 86400";
+    QTest::newRow("more than a day") << QStringList({"-autostart-timeout", "86401"}) << range;
+    // Would overflow the milliseconds of the wait and wait for ever.
+    QTest::newRow("overflowing") << QStringList({"-autostart-timeout", "2147484"}) << range;
+    QTest::newRow("negative") << QStringList({"-autostart-timeout", "-1"}) << range;
+    QTest::newRow("not a number") << QStringList({"-autostart-timeout", "soon"})
+                                  << range + ", not \"soon\".";
+    QTest::newRow("a fraction") << QStringList({"-autostart-timeout", "1.5"}) << range;
+    QTest::newRow("missing") << QStringList("-autostart-timeout") << range + "; none was given.";
+    QTest::newRow("followed by an option")
+        << QStringList({"-autostart-timeout", "-exit-when-done"}) << range;
+}
+
+// Refused before anything is built: no display needed, nothing started.
+void TstBodyProcess::badTimeoutRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+
+    QCOMPARE(
+        runAppApart(QStringList({"-schedule", "examples/demo.csv", "-autostart"}) + args, false),
+        2);
+    const QString err = QString::fromLocal8Bit(m_app.readAllStandardError());
+    QVERIFY2(err.contains(said), qPrintable(err));
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardOutput()), QString());
 }
 
 QTEST_MAIN(TstBodyProcess)

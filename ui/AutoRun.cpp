@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "exec/Exec.h"
 #include "net/ConnectStat.h"
+#include "net/PrintableText.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -17,6 +18,39 @@
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+constexpr int defaultTimeout = 60;
+// A day: a longer wait is a typing error, not a plan.
+constexpr int longestTimeout = 86400;
+
+// The seconds of -autostart-timeout, a whole number from 0 to a day.
+bool readTimeout(int *seconds, QString *why)
+{
+    *seconds = defaultTimeout;
+    if (!config.hasArg(QStringLiteral("-autostart-timeout")))
+        return true;
+    const QString text = config.argValue(QStringLiteral("-autostart-timeout"));
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok || n < 0 || n > longestTimeout) {
+        if (why && text.isEmpty())
+            *why = AutoRun::tr("-autostart-timeout takes whole seconds from 0 to %1; none "
+                               "was given.")
+                       .arg(longestTimeout);
+        else if (why)
+            *why = AutoRun::tr("-autostart-timeout takes whole seconds from 0 to %1, not "
+                               "\"%2\".")
+                       .arg(longestTimeout)
+                       .arg(printable(text));
+        return false;
+    }
+    *seconds = n;
+    return true;
+}
+
+} // namespace
 
 AutoRun::AutoRun(Body *body, QObject *parent)
     : QObject(parent)
@@ -50,12 +84,11 @@ AutoRun::AutoRun(Body *body, QObject *parent)
         return;
     }
 
-    bool ok = false;
-    const int seconds
-        = config.argValue(QStringLiteral("-autostart-timeout"), QStringLiteral("60")).toInt(&ok);
+    // The command line was checked at start-up; a bad value here is the default.
+    readTimeout(&m_timeoutSeconds, nullptr);
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
-    m_timeout->setInterval(std::max(0, ok ? seconds : 60) * 1000);
+    m_timeout->setInterval(m_timeoutSeconds * 1000);
     connect(m_timeout, &QTimer::timeout, this, &AutoRun::giveUp);
 
     // Readiness changes arrive while the proxies are still handling them.
@@ -65,6 +98,8 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     connect(body->opticsChanger(), &SUMChanger::sigMChangerReady, this, later);
     connect(body->gasChanger(), &SUMChanger::sigMChangerReady, this, later);
     m_waiting = true;
+    // Posted events run before a timer fires, even one of 0 s: a timeout of 0
+    // is one check.
     m_timeout->start();
     later();
 }
@@ -87,9 +122,10 @@ void AutoRun::offerAutosave(const QByteArray &saved, bool ask)
         m_body->restoreAutosave();
 }
 
+// Printed before the translation can be installed: stays English.
 QString AutoRun::usage()
 {
-    return QStringLiteral(
+    return tr(
         "Usage: orvidian [options]\n"
         "  -c FILE, -config FILE   configuration file (default config.cfg)\n"
         "  -e                      English interface\n"
@@ -97,13 +133,20 @@ QString AutoRun::usage()
         "  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)\n"
         "  -autostart              press Start once the message server, the measurement\n"
         "                          program and the mode changers that manage all are ready\n"
-        "  -autostart-timeout S    wait at most S seconds for that (default 60)\n"
+        "  -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;\n"
+        "                          0 gives up unless they are ready at the first check)\n"
         "  -restore                restore the schedule saved automatically during the last\n"
         "                          session without asking (with -autostart it is restored\n"
         "                          only when this is given; the run then resumes This(here))\n"
         "  -exit-when-done         end the program when the run finishes: status 0 when it\n"
         "                          ended well, 1 when it did not, 2 when it never started\n"
         "  -h, -help               show this text\n");
+}
+
+bool AutoRun::checkArgs(QString *why)
+{
+    int seconds = 0;
+    return readTimeout(&seconds, why);
 }
 
 int AutoRun::exitStatus(int eventLoopResult) const
@@ -154,9 +197,7 @@ void AutoRun::giveUp()
         return;
     m_waiting = false;
     end(NotStarted,
-        QStringLiteral("Autostart: gave up after %1 s: %2.")
-            .arg(m_timeout->interval() / 1000)
-            .arg(missing()));
+        QStringLiteral("Autostart: gave up after %1 s: %2.").arg(m_timeoutSeconds).arg(missing()));
 }
 
 void AutoRun::runFinished(bool ok)

@@ -21,6 +21,9 @@ public:
     explicit AutoRun(Body *body, QObject *parent = nullptr);
 
     static QString usage();
+    // The options as the command line gave them, before anything is built;
+    // false, with why, when one cannot be used.
+    static bool checkArgs(QString *why);
     // What the program returns: the run's status once it decided one.
     int exitStatus(int eventLoopResult) const;
 
@@ -37,6 +40,7 @@ private:
 
     Body *m_body = nullptr;
     QTimer *m_timeout = nullptr;
+    int m_timeoutSeconds = 0;
     bool m_waiting = false;
     bool m_exitWhenDone = false;
     int m_status = -1;
