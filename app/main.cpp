@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QString refused;
     if (!AutoRun::checkArgs(&refused)) {
         std::fprintf(stderr, "orvidian: %s\n", refused.toLocal8Bit().constData());
-        return AutoRun::NotStarted;
+        return RunSummary::NotStarted;
     }
 
     QApplication app(argc, argv);

@@ -29,6 +29,10 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Nothing to measure: the schedule has no checked line from where the run begins.</source>
+        <translation>測定するものがありません: 実行の開始位置から後に、チェックされた行がありません。</translation>
+    </message>
+    <message>
         <source>Usage: orvidian [options]
   -c FILE, -config FILE   configuration file (default config.cfg)
   -e                      English interface
@@ -41,8 +45,16 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
   -restore                restore the schedule saved automatically during the last
                           session without asking (with -autostart it is restored
                           only when this is given; the run then resumes This(here))
-  -exit-when-done         end the program when the run finishes: status 0 when it
-                          ended well, 1 when it did not, 2 when it never started
+  -exit-when-done         end the program when the run finishes, with one summary
+                          line on standard output and the exit status:
+                            0  every checked line measured
+                            1  ended early by a fault (a program or the server went
+                               away, an error stopped the run)
+                            2  not started (autostart timed out, start checks failed,
+                               schedule unreadable, bad command line)
+                            3  reached its end, but some lines were not measured
+                               (start or holder errors skipped; nothing to measure)
+                            4  stopped by the operator
   -h, -help               show this text
 </source>
         <translation type="unfinished"></translation>
@@ -598,6 +610,49 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>Can&apos;t write the run history [%1]</source>
         <translation>実行履歴 [%1] に書き込めません</translation>
+    </message>
+</context>
+<context>
+    <name>RunSummary</name>
+    <message>
+        <source>run ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run ended by a fault</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run stopped by the operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run not started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 lines measured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; line %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; 1 line not begun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; %1 lines not begun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; nothing to measure</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -56,9 +56,11 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     : QObject(parent)
     , m_body(body)
 {
+    m_summary = new RunSummary(
+        body->engine(), [body] { return body->schedule(); }, this);
     m_exitWhenDone = config.hasArg(QStringLiteral("-exit-when-done"));
     if (m_exitWhenDone)
-        connect(body->engine(), &Exec::finished, this, &AutoRun::runFinished);
+        connect(m_summary, &RunSummary::ended, this, &AutoRun::runFinished);
 
     // What the last session left must be read before anything overwrites it.
     body->setAutosave(false);
@@ -78,9 +80,16 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     if (!autostart)
         return;
     if (!loaded) {
-        end(NotStarted,
-            QStringLiteral("Autostart: the schedule file could not be read; "
-                           "the run is not started."));
+        endUnrun(RunSummary::NotStarted, 0,
+                 QStringLiteral("Autostart: the schedule file could not be read; "
+                                "the run is not started."));
+        return;
+    }
+    // Known now: waiting for the beamline would change nothing.
+    if (linesToMeasure() == 0) {
+        endUnrun(RunSummary::NotAllMeasured, 0,
+                 tr("Nothing to measure: the schedule has no checked line from where the run "
+                    "begins."));
         return;
     }
 
@@ -138,8 +147,16 @@ QString AutoRun::usage()
         "  -restore                restore the schedule saved automatically during the last\n"
         "                          session without asking (with -autostart it is restored\n"
         "                          only when this is given; the run then resumes This(here))\n"
-        "  -exit-when-done         end the program when the run finishes: status 0 when it\n"
-        "                          ended well, 1 when it did not, 2 when it never started\n"
+        "  -exit-when-done         end the program when the run finishes, with one summary\n"
+        "                          line on standard output and the exit status:\n"
+        "                            0  every checked line measured\n"
+        "                            1  ended early by a fault (a program or the server went\n"
+        "                               away, an error stopped the run)\n"
+        "                            2  not started (autostart timed out, start checks failed,\n"
+        "                               schedule unreadable, bad command line)\n"
+        "                            3  reached its end, but some lines were not measured\n"
+        "                               (start or holder errors skipped; nothing to measure)\n"
+        "                            4  stopped by the operator\n"
         "  -h, -help               show this text\n");
 }
 
@@ -152,6 +169,13 @@ bool AutoRun::checkArgs(QString *why)
 int AutoRun::exitStatus(int eventLoopResult) const
 {
     return m_status >= 0 ? m_status : eventLoopResult;
+}
+
+int AutoRun::linesToMeasure() const
+{
+    // A restored run resumes at its line; anything else starts from the top.
+    const int from = m_body->hasResumePoint() ? m_body->engine()->execP() : 0;
+    return RunSummary::checkedLines(m_body->schedule(), from);
 }
 
 QString AutoRun::missing() const
@@ -186,9 +210,9 @@ void AutoRun::tryStart()
     (m_body->hasResumePoint() ? m_body->Resume : m_body->Go)->click();
     disconnect(watch);
     if (!runEnded && !m_body->engine()->isRunning())
-        end(NotStarted,
-            QStringLiteral("Autostart: the start checks failed (see the lines above); "
-                           "the run is not started."));
+        endUnrun(RunSummary::NotStarted, linesToMeasure(),
+                 QStringLiteral("Autostart: the start checks failed (see the lines above); "
+                                "the run is not started."));
 }
 
 void AutoRun::giveUp()
@@ -196,16 +220,23 @@ void AutoRun::giveUp()
     if (!m_waiting)
         return;
     m_waiting = false;
-    end(NotStarted,
+    endUnrun(
+        RunSummary::NotStarted, linesToMeasure(),
         QStringLiteral("Autostart: gave up after %1 s: %2.").arg(m_timeoutSeconds).arg(missing()));
 }
 
-void AutoRun::runFinished(bool ok)
+void AutoRun::runFinished()
 {
-    end(ok ? RunOk : RunFailed);
+    end();
 }
 
-void AutoRun::end(Status status, const QString &reason)
+void AutoRun::endUnrun(RunSummary::Status status, int toMeasure, const QString &reason)
+{
+    m_summary->noRun(status, toMeasure);
+    end(reason);
+}
+
+void AutoRun::end(const QString &reason)
 {
     if (!reason.isEmpty()) {
         emit m_body->log(reason, Qt::red);
@@ -213,7 +244,10 @@ void AutoRun::end(Status status, const QString &reason)
     }
     if (!m_exitWhenDone || m_status >= 0)
         return;
+    const int status = m_summary->status();
     m_status = status;
+    std::fprintf(stdout, "%s\n", qPrintable(m_summary->text()));
+    std::fflush(stdout);
     // The last commands of the run must leave before the connection goes.
     m_body->client()->flush();
     QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
