@@ -12,6 +12,19 @@
 
 int main(int argc, char **argv)
 {
+    // Read before the application is built: the help and a refused option
+    // need no display.
+    config.parseArgs(argc, argv);
+    if (config.hasArg(QStringLiteral("-h")) || config.hasArg(QStringLiteral("-help"))) {
+        std::fputs(AutoRun::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    QString refused;
+    if (!AutoRun::checkArgs(&refused)) {
+        std::fprintf(stderr, "orvidian: %s\n", refused.toLocal8Bit().constData());
+        return RunSummary::NotStarted;
+    }
+
     QApplication app(argc, argv);
     // Names the data directory that holds the autosave.
     QCoreApplication::setApplicationName(QStringLiteral("Orvidian"));
@@ -19,11 +32,6 @@ int main(int argc, char **argv)
     installPrintableMessages();
     QTranslator translator;
 
-    config.parseArgs(argc, argv);
-    if (config.hasArg(QStringLiteral("-h")) || config.hasArg(QStringLiteral("-help"))) {
-        std::fputs(AutoRun::usage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
     config.readFile(configFileName());
     installTranslation(app, translator);
 

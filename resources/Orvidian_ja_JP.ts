@@ -20,6 +20,45 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>前回のセッション中に自動保存されたスケジュールが、今読み込まれているものと異なります。
 自動保存されたスケジュールを復元しますか? (読み込まれている行はカットバッファに移ります。)</translation>
     </message>
+    <message>
+        <source>-autostart-timeout takes whole seconds from 0 to %1, not &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-autostart-timeout takes whole seconds from 0 to %1; none was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to measure: the schedule has no checked line from where the run begins.</source>
+        <translation>測定するものがありません: 実行の開始位置から後に、チェックされた行がありません。</translation>
+    </message>
+    <message>
+        <source>Usage: orvidian [options]
+  -c FILE, -config FILE   configuration file (default config.cfg)
+  -e                      English interface
+  -root DIR               root directory of the schedule files
+  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)
+  -autostart              press Start once the message server, the measurement
+                          program and the mode changers that manage all are ready
+  -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;
+                          0 gives up unless they are ready at the first check)
+  -restore                restore the schedule saved automatically during the last
+                          session without asking (with -autostart it is restored
+                          only when this is given; the run then resumes This(here))
+  -exit-when-done         end the program when the run finishes, with one summary
+                          line on standard output and the exit status:
+                            0  every checked line measured
+                            1  ended early by a fault (a program or the server went
+                               away, an error stopped the run)
+                            2  not started (autostart timed out, start checks failed,
+                               schedule unreadable, bad command line)
+                            3  reached its end, but some lines were not measured
+                               (start or holder errors skipped; nothing to measure)
+                            4  stopped by the operator
+  -h, -help               show this text
+</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Body</name>
@@ -595,6 +634,49 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>Can&apos;t write the run history [%1]</source>
         <translation>実行履歴 [%1] に書き込めません</translation>
+    </message>
+</context>
+<context>
+    <name>RunSummary</name>
+    <message>
+        <source>run ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run ended by a fault</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run stopped by the operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>run not started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 lines measured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; line %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; 1 line not begun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; %1 lines not begun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; nothing to measure</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

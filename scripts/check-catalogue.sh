@@ -26,7 +26,8 @@ CATALOGUE=resources/Orvidian_ja_JP.ts
 SOURCES="app net xray schedule exec ui forms"
 
 # Texts that stay English in both languages, one "Context: source" a line;
-# "\n" stands for a line break.
+# "\n" stands for a line break. The command line's texts are printed before
+# any translation is installed, and scripts read the run's summary line.
 ENGLISH=$(
     cat <<'EOF'
 Body: Orvidian
@@ -68,6 +69,19 @@ Varlo: localhost
 Varlo: 6057
 Varlo: Connect
 Varlo: Disconnected
+AutoRun: -autostart-timeout takes whole seconds from 0 to %1, not "%2".
+AutoRun: -autostart-timeout takes whole seconds from 0 to %1; none was given.
+AutoRun: Usage: orvidian [options]\n  -c FILE, -config FILE   configuration file (default config.cfg)\n  -e                      English interface\n  -root DIR               root directory of the schedule files\n  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)\n  -autostart              press Start once the message server, the measurement\n                          program and the mode changers that manage all are ready\n  -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;\n                          0 gives up unless they are ready at the first check)\n  -restore                restore the schedule saved automatically during the last\n                          session without asking (with -autostart it is restored\n                          only when this is given; the run then resumes This(here))\n  -exit-when-done         end the program when the run finishes, with one summary\n                          line on standard output and the exit status:\n                            0  every checked line measured\n                            1  ended early by a fault (a program or the server went\n                               away, an error stopped the run)\n                            2  not started (autostart timed out, start checks failed,\n                               schedule unreadable, bad command line)\n                            3  reached its end, but some lines were not measured\n                               (start or holder errors skipped; nothing to measure)\n                            4  stopped by the operator\n  -h, -help               show this text\n
+RunSummary:  (%1)
+RunSummary: %1: %2 of %3 lines measured
+RunSummary: ; %1 lines not begun
+RunSummary: ; 1 line not begun
+RunSummary: ; line %1 %2
+RunSummary: ; nothing to measure
+RunSummary: run ended
+RunSummary: run ended by a fault
+RunSummary: run not started
+RunSummary: run stopped by the operator
 EOF
 )
 

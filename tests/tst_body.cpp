@@ -108,6 +108,8 @@ private slots:
     void unwritableAutosaveSaidOnce();
     void restoreAtStart_data();
     void restoreAtStart();
+    void autostartTimeoutZero_data();
+    void autostartTimeoutZero();
 };
 
 void TstBody::initTestCase()
@@ -1050,6 +1052,44 @@ void TstBody::restoreAtStart()
     }
     // Either way the autosave now holds what is shown.
     WAIT_COMPARE(autosaved(), m_body->scheduleText());
+}
+
+void TstBody::autostartTimeoutZero_data()
+{
+    QTest::addColumn<bool>("readyFirst");
+
+    QTest::newRow("ready at the first check") << true;
+    QTest::newRow("ready only later") << false;
+}
+
+// A timeout of 0 is one check: the run starts if everything is there at
+// once, and never once the check has failed.
+void TstBody::autostartTimeoutZero()
+{
+    QFETCH(bool, readyFirst);
+
+    makeBody();
+    if (readyFirst) {
+        QVERIFY(logIn());
+        makeReady();
+    }
+    fill(addLine("S1"));
+    config.parseArgs(QStringList({"-autostart", "-autostart-timeout", "0"}));
+    AutoRun autoRun(m_body);
+    if (readyFirst) {
+        WAIT_VERIFY(m_body->engine()->isRunning());
+        m_body->Stop->click();
+        return;
+    }
+    WAIT_VERIFY(logLines().contains(
+        "Autostart: gave up after 0 s: not logged in to the message server; the measurement "
+        "program Kivrel is not ready; the optics mode changer modeChanger is not ready; the gas "
+        "mode changer gasChanger is not ready."));
+    QVERIFY(logIn());
+    makeReady();
+    // The checks that readiness asks for are posted; let them run.
+    QCoreApplication::processEvents();
+    QVERIFY(!m_body->engine()->isRunning());
 }
 
 QTEST_MAIN(TstBody)

@@ -25,6 +25,10 @@ private:
     }
     QString writeConfig(const QString &extra);
     int runApp(const QStringList &args);
+    // The same with standard output and standard error apart, and without
+    // a display unless display.
+    int runAppApart(const QStringList &args, bool display = true);
+    int finishApp(const QStringList &args);
     QStringList commands() const;
 
 private slots:
@@ -32,10 +36,15 @@ private slots:
     void init();
     void cleanup();
 
+    void helpText_data();
     void helpText();
     void demoRunsToTheEnd();
     void failedStartEndsTheRun();
     void autostartGivesUp();
+    void exitStatuses_data();
+    void exitStatuses();
+    void badTimeoutRefused_data();
+    void badTimeoutRefused();
 };
 
 void TstBodyProcess::initTestCase()
@@ -44,6 +53,12 @@ void TstBodyProcess::initTestCase()
     // history there); the demo schedule names its block file relative to it.
     QVERIFY(m_dir.isValid());
     QVERIFY(Harness::copyDemoSchedule(m_dir.path()));
+    // The header alone, and a line whose holder the start checks refuse.
+    const QByteArray demo = Harness::readFile(m_dir.filePath("examples/demo.csv"));
+    const QByteArray header = demo.left(demo.indexOf('\n') + 1);
+    QVERIFY(Harness::writeFile(m_dir.filePath("empty.csv"), header));
+    QVERIFY(Harness::writeFile(m_dir.filePath("invalid.csv"),
+                               QByteArray(demo).replace("\n4,D004,", "\n0,D004,")));
 }
 
 void TstBodyProcess::init()
@@ -73,6 +88,24 @@ QString TstBodyProcess::writeConfig(const QString &extra)
 int TstBodyProcess::runApp(const QStringList &args)
 {
     prepareProgram(m_app, m_dir.path());
+    return finishApp(args);
+}
+
+int TstBodyProcess::runAppApart(const QStringList &args, bool display)
+{
+    prepareProgram(m_app, m_dir.path());
+    m_app.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!display) {
+        QProcessEnvironment env = m_app.processEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        m_app.setProcessEnvironment(env);
+    }
+    return finishApp(args);
+}
+
+int TstBodyProcess::finishApp(const QStringList &args)
+{
     m_app.start(ORVIDIAN_PATH, args);
     if (!m_app.waitForFinished(60000) || m_app.exitStatus() != QProcess::NormalExit)
         return -1;
@@ -94,13 +127,29 @@ QStringList TstBodyProcess::commands() const
     return result;
 }
 
+void TstBodyProcess::helpText_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("display");
+
+    QTest::newRow("-h") << "-h" << true;
+    QTest::newRow("-help") << "-help" << true;
+    // Nothing of the application is built for the help.
+    QTest::newRow("-h without a display") << "-h" << false;
+}
+
 void TstBodyProcess::helpText()
 {
-    QCOMPARE(runApp({"-h"}), 0);
-    const QString out = QString::fromLocal8Bit(m_app.readAll());
-    for (const char *option :
+    QFETCH(QString, option);
+    QFETCH(bool, display);
+
+    QCOMPARE(runAppApart({option}, display), 0);
+    const QString out = QString::fromLocal8Bit(m_app.readAllStandardOutput());
+    for (const char *o :
          {"-schedule", "-autostart", "-autostart-timeout", "-exit-when-done", "-help"})
-        QVERIFY2(out.contains(option), option);
+        QVERIFY2(out.contains(o), o);
+    QVERIFY2(out.contains("4  stopped by the operator"), qPrintable(out));
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardError()), QString());
 }
 
 void TstBodyProcess::demoRunsToTheEnd()
@@ -158,10 +207,129 @@ void TstBodyProcess::autostartGivesUp()
     const QString cfg = writeConfig(QString());
     m_procs.server().kill();
     m_procs.server().waitForFinished();
-    QCOMPARE(runApp({"-c", cfg, "-e", "-autostart", "-autostart-timeout", "0", "-exit-when-done"}),
+    QCOMPARE(runApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                     "-autostart-timeout", "0", "-exit-when-done"}),
              2);
     const QString out = QString::fromLocal8Bit(m_app.readAll());
     QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
+}
+
+void TstBodyProcess::exitStatuses_data()
+{
+    QTest::addColumn<bool>("beamline"); // the server and the simulator are there
+    QTest::addColumn<QStringList>("faults"); // of the simulator
+    QTest::addColumn<bool>("goOn"); // the run goes on after a start or holder error
+    QTest::addColumn<QString>("schedule");
+    QTest::addColumn<QString>("timeout");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("summary"); // standard output
+    QTest::addColumn<QString>("said"); // the start of the reason on standard error
+
+    const QString demo = "examples/demo.csv";
+    const QString notStarted = "run not started: 0 of 4 lines measured";
+    QTest::newRow("0: every line measured") << true << QStringList() << false << demo << "86400"
+                                            << 0 << "run ended: 4 of 4 lines measured" << QString();
+    QTest::newRow("1: a start error stops the run")
+        << true << QStringList({"--fail-start", "2"}) << false << demo << "60" << 1
+        << "run ended by a fault: 1 of 4 lines measured; line 2 start error (Simulated failure "
+           "of start 2); 2 lines not begun"
+        << QString();
+    // Its command 35 is the start of line 2.
+    QTest::newRow("1: the measurement program goes away")
+        << true << QStringList({"--drop", "Kivrel:35"}) << true << demo << "60" << 1
+        << "run ended by a fault: 1 of 4 lines measured; line 2 program gone (the measurement "
+           "program went away); 2 lines not begun"
+        << QString();
+    QTest::newRow("2: no message server")
+        << false << QStringList() << false << demo << "0" << 2 << notStarted
+        << "Autostart: gave up after 0 s: not logged in to the message server";
+    // Logging in takes longer than one check.
+    QTest::newRow("2: timeout 0, the beamline there")
+        << true << QStringList() << false << demo << "0" << 2 << notStarted
+        << "Autostart: gave up after 0 s: not logged in to the message server";
+    QTest::newRow("2: start checks fail")
+        << true << QStringList() << false << "invalid.csv"
+        << "60" << 2 << notStarted << "Autostart: the start checks failed";
+    QTest::newRow("2: schedule unreadable") << false << QStringList() << false << "missing.csv"
+                                            << "60" << 2 << "run not started: 0 of 0 lines measured"
+                                            << "Autostart: the schedule file could not be read";
+    QTest::newRow("3: a start error skipped")
+        << true << QStringList({"--fail-start", "2"}) << true << demo << "60" << 3
+        << "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)"
+        << QString();
+    QTest::newRow("3: a holder error skipped")
+        << true << QStringList({"--fail-holder", "3"}) << true << demo << "60" << 3
+        << "run ended: 3 of 4 lines measured; line 3 holder error (Sample holder jammed on the "
+           "way to 3)"
+        << QString();
+    // Known before any wait: no beamline needed to say so.
+    QTest::newRow("3: nothing to measure")
+        << false << QStringList() << false << "empty.csv"
+        << "60" << 3 << "run ended: 0 of 0 lines measured; nothing to measure"
+        << "Nothing to measure: the schedule has no checked line";
+}
+
+// How an unattended run ended, as a script sees it: the exit status, one
+// summary line on standard output and the reason, if any, on standard error.
+void TstBodyProcess::exitStatuses()
+{
+    QFETCH(bool, beamline);
+    QFETCH(QStringList, faults);
+    QFETCH(bool, goOn);
+    QFETCH(QString, schedule);
+    QFETCH(QString, timeout);
+    QFETCH(int, status);
+    QFETCH(QString, summary);
+    QFETCH(QString, said);
+
+    QVERIFY(startServer());
+    if (beamline) {
+        QVERIFY(startSim(faults));
+    } else {
+        m_procs.server().kill();
+        m_procs.server().waitForFinished();
+    }
+    const QString cfg
+        = writeConfig(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR %1").arg(goOn ? 1 : 0));
+    const int exitCode = runAppApart({"-c", cfg, "-e", "-schedule", schedule, "-autostart",
+                                      "-autostart-timeout", timeout, "-exit-when-done"});
+    const QString err = QString::fromLocal8Bit(m_app.readAllStandardError());
+    QVERIFY2(exitCode == status, qPrintable(QString::number(exitCode) + '\n' + err));
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardOutput()), summary + '\n');
+    if (!said.isEmpty())
+        QVERIFY2(err.contains(said), qPrintable(err));
+}
+
+void TstBodyProcess::badTimeoutRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("said");
+
+    const QString range = "-autostart-timeout takes whole seconds from 0 to 86400";
+    QTest::newRow("more than a day") << QStringList({"-autostart-timeout", "86401"}) << range;
+    // Would overflow the milliseconds of the wait and wait for ever.
+    QTest::newRow("overflowing") << QStringList({"-autostart-timeout", "2147484"}) << range;
+    QTest::newRow("negative") << QStringList({"-autostart-timeout", "-1"}) << range;
+    QTest::newRow("not a number") << QStringList({"-autostart-timeout", "soon"})
+                                  << range + ", not \"soon\".";
+    QTest::newRow("a fraction") << QStringList({"-autostart-timeout", "1.5"}) << range;
+    QTest::newRow("missing") << QStringList("-autostart-timeout") << range + "; none was given.";
+    QTest::newRow("followed by an option")
+        << QStringList({"-autostart-timeout", "-exit-when-done"}) << range;
+}
+
+// Refused before anything is built: no display needed, nothing started.
+void TstBodyProcess::badTimeoutRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+
+    QCOMPARE(
+        runAppApart(QStringList({"-schedule", "examples/demo.csv", "-autostart"}) + args, false),
+        2);
+    const QString err = QString::fromLocal8Bit(m_app.readAllStandardError());
+    QVERIFY2(err.contains(said), qPrintable(err));
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardOutput()), QString());
 }
 
 QTEST_MAIN(TstBodyProcess)

@@ -2,6 +2,7 @@
 #include "app/MeasDefs.h"
 #include "app/TextUtils.h"
 #include "exec/Exec.h"
+#include "exec/RunSummary.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -179,6 +180,8 @@ private slots:
     void lineTakenOutIsNotRun();
     void resumeFollowsTheLine_data();
     void resumeFollowsTheLine();
+    void runSummary_data();
+    void runSummary();
 };
 
 void TstExec::loadDefs(bool withOptics)
@@ -1491,6 +1494,78 @@ void TstExec::resumeFollowsTheLine()
              QStringList({"executing 3", holder}));
     if (!log.isEmpty())
         QVERIFY2(m_logs.contains("#ff0000 " + log), qPrintable(m_logs.join('\n')));
+}
+
+void TstExec::runSummary_data()
+{
+    QTest::addColumn<QString>("checks"); // a line each: x checked, - not
+    QTest::addColumn<int>("from"); // where a resume from here begins
+    QTest::addColumn<int>("stopAt"); // the operator stops the measurement of this line
+    QTest::addColumn<int>("failAt"); // this line's start fails, the run goes on
+    QTest::addColumn<QString>("reason"); // why it failed, as the program says
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("operator stops the first line")
+        << "xxx" << 0 << 0 << -1 << QString() << int(RunSummary::OperatorStop)
+        << "run stopped by the operator: 0 of 3 lines measured; line 1 stopped; "
+           "2 lines not begun";
+    QTest::newRow("operator stops line 3, unchecked line 2 not counted")
+        << "x-xx" << 0 << 2 << -1 << QString() << int(RunSummary::OperatorStop)
+        << "run stopped by the operator: 1 of 3 lines measured; line 3 stopped; "
+           "1 line not begun";
+    QTest::newRow("resumed at line 2, the line before not counted")
+        << "xxx" << 1 << -1 << -1 << QString() << int(RunSummary::AllMeasured)
+        << "run ended: 2 of 2 lines measured";
+    QTest::newRow("no checked line")
+        << "--" << 0 << -1 << -1 << QString() << int(RunSummary::NotAllMeasured)
+        << "run ended: 0 of 0 lines measured; nothing to measure";
+    // What the program says must not break the line or reach a terminal.
+    QTest::newRow("start error skipped, its reason escaped")
+        << "xx" << 0 << -1 << 0 << "No beam \x1b[2J" << int(RunSummary::NotAllMeasured)
+        << "run ended: 1 of 2 lines measured; line 1 start error (No beam \\x1b[2J)";
+}
+
+// The tally of a run: the checked lines from where it began, how each ended,
+// and from that the status an unattended run ends the program with.
+void TstExec::runSummary()
+{
+    QFETCH(QString, checks);
+    QFETCH(int, from);
+    QFETCH(int, stopAt);
+    QFETCH(int, failAt);
+    QFETCH(QString, reason);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+
+    for (int i = 0; i < checks.size(); i++) {
+        QStringList values = feLine();
+        values[Col::Holder] = QString::number(i + 1);
+        addLine(values)->Exec->setChecked(checks.at(i) == 'x');
+    }
+    RunSummary summary(m_exec, [this] { return lines(); });
+    QSignalSpy ended(&summary, &RunSummary::ended);
+    m_exec->setOnErrExecNext(true);
+    bool measuring = false;
+    connect(m_exec, &Exec::executing, &summary, [&](int idx) {
+        if (idx == stopAt)
+            m_once["Start"] = QStringList("Kivrel>Pomrix _EvStartMeas");
+        if (idx == failAt)
+            m_once["Start"] = QStringList("Kivrel>Pomrix _EvErrStartXAFSMeas " + reason);
+    });
+    connect(m_exec, &Exec::measurementStarted, &summary,
+            [&](int idx) { measuring = idx == stopAt; });
+    if (from > 0)
+        m_exec->setResumePoint(from);
+    startRun(from > 0 ? Exec::FromHere : Exec::FromInit);
+    if (stopAt >= 0) {
+        WAIT_VERIFY(measuring);
+        m_exec->stop(true);
+    }
+    QVERIFY(waitFinished());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(int(summary.status()), status);
+    QCOMPARE(summary.text(), text);
 }
 
 QTEST_MAIN(TstExec)

@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "exec/Exec.h"
 #include "net/ConnectStat.h"
+#include "net/PrintableText.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -18,13 +19,48 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr int defaultTimeout = 60;
+// A day: a longer wait is a typing error, not a plan.
+constexpr int longestTimeout = 86400;
+
+// The seconds of -autostart-timeout, a whole number from 0 to a day.
+bool readTimeout(int *seconds, QString *why)
+{
+    *seconds = defaultTimeout;
+    if (!config.hasArg(QStringLiteral("-autostart-timeout")))
+        return true;
+    const QString text = config.argValue(QStringLiteral("-autostart-timeout"));
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok || n < 0 || n > longestTimeout) {
+        if (why && text.isEmpty())
+            *why = AutoRun::tr("-autostart-timeout takes whole seconds from 0 to %1; none "
+                               "was given.")
+                       .arg(longestTimeout);
+        else if (why)
+            *why = AutoRun::tr("-autostart-timeout takes whole seconds from 0 to %1, not "
+                               "\"%2\".")
+                       .arg(longestTimeout)
+                       .arg(printable(text));
+        return false;
+    }
+    *seconds = n;
+    return true;
+}
+
+} // namespace
+
 AutoRun::AutoRun(Body *body, QObject *parent)
     : QObject(parent)
     , m_body(body)
 {
+    m_summary = new RunSummary(
+        body->engine(), [body] { return body->schedule(); }, this);
     m_exitWhenDone = config.hasArg(QStringLiteral("-exit-when-done"));
     if (m_exitWhenDone)
-        connect(body->engine(), &Exec::finished, this, &AutoRun::runFinished);
+        connect(m_summary, &RunSummary::ended, this, &AutoRun::runFinished);
 
     // What the last session left must be read before anything overwrites it.
     body->setAutosave(false);
@@ -44,18 +80,24 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     if (!autostart)
         return;
     if (!loaded) {
-        end(NotStarted,
-            QStringLiteral("Autostart: the schedule file could not be read; "
-                           "the run is not started."));
+        endUnrun(RunSummary::NotStarted, 0,
+                 QStringLiteral("Autostart: the schedule file could not be read; "
+                                "the run is not started."));
+        return;
+    }
+    // Known now: waiting for the beamline would change nothing.
+    if (linesToMeasure() == 0) {
+        endUnrun(RunSummary::NotAllMeasured, 0,
+                 tr("Nothing to measure: the schedule has no checked line from where the run "
+                    "begins."));
         return;
     }
 
-    bool ok = false;
-    const int seconds
-        = config.argValue(QStringLiteral("-autostart-timeout"), QStringLiteral("60")).toInt(&ok);
+    // The command line was checked at start-up; a bad value here is the default.
+    readTimeout(&m_timeoutSeconds, nullptr);
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
-    m_timeout->setInterval(std::max(0, ok ? seconds : 60) * 1000);
+    m_timeout->setInterval(m_timeoutSeconds * 1000);
     connect(m_timeout, &QTimer::timeout, this, &AutoRun::giveUp);
 
     // Readiness changes arrive while the proxies are still handling them.
@@ -65,6 +107,8 @@ AutoRun::AutoRun(Body *body, QObject *parent)
     connect(body->opticsChanger(), &SUMChanger::sigMChangerReady, this, later);
     connect(body->gasChanger(), &SUMChanger::sigMChangerReady, this, later);
     m_waiting = true;
+    // Posted events run before a timer fires, even one of 0 s: a timeout of 0
+    // is one check.
     m_timeout->start();
     later();
 }
@@ -87,9 +131,10 @@ void AutoRun::offerAutosave(const QByteArray &saved, bool ask)
         m_body->restoreAutosave();
 }
 
+// Printed before the translation can be installed: stays English.
 QString AutoRun::usage()
 {
-    return QStringLiteral(
+    return tr(
         "Usage: orvidian [options]\n"
         "  -c FILE, -config FILE   configuration file (default config.cfg)\n"
         "  -e                      English interface\n"
@@ -97,18 +142,40 @@ QString AutoRun::usage()
         "  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)\n"
         "  -autostart              press Start once the message server, the measurement\n"
         "                          program and the mode changers that manage all are ready\n"
-        "  -autostart-timeout S    wait at most S seconds for that (default 60)\n"
+        "  -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;\n"
+        "                          0 gives up unless they are ready at the first check)\n"
         "  -restore                restore the schedule saved automatically during the last\n"
         "                          session without asking (with -autostart it is restored\n"
         "                          only when this is given; the run then resumes This(here))\n"
-        "  -exit-when-done         end the program when the run finishes: status 0 when it\n"
-        "                          ended well, 1 when it did not, 2 when it never started\n"
+        "  -exit-when-done         end the program when the run finishes, with one summary\n"
+        "                          line on standard output and the exit status:\n"
+        "                            0  every checked line measured\n"
+        "                            1  ended early by a fault (a program or the server went\n"
+        "                               away, an error stopped the run)\n"
+        "                            2  not started (autostart timed out, start checks failed,\n"
+        "                               schedule unreadable, bad command line)\n"
+        "                            3  reached its end, but some lines were not measured\n"
+        "                               (start or holder errors skipped; nothing to measure)\n"
+        "                            4  stopped by the operator\n"
         "  -h, -help               show this text\n");
+}
+
+bool AutoRun::checkArgs(QString *why)
+{
+    int seconds = 0;
+    return readTimeout(&seconds, why);
 }
 
 int AutoRun::exitStatus(int eventLoopResult) const
 {
     return m_status >= 0 ? m_status : eventLoopResult;
+}
+
+int AutoRun::linesToMeasure() const
+{
+    // A restored run resumes at its line; anything else starts from the top.
+    const int from = m_body->hasResumePoint() ? m_body->engine()->execP() : 0;
+    return RunSummary::checkedLines(m_body->schedule(), from);
 }
 
 QString AutoRun::missing() const
@@ -143,9 +210,9 @@ void AutoRun::tryStart()
     (m_body->hasResumePoint() ? m_body->Resume : m_body->Go)->click();
     disconnect(watch);
     if (!runEnded && !m_body->engine()->isRunning())
-        end(NotStarted,
-            QStringLiteral("Autostart: the start checks failed (see the lines above); "
-                           "the run is not started."));
+        endUnrun(RunSummary::NotStarted, linesToMeasure(),
+                 QStringLiteral("Autostart: the start checks failed (see the lines above); "
+                                "the run is not started."));
 }
 
 void AutoRun::giveUp()
@@ -153,18 +220,23 @@ void AutoRun::giveUp()
     if (!m_waiting)
         return;
     m_waiting = false;
-    end(NotStarted,
-        QStringLiteral("Autostart: gave up after %1 s: %2.")
-            .arg(m_timeout->interval() / 1000)
-            .arg(missing()));
+    endUnrun(
+        RunSummary::NotStarted, linesToMeasure(),
+        QStringLiteral("Autostart: gave up after %1 s: %2.").arg(m_timeoutSeconds).arg(missing()));
 }
 
-void AutoRun::runFinished(bool ok)
+void AutoRun::runFinished()
 {
-    end(ok ? RunOk : RunFailed);
+    end();
 }
 
-void AutoRun::end(Status status, const QString &reason)
+void AutoRun::endUnrun(RunSummary::Status status, int toMeasure, const QString &reason)
+{
+    m_summary->noRun(status, toMeasure);
+    end(reason);
+}
+
+void AutoRun::end(const QString &reason)
 {
     if (!reason.isEmpty()) {
         emit m_body->log(reason, Qt::red);
@@ -172,7 +244,10 @@ void AutoRun::end(Status status, const QString &reason)
     }
     if (!m_exitWhenDone || m_status >= 0)
         return;
+    const int status = m_summary->status();
     m_status = status;
+    std::fprintf(stdout, "%s\n", qPrintable(m_summary->text()));
+    std::fflush(stdout);
     // The last commands of the run must leave before the connection goes.
     m_body->client()->flush();
     QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exec/RunSummary.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,34 +11,39 @@ class QTimer;
 // Unattended runs from the command line: loads the schedule given with
 // -schedule, presses Start once everything the run needs is there
 // (-autostart, at most -autostart-timeout seconds) and ends the program
-// with the run (-exit-when-done).
+// with the run (-exit-when-done), its status and summary saying how it ended.
 class AutoRun : public QObject
 {
     Q_OBJECT
 
 public:
-    // Exit statuses of -exit-when-done.
-    enum Status { RunOk = 0, RunFailed = 1, NotStarted = 2 };
-
     explicit AutoRun(Body *body, QObject *parent = nullptr);
 
     static QString usage();
+    // The options as the command line gave them, before anything is built;
+    // false, with why, when one cannot be used.
+    static bool checkArgs(QString *why);
     // What the program returns: the run's status once it decided one.
     int exitStatus(int eventLoopResult) const;
 
 private slots:
     void tryStart();
     void giveUp();
-    void runFinished(bool ok);
+    void runFinished();
 
 private:
     QString missing() const;
     // Offers the autosaved schedule when it is not the one loaded now.
     void offerAutosave(const QByteArray &saved, bool ask);
-    void end(Status status, const QString &reason = QString());
+    // The checked lines a start now would set out to measure.
+    int linesToMeasure() const;
+    void endUnrun(RunSummary::Status status, int toMeasure, const QString &reason);
+    void end(const QString &reason = QString());
 
     Body *m_body = nullptr;
+    RunSummary *m_summary = nullptr;
     QTimer *m_timeout = nullptr;
+    int m_timeoutSeconds = 0;
     bool m_waiting = false;
     bool m_exitWhenDone = false;
     int m_status = -1;
