@@ -160,7 +160,9 @@ RunPlanner::Progress RunPlanner::progress(const QList<LinePlan> &plan, int runni
 
 QString RunPlanner::durationText(double seconds)
 {
-    const qint64 s = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds) : 0;
+    // Whatever measures takes time: never shown as nothing.
+    const qint64 s
+        = std::isfinite(seconds) && seconds > 0 ? std::max<qint64>(1, std::llround(seconds)) : 0;
     return QStringLiteral("%1:%2:%3")
         .arg(s / 3600)
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))

@@ -1046,6 +1046,10 @@ later blocks take the last one).</source>
         <source>record [%1] is out of range</source>
         <translation>レコード [%1] が範囲外です</translation>
     </message>
+    <message>
+        <source>Meas. times must be numbers of seconds above 0 and at most %1 per point (%2).</source>
+        <translation>測定時間は 0 より大きく 1 点あたり %1 秒以下の秒数で指定してください (%2)。</translation>
+    </message>
 </context>
 <context>
     <name>TargetCtrl</name>

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 
 void test(LineChecks::Result &result, LineChecks::Field field, bool bad, LineChecks::Level level,
@@ -12,6 +14,24 @@ void test(LineChecks::Result &result, LineChecks::Field field, bool bad, LineChe
     result.levels[field] = bad ? level : LineChecks::Normal;
     if (bad)
         (level == LineChecks::Error ? result.errs : result.warns) << msg;
+}
+
+// The items of a times text that no measurement could end with.
+QStringList badTimes(const QString &measTimes)
+{
+    QString text = measTimes;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QStringList items = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (items.isEmpty())
+        return {QString()};
+    QStringList bad;
+    for (const QString &item : items) {
+        bool isNumber = false;
+        const double t = item.toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(t) || t <= 0 || t > LineChecks::maxMeasTime)
+            bad << item;
+    }
+    return bad;
 }
 
 } // namespace
@@ -31,6 +51,13 @@ LineChecks::Result LineChecks::check(const Fields &fields, const QList<Block> &b
          QCoreApplication::translate("ScheduleEdit", "Target Edge is not specified."));
     test(result, DataFileName, fields.dataFile.simplified().isEmpty(), Warning,
          QCoreApplication::translate("ScheduleEdit", "Data File Nmae is not specified."));
+    const QStringList bad = badTimes(fields.measTimes);
+    test(result, Times, !bad.isEmpty(), Error,
+         QCoreApplication::translate("ScheduleEdit",
+                                     "Meas. times must be numbers of seconds above 0 and at most "
+                                     "%1 per point (%2).")
+             .arg(maxMeasTime)
+             .arg(bad.join(QStringLiteral(", "))));
 
     for (int i = 0; i < blocks.size(); i++) {
         const Block &block = blocks.at(i);

@@ -13,7 +13,10 @@ class LineChecks
 public:
     enum Level { Normal, Warning, Error };
     // The fields checked by their texts.
-    enum Field { Holder, Sample, Element, Edge, DataFileName, FieldCount };
+    enum Field { Holder, Sample, Element, Edge, DataFileName, Times, FieldCount };
+    // Seconds a point may be measured for at most: a longer time would keep
+    // a measurement from ending in any night.
+    static constexpr double maxMeasTime = 100000;
 
     struct Fields
     {
@@ -22,6 +25,7 @@ public:
         QString element; // symbol the target resolves to, empty when none
         bool edgeKnown = false;
         QString dataFile;
+        QString measTimes; // as typed: numbers separated by commas or spaces
     };
 
     // A block of the operator's: its points, where it starts and ends (eV).

@@ -461,14 +461,15 @@ bool ScheduleEdit::checkValues(int idx)
     const bool known = edgeKnown();
     const QString symbol = targetAtom().name;
     const LineChecks::Result result = LineChecks::check(
-        {HolderNo->text(), SampleId->text(), symbol, known, DataFile->text()}, checkedBlocks());
+        {HolderNo->text(), SampleId->text(), symbol, known, DataFile->text(), MeasTimes->text()},
+        checkedBlocks());
     QWidget *const checked[LineChecks::FieldCount]
-        = {HolderNo, SampleId, TargetElm, TargetCore, DataFile};
+        = {HolderNo, SampleId, TargetElm, TargetCore, DataFile, MeasTimes};
     for (int field = 0; field < LineChecks::FieldCount; field++)
         setLevel(checked[field], result.levels[field]);
     for (QWidget *field : std::initializer_list<QWidget *> {
              Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
-             StdBlockType, BlockDefFile, MeasTimes, BlockCount, BlockUnit})
+             StdBlockType, BlockDefFile, BlockCount, BlockUnit})
         setLevel(field, LineChecks::Normal);
     markBlocks(result);
     errs = result.errs;

@@ -577,7 +577,8 @@ void TstRunPlanner::durationTexts_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("under a second") << 0.4 << "0:00:00";
+    QTest::newRow("under a second: never shown as nothing") << 0.4 << "0:00:01";
+    QTest::newRow("nothing") << 0.0 << "0:00:00";
     QTest::newRow("rounded up to a minute") << 59.5 << "0:01:00";
     QTest::newRow("hours") << 3725.0 << "1:02:05";
     QTest::newRow("beyond a day") << 97200.0 << "27:00:00";

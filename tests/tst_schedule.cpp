@@ -61,6 +61,8 @@ private slots:
     void edgeGuess();
     void holderNumbers_data();
     void holderNumbers();
+    void measTimes_data();
+    void measTimes();
     void logLinesOfIndexedCheck();
     void blockChecks_data();
     void blockChecks();
@@ -629,6 +631,51 @@ void TstSchedule::holderNumbers()
     QCOMPARE(line.Errors->styleSheet().isEmpty(), !error);
     QCOMPARE(line.errBox->text(),
              error ? QStringLiteral("Holder No. must be specified.") : QStringLiteral("No. Erros"));
+}
+
+void TstSchedule::measTimes_data()
+{
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QString>("bad"); // the items named; empty: accepted
+
+    QTest::newRow("below zero") << "-1"
+                                << "-1";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("not a number") << "NaN"
+                                  << "NaN";
+    QTest::newRow("infinite") << "inf"
+                              << "inf";
+    QTest::newRow("too large to end") << "1e308"
+                                      << "1e308";
+    QTest::newRow("letters") << "1, 2, abc"
+                             << "abc";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("just above the bound") << "1, 100001"
+                                          << "100001";
+    QTest::newRow("at the bound") << "1e5" << QString();
+    QTest::newRow("fractions, comma and space") << "0.5,1 2.5" << QString();
+}
+
+// A time a measurement can never end with keeps the line from running.
+void TstSchedule::measTimes()
+{
+    QFETCH(QString, times);
+    QFETCH(QString, bad);
+    ScheduleEdit line;
+    line.HolderNo->setText("1");
+    line.MeasTimes->setText(times);
+    line.checkValues(-1);
+    const bool refused = !bad.isEmpty() || times.isEmpty();
+    QCOMPARE(line.hasErr, refused);
+    const QStringList said = line.errs.filter("Meas. times must be numbers");
+    QCOMPARE(said,
+             refused ? QStringList(QStringLiteral("Meas. times must be numbers of seconds above 0 "
+                                                  "and at most 100000 per point (%1).")
+                                       .arg(bad))
+                     : QStringList());
+    QCOMPARE(line.MeasTimes->styleSheet().contains("255, 175, 175"), refused);
 }
 
 void TstSchedule::logLinesOfIndexedCheck()
