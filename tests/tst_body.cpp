@@ -65,6 +65,7 @@ private:
     void fill(ScheduleEdit *line);
     QStringList names(const QList<ScheduleEdit *> &lines) const;
     void apply(const QString &op);
+    void startRun(const QStringList &ids);
 
 private slots:
     void initTestCase();
@@ -100,6 +101,7 @@ private slots:
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
     void unwritableAutosaveSaidOnce();
+    void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
     void restoreAtStart();
 };
@@ -326,6 +328,15 @@ void TstBody::listOperations()
         QCOMPARE(line->window(), cutWindow);
         QCOMPARE(cutWindow->Layout->itemAtPosition(i, 0)->widget(), line);
     }
+}
+
+// A run of the lines named ids, started with Go against a ready beamline.
+void TstBody::startRun(const QStringList &ids)
+{
+    for (const QString &id : ids)
+        fill(addLine(id));
+    m_body->Go->click();
+    QVERIFY(m_body->engine()->isRunning());
 }
 
 void TstBody::saveAndLoad_data()
@@ -921,6 +932,43 @@ void TstBody::unwritableAutosaveSaidOnce()
         = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv") + "]";
     WAIT_COMPARE(logLines().count(said), 1);
     QCOMPARE(m_body->schedule().size(), 2);
+}
+
+// A directory where the run point file would go.
+void TstBody::unwritableRunPointSaidOnce()
+{
+    const QString autosave = m_home.filePath("runpoint/schedule.csv");
+    const QString point = autosave + ".run";
+    QVERIFY(QDir().mkpath(point));
+    makeBody("AUTOSAVE_FILE " + autosave);
+    QVERIFY(logIn());
+    makeReady();
+    QSignalSpy logged(m_body, qOverload<const QString &, const QColor &>(&Body::log));
+    const auto said = [&logged, &point] {
+        int n = 0;
+        for (const QList<QVariant> &args : std::as_const(logged)) {
+            if (args.at(0).toString() == "Can't write the run point file [" + point + "]") {
+                n++;
+                if (args.at(1).value<QColor>() != QColor(Qt::red))
+                    return -1;
+            }
+        }
+        return n;
+    };
+
+    startRun({"S1", "S2", "S3"});
+    Exec *exec = m_body->engine();
+    exec->oneScheduleFinished();
+    QCOMPARE(said(), 1);
+
+    // Written again once it can be, and said again when it fails anew.
+    QVERIFY(QDir(point).removeRecursively());
+    exec->oneScheduleFinished();
+    QCOMPARE(Harness::readFile(point), QByteArray("2\n"));
+    QVERIFY(QFile::remove(point));
+    QVERIFY(QDir().mkpath(point));
+    m_body->Stop->click();
+    QCOMPARE(said(), 2);
 }
 
 void TstBody::restoreAtStart_data()

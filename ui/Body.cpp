@@ -11,6 +11,7 @@
 #include "net/Varlo.h"
 #include "schedule/Csv.h"
 #include "schedule/PhysicsChecks.h"
+#include "schedule/SaveFile.h"
 #include "schedule/ScheduleEdit.h"
 #include "ui/HistoryWindow.h"
 #include "ui/LayoutFrame.h"
@@ -839,11 +840,14 @@ void Body::saveRunPoint()
 {
     if (!m_autosaveOn)
         return;
-    QSaveFile file(autosavePath() + QStringLiteral(".run"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(QByteArray::number(exec->execP()) + '\n');
-        file.commit();
-    }
+    const QString path = autosavePath() + QStringLiteral(".run");
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text)
+        && file.write(QByteArray::number(exec->execP()) + '\n') >= 0 && commitWhole(file);
+    // Said once when it starts failing, not at every line.
+    if (!ok && !m_runPointFailed)
+        emit log(tr("Can't write the run point file [%1]").arg(path), Qt::red);
+    m_runPointFailed = !ok;
 }
 
 QByteArray Body::scheduleText() const

@@ -169,6 +169,7 @@ private:
     QTimer *m_autosaveTimer = nullptr;
     bool m_autosaveOn = true;
     bool m_autosaveFailed = false;
+    bool m_runPointFailed = false;
     int m_restoredPoint = -1;
     // Run planning: durations, progress, manual steps ahead, and the history.
     QSettings m_settings; // the planner's learned figures
