@@ -62,6 +62,18 @@ bool readsAsOne(const QString &key)
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
+// How many lines the cut buffer keeps; 0 keeps none, so that what is cut or
+// cleared goes at once.
+int cutBufferMaxFromConfig()
+{
+    const int byDefault = 300;
+    bool ok = false;
+    const int n = config.value(QStringLiteral("CUT_BUFFER_MAX_LINES"), QString::number(byDefault))
+                      .trimmed()
+                      .toInt(&ok);
+    return ok && n >= 0 ? n : byDefault;
+}
+
 } // namespace
 
 Body::Body(QWidget *parent)
@@ -92,6 +104,7 @@ Body::Body(QWidget *parent)
     exec->setup(varlo, target, oMChanger, gMChanger);
     connectRunControls();
     connectDisplayOptions();
+    setupCutBuffer();
     setupFileDialog(rootDir);
     connectPrompts();
 
@@ -342,6 +355,7 @@ void Body::copy(ScheduleEdit *line)
         ScheduleEdit *copied = newLine();
         copied->setValues(line->values());
         cutBuffer.append(copied);
+        boundCutBuffer();
     }
     showSs();
 }
@@ -349,8 +363,10 @@ void Body::copy(ScheduleEdit *line)
 void Body::cut(ScheduleEdit *line)
 {
     const int i = ss.indexOf(line);
-    if (i >= 0)
+    if (i >= 0) {
         cutBuffer.append(ss.takeAt(i));
+        boundCutBuffer();
+    }
     showSs();
 }
 
@@ -365,7 +381,52 @@ void Body::clear()
 {
     while (!ss.isEmpty())
         cutBuffer.append(ss.takeLast());
+    boundCutBuffer();
     showSs();
+}
+
+void Body::setupCutBuffer()
+{
+    m_cutBufferMax = cutBufferMaxFromConfig();
+    // Lines the engine held were kept; once it has let them go, the bound
+    // holds for them too. A deleted line leaves its layout by itself.
+    connect(exec, &Exec::executing, this, &Body::boundCutBuffer);
+    connect(exec, &Exec::finished, this, &Body::boundCutBuffer);
+}
+
+// The line the engine is on (or stopped at), and while it runs every line of
+// the list it was given: it walks that list whatever the operator has cut
+// since, reads the line before its own when it begins one, and stops the run
+// when a line of it is gone.
+bool Body::engineHolds(const ScheduleEdit *line) const
+{
+    return line == exec->currentLine() || (exec->isRunning() && m_runLines.contains(line));
+}
+
+void Body::boundCutBuffer()
+{
+    const qsizetype excess = cutBuffer.size() - m_cutBufferMax;
+    if (excess <= 0)
+        return;
+    // Of the oldest, those the engine holds stay until it lets them go.
+    QList<ScheduleEdit *> kept;
+    for (qsizetype i = 0; i < excess; i++) {
+        ScheduleEdit *line = cutBuffer.at(i);
+        if (engineHolds(line))
+            kept << line;
+        else
+            deleteLine(line);
+    }
+    cutBuffer = kept + cutBuffer.mid(excess);
+}
+
+void Body::deleteLine(ScheduleEdit *line)
+{
+    // A new line may get the same address: it must not show this one's end.
+    m_outcomes.remove(line);
+    // Later: the line may be the one whose cut button is being handled.
+    line->hide();
+    line->deleteLater();
 }
 
 namespace {

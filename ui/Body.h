@@ -128,6 +128,12 @@ private:
     void copy(ScheduleEdit *line);
     void cut(ScheduleEdit *line);
     void insertFromCutBuffer(int at);
+    // The cut buffer keeps at most m_cutBufferMax lines: beyond that the
+    // oldest go, except those the engine holds, kept until it lets them go.
+    void setupCutBuffer();
+    bool engineHolds(const ScheduleEdit *line) const;
+    void boundCutBuffer();
+    void deleteLine(ScheduleEdit *line);
     // A line's colour outside of its run: its outcome, or none.
     QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
@@ -149,6 +155,7 @@ private:
     // The window's parts.
     QList<ScheduleEdit *> ss;
     QList<ScheduleEdit *> cutBuffer;
+    int m_cutBufferMax = 0;
     LayoutFrame *cutWindow = nullptr;
     QFileDialog *fileDialog = nullptr;
     Csv *csv = nullptr;
