@@ -396,8 +396,11 @@ void TstBody::boundedCutBuffer()
     QCOMPARE(names(m_body->schedule()), schedule);
     QCOMPARE(names(m_body->cutLines()), buffer);
     QCOMPARE(m_body->cutBufferWindow()->Layout->count(), buffer.size());
-    // What left both lists is gone for good.
-    flushDeletes();
+    // What left both lists is gone, at once, so that a load after it takes
+    // the memory again; with a bound of 0 the line whose own cut is handled
+    // goes once that is done.
+    if (bound == "0")
+        flushDeletes();
     const QList<ScheduleEdit *> kept = m_body->schedule() + m_body->cutLines();
     for (const QPointer<ScheduleEdit> &line : std::as_const(seen))
         QVERIFY(line.isNull() || kept.contains(line));

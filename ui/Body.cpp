@@ -415,18 +415,21 @@ void Body::boundCutBuffer()
         if (engineHolds(line))
             kept << line;
         else
-            deleteLine(line);
+            deleteLine(line, i == cutBuffer.size() - 1);
     }
     cutBuffer = kept + cutBuffer.mid(excess);
 }
 
-void Body::deleteLine(ScheduleEdit *line)
+void Body::deleteLine(ScheduleEdit *line, bool later)
 {
     // A new line may get the same address: it must not show this one's end.
     m_outcomes.remove(line);
-    // Later: the line may be the one whose cut button is being handled.
-    line->hide();
-    line->deleteLater();
+    if (later) {
+        line->hide();
+        line->deleteLater();
+    } else {
+        delete line;
+    }
 }
 
 namespace {

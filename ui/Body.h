@@ -133,7 +133,10 @@ private:
     void setupCutBuffer();
     bool engineHolds(const ScheduleEdit *line) const;
     void boundCutBuffer();
-    void deleteLine(ScheduleEdit *line);
+    // At once, so that a load that follows reuses the memory; later when it
+    // may be the line whose own cut button is being handled (the most recent
+    // line, with a bound of 0).
+    void deleteLine(ScheduleEdit *line, bool later);
     // A line's colour outside of its run: its outcome, or none.
     QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
