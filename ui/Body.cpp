@@ -104,7 +104,6 @@ Body::Body(QWidget *parent)
     exec->setup(varlo, target, oMChanger, gMChanger);
     connectRunControls();
     connectDisplayOptions();
-    setupCutBuffer();
     setupFileDialog(rootDir);
     connectPrompts();
 
@@ -114,6 +113,8 @@ Body::Body(QWidget *parent)
     m_autosaveTimer->setInterval(0);
     connect(m_autosaveTimer, &QTimer::timeout, this, &Body::writeAutosave);
     setupPlanning();
+    // Last: what the engine says reaches everything else before lines go.
+    setupCutBuffer();
 }
 
 void Body::setupPlanning()
