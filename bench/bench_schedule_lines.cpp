@@ -4,6 +4,7 @@
 // nodes it shows, without any of the line's logic).
 
 #include "BenchChild.h"
+#include "ExampleSchedule.h"
 #include "Samples.h"
 
 #include "app/Config.h"
@@ -17,10 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -32,22 +31,6 @@ namespace {
 const QList<int> defaultCounts = {1, 100, 500, 1000};
 
 const QString exampleFile = QStringLiteral("examples/schedule.csv");
-
-// The lines of the example schedule, comments left out.
-QStringList exampleLines()
-{
-    QFile file(exampleFile);
-    QStringList lines;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString text = in.readLine();
-        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#')))
-            lines << text;
-    }
-    return lines;
-}
 
 // The text forms of the example schedule's lines, as the program reads them.
 QList<QStringList> exampleTextForms()
@@ -66,19 +49,6 @@ void settle()
 {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
-}
-
-// A schedule file of n lines, the example's lines over and over.
-QString writeSchedule(const QString &dir, const QStringList &example, int n)
-{
-    const QString path = dir + QStringLiteral("/schedule.csv");
-    QFile file(path);
-    if (example.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QString();
-    QTextStream out(&file);
-    for (int i = 0; i < n; i++)
-        out << example.at(i % example.size()) << '\n';
-    return path;
 }
 
 // As the main window loads a schedule: the file read into lines, the lines
@@ -150,7 +120,7 @@ int child(const QString &mode, int n)
 {
     const QList<QStringList> forms = exampleTextForms();
     const QTemporaryDir dir;
-    const QString path = writeSchedule(dir.path(), exampleLines(), n);
+    const QString path = writeExampleSchedule(dir.path(), n);
     if (forms.isEmpty() || path.isEmpty())
         return 1;
     QScrollArea area;

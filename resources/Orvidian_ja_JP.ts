@@ -198,6 +198,10 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <source>Some invalid values are in the Schedule.</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
     </message>
+    <message>
+        <source>Can&apos;t write the run point file [%1]</source>
+        <translation>再開位置ファイル [%1] に書き込めません</translation>
+    </message>
 </context>
 <context>
     <name>ConnectStat</name>

@@ -4,7 +4,7 @@
 # max, and the ratio to a baseline it measures in the same run. The benchmarks
 # are not part of the tests; docs/benchmarks.md keeps the latest figures.
 #
-# Usage: scripts/bench.sh [lines] [startup] [messages] [run] [-- OPTIONS]
+# Usage: scripts/bench.sh [lines] [loads] [startup] [messages] [run] [-- OPTIONS]
 #   With no name, all of them. OPTIONS go to every benchmark run, for example
 #   "-- --runs 7"; "lines" also takes "--lines 1,100,500".
 set -e
@@ -18,11 +18,12 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     shift
 done
 [ "$1" = "--" ] && shift
-[ -n "$names" ] || names="lines startup messages run"
+[ -n "$names" ] || names="lines loads startup messages run"
 
 program() {
     case "$1" in
     lines) echo bench_schedule_lines ;;
+    loads) echo bench_schedule_loads ;;
     startup) echo bench_startup ;;
     messages) echo bench_message_path ;;
     run) echo bench_run_overhead ;;

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +70,7 @@ private:
     void fill(ScheduleEdit *line);
     QStringList names(const QList<ScheduleEdit *> &lines) const;
     void apply(const QString &op);
+    void startRun(const QStringList &ids);
 
 private slots:
     void initTestCase();
@@ -80,6 +82,12 @@ private slots:
     void oneLogWindowForBothBoxes();
     void listOperations_data();
     void listOperations();
+    void boundedCutBuffer_data();
+    void boundedCutBuffer();
+    void cutBufferBoundSetting_data();
+    void cutBufferBoundSetting();
+    void engineLineKeptWhileCurrent();
+    void runLinesKeptWhileRunning();
     void saveAndLoad_data();
     void saveAndLoad();
     void unreadableAndUnwritableFiles();
@@ -106,6 +114,7 @@ private slots:
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
     void unwritableAutosaveSaidOnce();
+    void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
     void restoreAtStart();
     void autostartTimeoutZero_data();
@@ -341,6 +350,163 @@ void TstBody::listOperations()
         QCOMPARE(line->window(), cutWindow);
         QCOMPARE(cutWindow->Layout->itemAtPosition(i, 0)->widget(), line);
     }
+}
+
+namespace {
+
+// Deletes what was left to be deleted later.
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+void TstBody::boundedCutBuffer_data()
+{
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<QStringList>("schedule");
+    QTest::addColumn<QStringList>("buffer"); // oldest first
+
+    const QStringList abc {"bottom A", "bottom B", "bottom C"};
+    const QStringList abcde = abc + QStringList {"bottom D", "bottom E"};
+    QTest::newRow("up to the bound nothing goes")
+        << "3" << abc + QStringList {"clear"} << QStringList() << QStringList {"C", "B", "A"};
+    // A clear pushes the last line first: the end of the old schedule goes.
+    QTest::newRow("clear beyond the bound")
+        << "3" << abcde + QStringList {"clear"} << QStringList() << QStringList {"C", "B", "A"};
+    QTest::newRow("clear beyond the bound, back three times")
+        << "3" << abcde + QStringList {"clear", "back", "back", "back"}
+        << QStringList {"A", "B", "C"} << QStringList();
+    QTest::newRow("a line cut before a clear goes first")
+        << "3" << abc + QStringList {"bottom D", "cut 1", "clear"} << QStringList()
+        << QStringList {"D", "C", "B"};
+    QTest::newRow("cuts beyond the bound") << "2" << abc + QStringList {"cut 1", "cut 1", "cut 1"}
+                                           << QStringList() << QStringList {"B", "C"};
+    QTest::newRow("copies beyond the bound")
+        << "1" << QStringList {"bottom A", "bottom B", "copy 1", "copy 2", "back"}
+        << QStringList {"A", "B", "B"} << QStringList();
+    QTest::newRow("0 keeps none") << "0" << abc + QStringList {"cut 2", "clear", "back"}
+                                  << QStringList() << QStringList();
+}
+
+// Beyond its bound the cut buffer deletes its oldest lines; the stack order
+// of what it keeps is as without a bound.
+void TstBody::boundedCutBuffer()
+{
+    QFETCH(QString, bound);
+    QFETCH(QStringList, ops);
+    QFETCH(QStringList, schedule);
+    QFETCH(QStringList, buffer);
+
+    makeBody("CUT_BUFFER_MAX_LINES " + bound, false);
+    QList<QPointer<ScheduleEdit>> seen;
+    for (const QString &op : ops) {
+        apply(op);
+        for (ScheduleEdit *line : m_body->schedule() + m_body->cutLines())
+            seen << line;
+    }
+
+    QCOMPARE(names(m_body->schedule()), schedule);
+    QCOMPARE(names(m_body->cutLines()), buffer);
+    QCOMPARE(m_body->cutBufferWindow()->Layout->count(), buffer.size());
+    // What left both lists is gone, at once, so that a load after it takes
+    // the memory again; with a bound of 0 the line whose own cut is handled
+    // goes once that is done.
+    if (bound == "0")
+        flushDeletes();
+    const QList<ScheduleEdit *> kept = m_body->schedule() + m_body->cutLines();
+    for (const QPointer<ScheduleEdit> &line : std::as_const(seen))
+        QVERIFY(line.isNull() || kept.contains(line));
+}
+
+void TstBody::cutBufferBoundSetting_data()
+{
+    QTest::addColumn<QString>("setting"); // empty: not set
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("not set") << "" << 301 << 300;
+    QTest::newRow("a whole number") << "4" << 6 << 4;
+    QTest::newRow("negative") << "-1" << 301 << 300;
+    QTest::newRow("a fraction") << "2.5" << 301 << 300;
+}
+
+// What the cut buffer keeps of lines copies of a line.
+void TstBody::cutBufferBoundSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, lines);
+    QFETCH(int, kept);
+
+    makeBody(setting.isEmpty() ? QString() : "CUT_BUFFER_MAX_LINES " + setting, false);
+    addLine("A");
+    for (int i = 0; i < lines; i++)
+        apply("copy 1");
+    QCOMPARE(m_body->cutLines().size(), kept);
+}
+
+// A run of the lines named ids, started with Go against a ready beamline.
+void TstBody::startRun(const QStringList &ids)
+{
+    for (const QString &id : ids)
+        fill(addLine(id));
+    m_body->Go->click();
+    QVERIFY(m_body->engine()->isRunning());
+}
+
+// The engine stays on the line it stopped at, even when the operator has
+// cut it: that line is not deleted until another run begins elsewhere.
+void TstBody::engineLineKeptWhileCurrent()
+{
+    makeBody("CUT_BUFFER_MAX_LINES 1");
+    QVERIFY(logIn());
+    makeReady();
+    startRun({"S1", "S2"});
+    m_body->Stop->click();
+    QPointer<ScheduleEdit> s1 = m_body->schedule().first();
+    QCOMPARE(m_body->engine()->currentLine(), s1.data());
+
+    apply("cut 1");
+    apply("cut 1");
+    addLine("X");
+    apply("cut 1");
+    flushDeletes();
+    QVERIFY(s1);
+    QCOMPARE(names(m_body->cutLines()), QStringList({"S1", "X"}));
+
+    startRun({"N1"});
+    flushDeletes();
+    QVERIFY(!s1);
+    QCOMPARE(names(m_body->cutLines()), QStringList("X"));
+    QCOMPARE(m_body->cutBufferWindow()->Layout->count(), 1);
+    m_body->Stop->click();
+}
+
+// A run walks the list it was given, also the lines cut or cleared since:
+// none of them is deleted before the run ends.
+void TstBody::runLinesKeptWhileRunning()
+{
+    makeBody("CUT_BUFFER_MAX_LINES 1");
+    QVERIFY(logIn());
+    makeReady();
+    startRun({"S1", "S2", "S3"});
+    m_body->Clear->click();
+    addLine("X");
+    apply("cut 1");
+    flushDeletes();
+    QCOMPARE(names(m_body->cutLines()), QStringList({"S3", "S2", "S1", "X"}));
+
+    // The engine goes on to the next line as if nothing had been cut.
+    Exec *exec = m_body->engine();
+    exec->oneScheduleFinished();
+    QVERIFY(exec->isRunning());
+    QCOMPARE(exec->currentLine()->SampleId->text(), QString("S2"));
+
+    m_body->Stop->click();
+    flushDeletes();
+    QCOMPARE(names(m_body->cutLines()), QStringList({"S2", "X"}));
 }
 
 void TstBody::saveAndLoad_data()
@@ -991,6 +1157,43 @@ void TstBody::unwritableAutosaveSaidOnce()
         = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv") + "]";
     WAIT_COMPARE(logLines().count(said), 1);
     QCOMPARE(m_body->schedule().size(), 2);
+}
+
+// A directory where the run point file would go.
+void TstBody::unwritableRunPointSaidOnce()
+{
+    const QString autosave = m_home.filePath("runpoint/schedule.csv");
+    const QString point = autosave + ".run";
+    QVERIFY(QDir().mkpath(point));
+    makeBody("AUTOSAVE_FILE " + autosave);
+    QVERIFY(logIn());
+    makeReady();
+    QSignalSpy logged(m_body, qOverload<const QString &, const QColor &>(&Body::log));
+    const auto said = [&logged, &point] {
+        int n = 0;
+        for (const QList<QVariant> &args : std::as_const(logged)) {
+            if (args.at(0).toString() == "Can't write the run point file [" + point + "]") {
+                n++;
+                if (args.at(1).value<QColor>() != QColor(Qt::red))
+                    return -1;
+            }
+        }
+        return n;
+    };
+
+    startRun({"S1", "S2", "S3"});
+    Exec *exec = m_body->engine();
+    exec->oneScheduleFinished();
+    QCOMPARE(said(), 1);
+
+    // Written again once it can be, and said again when it fails anew.
+    QVERIFY(QDir(point).removeRecursively());
+    exec->oneScheduleFinished();
+    QCOMPARE(Harness::readFile(point), QByteArray("2\n"));
+    QVERIFY(QFile::remove(point));
+    QVERIFY(QDir().mkpath(point));
+    m_body->Stop->click();
+    QCOMPARE(said(), 2);
 }
 
 void TstBody::restoreAtStart_data()

@@ -11,6 +11,7 @@
 #include "net/Varlo.h"
 #include "schedule/Csv.h"
 #include "schedule/PhysicsChecks.h"
+#include "schedule/SaveFile.h"
 #include "schedule/ScheduleEdit.h"
 #include "ui/HistoryWindow.h"
 #include "ui/LayoutFrame.h"
@@ -61,6 +62,18 @@ bool readsAsOne(const QString &key)
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
+// How many lines the cut buffer keeps; 0 keeps none, so that what is cut or
+// cleared goes at once.
+int cutBufferMaxFromConfig()
+{
+    const int byDefault = 300;
+    bool ok = false;
+    const int n = config.value(QStringLiteral("CUT_BUFFER_MAX_LINES"), QString::number(byDefault))
+                      .trimmed()
+                      .toInt(&ok);
+    return ok && n >= 0 ? n : byDefault;
+}
+
 } // namespace
 
 Body::Body(QWidget *parent)
@@ -100,6 +113,8 @@ Body::Body(QWidget *parent)
     m_autosaveTimer->setInterval(0);
     connect(m_autosaveTimer, &QTimer::timeout, this, &Body::writeAutosave);
     setupPlanning();
+    // Last: what the engine says reaches everything else before lines go.
+    setupCutBuffer();
 }
 
 void Body::setupPlanning()
@@ -342,6 +357,7 @@ void Body::copy(ScheduleEdit *line)
         ScheduleEdit *copied = newLine();
         copied->setValues(line->values());
         cutBuffer.append(copied);
+        boundCutBuffer();
     }
     showSs();
 }
@@ -349,8 +365,10 @@ void Body::copy(ScheduleEdit *line)
 void Body::cut(ScheduleEdit *line)
 {
     const int i = ss.indexOf(line);
-    if (i >= 0)
+    if (i >= 0) {
         cutBuffer.append(ss.takeAt(i));
+        boundCutBuffer();
+    }
     showSs();
 }
 
@@ -365,7 +383,55 @@ void Body::clear()
 {
     while (!ss.isEmpty())
         cutBuffer.append(ss.takeLast());
+    boundCutBuffer();
     showSs();
+}
+
+void Body::setupCutBuffer()
+{
+    m_cutBufferMax = cutBufferMaxFromConfig();
+    // Lines the engine held were kept; once it has let them go, the bound
+    // holds for them too. A deleted line leaves its layout by itself.
+    connect(exec, &Exec::executing, this, &Body::boundCutBuffer);
+    connect(exec, &Exec::finished, this, &Body::boundCutBuffer);
+}
+
+// The line the engine is on (or stopped at), and while it runs every line of
+// the list it was given: it walks that list whatever the operator has cut
+// since, reads the line before its own when it begins one, and stops the run
+// when a line of it is gone.
+bool Body::engineHolds(const ScheduleEdit *line) const
+{
+    return line == exec->currentLine() || (exec->isRunning() && m_runLines.contains(line));
+}
+
+void Body::boundCutBuffer()
+{
+    const qsizetype excess = cutBuffer.size() - m_cutBufferMax;
+    if (excess <= 0)
+        return;
+    // Of the oldest, those the engine holds stay until it lets them go.
+    QList<ScheduleEdit *> kept;
+    for (qsizetype i = 0; i < excess; i++) {
+        ScheduleEdit *line = cutBuffer.at(i);
+        if (engineHolds(line))
+            kept << line;
+        else
+            deleteLine(line, i == cutBuffer.size() - 1);
+    }
+    cutBuffer = kept + cutBuffer.mid(excess);
+}
+
+void Body::deleteLine(ScheduleEdit *line, bool later)
+{
+    // A new line may get the same address: it must not show this one's end.
+    m_outcomes.remove(line);
+    if (later) {
+        line->hide();
+        line->deleteLater();
+    } else {
+        delete line;
+    }
 }
 
 namespace {
@@ -854,11 +920,14 @@ void Body::saveRunPoint()
 {
     if (!m_autosaveOn)
         return;
-    QSaveFile file(autosavePath() + QStringLiteral(".run"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(QByteArray::number(exec->execP()) + '\n');
-        file.commit();
-    }
+    const QString path = autosavePath() + QStringLiteral(".run");
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text)
+        && file.write(QByteArray::number(exec->execP()) + '\n') >= 0 && commitWhole(file);
+    // Said once when it starts failing, not at every line.
+    if (!ok && !m_runPointFailed)
+        emit log(tr("Can't write the run point file [%1]").arg(path), Qt::red);
+    m_runPointFailed = !ok;
 }
 
 QByteArray Body::scheduleText() const

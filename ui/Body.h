@@ -128,6 +128,15 @@ private:
     void copy(ScheduleEdit *line);
     void cut(ScheduleEdit *line);
     void insertFromCutBuffer(int at);
+    // The cut buffer keeps at most m_cutBufferMax lines: beyond that the
+    // oldest go, except those the engine holds, kept until it lets them go.
+    void setupCutBuffer();
+    bool engineHolds(const ScheduleEdit *line) const;
+    void boundCutBuffer();
+    // At once, so that a load that follows reuses the memory; later when it
+    // may be the line whose own cut button is being handled (the most recent
+    // line, with a bound of 0).
+    void deleteLine(ScheduleEdit *line, bool later);
     // A line's colour outside of its run: its outcome, or none.
     QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
@@ -149,6 +158,7 @@ private:
     // The window's parts.
     QList<ScheduleEdit *> ss;
     QList<ScheduleEdit *> cutBuffer;
+    int m_cutBufferMax = 0;
     LayoutFrame *cutWindow = nullptr;
     QFileDialog *fileDialog = nullptr;
     Csv *csv = nullptr;
@@ -170,6 +180,7 @@ private:
     QTimer *m_autosaveTimer = nullptr;
     bool m_autosaveOn = true;
     bool m_autosaveFailed = false;
+    bool m_runPointFailed = false;
     int m_restoredPoint = -1;
     // Run planning: durations, progress, manual steps ahead, and the history.
     QSettings m_settings; // the planner's learned figures
