@@ -87,7 +87,7 @@ private slots:
     void cutBufferBoundSetting_data();
     void cutBufferBoundSetting();
     void engineLineKeptWhileCurrent();
-    void runLinesKeptWhileRunning();
+    void clearDuringRunKeepsOnlyTheRunningLine();
     void saveAndLoad_data();
     void saveAndLoad();
     void unreadableAndUnwritableFiles();
@@ -484,9 +484,9 @@ void TstBody::engineLineKeptWhileCurrent()
     m_body->Stop->click();
 }
 
-// A run walks the list it was given, also the lines cut or cleared since:
-// none of them is deleted before the run ends.
-void TstBody::runLinesKeptWhileRunning()
+// A run follows the schedule as shown: a Clear during the run keeps only
+// the line it is on, and nothing of the cleared lines is measured.
+void TstBody::clearDuringRunKeepsOnlyTheRunningLine()
 {
     makeBody("CUT_BUFFER_MAX_LINES 1");
     QVERIFY(logIn());
@@ -496,17 +496,13 @@ void TstBody::runLinesKeptWhileRunning()
     addLine("X");
     apply("cut 1");
     flushDeletes();
-    QCOMPARE(names(m_body->cutLines()), QStringList({"S3", "S2", "S1", "X"}));
+    QCOMPARE(names(m_body->cutLines()), QStringList({"S1", "X"}));
 
-    // The engine goes on to the next line as if nothing had been cut.
     Exec *exec = m_body->engine();
+    QSignalSpy executing(exec, &Exec::executing);
     exec->oneScheduleFinished();
-    QVERIFY(exec->isRunning());
-    QCOMPARE(exec->currentLine()->SampleId->text(), QString("S2"));
-
-    m_body->Stop->click();
-    flushDeletes();
-    QCOMPARE(names(m_body->cutLines()), QStringList({"S2", "X"}));
+    QVERIFY(!exec->isRunning());
+    QCOMPARE(executing.count(), 0);
 }
 
 void TstBody::saveAndLoad_data()

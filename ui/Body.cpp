@@ -396,13 +396,11 @@ void Body::setupCutBuffer()
     connect(exec, &Exec::finished, this, &Body::boundCutBuffer);
 }
 
-// The line the engine is on (or stopped at), and while it runs every line of
-// the list it was given: it walks that list whatever the operator has cut
-// since, reads the line before its own when it begins one, and stops the run
-// when a line of it is gone.
+// The line the engine is on (or stopped at): the engine follows the
+// schedule as shown, and only that line may be in use out of it.
 bool Body::engineHolds(const ScheduleEdit *line) const
 {
-    return line == exec->currentLine() || (exec->isRunning() && m_runLines.contains(line));
+    return line == exec->currentLine();
 }
 
 void Body::boundCutBuffer()
