@@ -13,15 +13,15 @@ QString joinName(const QString &nodeName, const QString &subName)
 
 } // namespace
 
-SUnit::SUnit(Varlo *client, const QString &nodeName, const QString &subName, const QString &unitId,
-             const QString &title, QObject *parent)
+SUnit::SUnit(Varlo *varlo, const QString &node, const QString &sub, const QString &id,
+             const QString &unitTitle, QObject *parent)
     : QObject(parent)
-    , client(client)
-    , nodeName(nodeName)
-    , subName(subName)
-    , fullName(joinName(nodeName, subName))
-    , title(title)
-    , unitId(unitId)
+    , client(varlo)
+    , nodeName(node)
+    , subName(sub)
+    , fullName(joinName(node, sub))
+    , title(unitTitle)
+    , unitId(id)
 {
     // Made once here: the derived units override the slots and add no
     // connections, so every message reaches a unit exactly once.

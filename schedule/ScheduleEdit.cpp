@@ -594,13 +594,13 @@ bool ScheduleEdit::readBlockFile(const QString &fname, QString *why)
 // *refused; nothing is taken then).
 bool ScheduleEdit::takeBlocks(const QString &fname, QString *refused)
 {
-    BlockFile::Data data;
-    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &data))
+    BlockFile::Data read;
+    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &read))
         return false;
-    *refused = data.refused;
+    *refused = read.refused;
     if (!refused->isEmpty())
         return false;
-    LineBlockFile::apply(this, data);
+    LineBlockFile::apply(this, read);
     return true;
 }
 

@@ -10,5 +10,6 @@ PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools q
 PACKAGES="$PACKAGES fonts-ipafont-gothic"
 install_missing $PACKAGES
 
-cmake -S . -B build -G Ninja
+# CI builds with -Werror (ORVIDIAN_WERROR=ON); elsewhere a warning only warns.
+cmake -S . -B build -G Ninja -DORVIDIAN_WERROR="${ORVIDIAN_WERROR:-OFF}"
 cmake --build build

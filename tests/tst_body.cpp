@@ -629,7 +629,7 @@ void TstBody::checkButton()
 void TstBody::scheduleWarnings()
 {
     makeBody(QString(), false);
-    for (const QString &id : {"S1", "S2", "S3"})
+    for (const char *id : {"S1", "S2", "S3"})
         fill(addLine(id));
     m_body->schedule().at(0)->DataFile->setText("same.dat");
     m_body->schedule().at(2)->DataFile->setText("same.dat");
@@ -762,7 +762,7 @@ void TstBody::generatedFileNames()
     makeBody();
     QVERIFY(logIn());
     makeReady();
-    for (const QString &id : {"S1", "S2", "S3"})
+    for (const char *id : {"S1", "S2", "S3"})
         fill(addLine(id));
     m_body->schedule().at(0)->DataFile->setText("keep.dat");
     m_body->schedule().at(1)->DataFile->setText("  ");
@@ -794,7 +794,7 @@ void TstBody::runDisplay()
     makeBody();
     QVERIFY(logIn());
     makeReady();
-    for (const QString &id : {"S1", "S2", "S3"})
+    for (const char *id : {"S1", "S2", "S3"})
         fill(addLine(id));
     const QList<ScheduleEdit *> lines = m_body->schedule();
     lines.at(2)->setStyleSheet(endedBadly); // the mark of an earlier run
@@ -840,7 +840,7 @@ void TstBody::outcomesStayShown()
     makeBody();
     QVERIFY(logIn());
     makeReady();
-    for (const QString &id : {"S1", "S2", "S3", "S4"})
+    for (const char *id : {"S1", "S2", "S3", "S4"})
         fill(addLine(id));
     const QList<ScheduleEdit *> lines = m_body->schedule();
     const auto styles = [&lines] {
@@ -902,7 +902,7 @@ void TstBody::planShownAndRunRecorded()
     makeBody("GAS_MODE_CHANGER_MANAGE_ALL 0");
     QVERIFY(logIn());
     makeReady();
-    for (const QString &id : {"S1", "S2", "S3"})
+    for (const char *id : {"S1", "S2", "S3"})
         fill(addLine(id));
     QStringList second = cuLine;
     second[5] = "Fe"; // another element: another gas mode, by hand
@@ -954,7 +954,7 @@ void TstBody::measuredLineTeachesThePlan()
     makeBody();
     QVERIFY(logIn());
     makeReady();
-    for (const QString &id : {"S1", "S2"})
+    for (const char *id : {"S1", "S2"})
         fill(addLine(id));
     QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
     m_body->setClock([&now] { return now; });
@@ -1225,7 +1225,7 @@ void TstBody::restoreAtStart()
     makeBody();
     QVERIFY(logIn());
     makeReady();
-    for (const QString &id : {"S1", "S2", "S3"})
+    for (const char *id : {"S1", "S2", "S3"})
         fill(addLine(id));
     m_body->Go->click();
     WAIT_VERIFY(autosaved().contains("-00003-Cu-K"));

@@ -1059,7 +1059,7 @@ void TstExec::stopWithdrawsPrompts()
 
 void TstExec::threeCheckedLines()
 {
-    for (const QString &holder : {"1", "2", "3"}) {
+    for (const char *holder : {"1", "2", "3"}) {
         QStringList values = feLine();
         values[Col::Holder] = holder;
         addLine(values);

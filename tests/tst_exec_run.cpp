@@ -310,8 +310,8 @@ void TstExecRun::learningOnSimulatedRun()
     const char *const lines[] = {
         "1|S1|Cu foil||cu-1.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||0.5,1|2|eV|8779|40|5|8979|25|4",
         "2|S2|CuO||cu-2.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||0.5,1|2|eV|8779|40|5|8979|25|4",
-        "3|S3|Cu2O||cu-3.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||1,0.5,1|3|eV"
-        "|8779|30|5|8929|20|2|8969|30|5",
+        ("3|S3|Cu2O||cu-3.dat|Cu|K|N|-|-|Step|Trans|User|XAFS||1,0.5,1|3|eV"
+         "|8779|30|5|8929|20|2|8969|30|5"),
         "4|S4|Fe foil||fe-4.dat|Fe|K|N|-|-|Step|Trans|User|XAFS||0.5,1|2|eV|6912|40|5|7112|25|4",
         "5|S5|Fe2O3||fe-5.dat|Fe|K|N|-|-|Step|Trans|User|XAFS||1,1|2|eV|6912|30|5|7112|20|4",
     };

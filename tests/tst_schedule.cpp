@@ -533,7 +533,7 @@ void TstSchedule::crystalText()
 
 void TstSchedule::crystalBounds_data()
 {
-    QTest::addColumn<QString>("crystals"); // %1 is the Cu K edge energy in eV
+    QTest::addColumn<QString>("crystalLines"); // %1 is the Cu K edge energy in eV
     QTest::addColumn<QString>("chosen");
     QTest::newRow("edge at the upper bound") << "Crystal A 3.1 4000 %1\nCrystal B 1.6 4000 37000\n"
                                              << "A";
@@ -546,7 +546,7 @@ void TstSchedule::crystalBounds_data()
 // A crystal covers the energies above its lower bound up to its upper one.
 void TstSchedule::crystalBounds()
 {
-    QFETCH(QString, crystals);
+    QFETCH(QString, crystalLines);
     QFETCH(QString, chosen);
     QFile fixture(QStringLiteral(ORVIDIAN_SOURCE_DIR "/tests/data/schedule.cfg"));
     QVERIFY(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -556,7 +556,7 @@ void TstSchedule::crystalBounds()
             cfg << line;
     }
     const double edge = xrayDataBase.atomOf(QStringLiteral("Cu")).edges.at(0).energy * 1000;
-    cfg << crystals.arg(QString::number(edge, 'g', 17));
+    cfg << crystalLines.arg(QString::number(edge, 'g', 17));
     config.clear();
     QVERIFY(config.readFile(writeFile(QStringLiteral("bounds.cfg"), cfg.join('\n').toUtf8())));
     loadMeasDefs();

@@ -83,7 +83,7 @@ double Units::relativeFromEV(int unit, double eV, double edgeEV, double spacing)
     return fromEV(unit, eV, spacing) - fromEV(unit, edgeEV, spacing);
 }
 
-void Units::setD(double d)
+void Units::setD(double spacing)
 {
-    this->d = d;
+    d = spacing;
 }
