@@ -62,8 +62,8 @@ bool ready(Body *body)
 {
     Exec *exec = body->engine();
     return body->client()->connectStat()->state() == ConnectStat::Connected
-        && exec->targetCtrl()->targetReady() && exec->opticsCtrl()->isReady()
-        && exec->gasCtrl()->isReady();
+        && exec->flags()->targetReady() && exec->flags()->optics()->isReady()
+        && exec->flags()->gas()->isReady();
 }
 
 // Milliseconds of one whole run; 0 when it failed.

@@ -13,8 +13,6 @@
 #include "schedule/OneBlock.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
-#include "ui/MChangerCtrl.h"
-#include "ui/TargetCtrl.h"
 #include "xray/Units.h"
 
 #include <QTimer>
@@ -52,22 +50,10 @@ double shownPosition(const OneBlock *node)
 
 Exec::Exec(QObject *parent)
     : QObject(parent)
-    , m_targetCtrl(new TargetCtrl)
-    , m_opticsCtrl(new MChangerCtrl)
-    , m_gasCtrl(new MChangerCtrl)
 {
 }
 
-// The panels are placed in the main window's layout, which then owns them;
-// those never placed are the engine's to delete.
-Exec::~Exec()
-{
-    for (QWidget *panel :
-         std::initializer_list<QWidget *> {m_targetCtrl, m_opticsCtrl, m_gasCtrl}) {
-        if (panel && !panel->parent())
-            delete panel;
-    }
-}
+Exec::~Exec() = default;
 
 void Exec::setResumePoint(int execP)
 {
@@ -82,7 +68,7 @@ QString Exec::stageName(int n) const
 
 bool Exec::isBusy() const
 {
-    const TargetCtrl *t = m_targetCtrl;
+    const RunFlags *t = &m_flags;
     const struct
     {
         bool set;
@@ -94,10 +80,10 @@ bool Exec::isBusy() const
         {t->icGasesChanging(), "IC gases are changing"},
         {t->darkMeasuring(), "dark measureing"},
         {t->busyAskingBlockNum(), "busy asking block num"},
-        {m_opticsCtrl->modeChanging(), "optics mode changing (by human)"},
-        {m_opticsCtrl->modeChangerBusy(), "optics mode changer busy"},
-        {m_gasCtrl->modeChanging(), "gas mode changing (by human)"},
-        {m_gasCtrl->modeChangerBusy(), "gas mode changer busy"},
+        {m_flags.optics()->modeChanging(), "optics mode changing (by human)"},
+        {m_flags.optics()->modeChangerBusy(), "optics mode changer busy"},
+        {m_flags.gas()->modeChanging(), "gas mode changing (by human)"},
+        {m_flags.gas()->modeChangerBusy(), "gas mode changer busy"},
         {!m_awaited.isEmpty(), "mode changer report awaited"},
     };
     bool busy = false;
@@ -174,9 +160,9 @@ void Exec::startOneSchedule()
     m_changing.clear();
     m_seenChanging.clear();
     m_awaited.clear();
-    m_targetCtrl->setErrStartingXafsMeas(false);
-    m_targetCtrl->setErrMsg(QString());
-    m_targetCtrl->setErrSHolderMove(false);
+    m_flags.setErrStartingXafsMeas(false);
+    m_flags.setErrMsg(QString());
+    m_flags.setErrSHolderMove(false);
     m_stage = Initialize;
     m_toldBlockDefWait = false;
     m_tickTimer->start();
@@ -244,7 +230,8 @@ void Exec::changeSetupOpticsMode(const QString &nMode, const QString &oMode)
         : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action for that.\nThen "
              "Click Ok.")
               .arg(oMode, nMode);
-    requestModeChange(m_oMChanger, m_opticsCtrl, nMode, OpticsModePrompt, support, action);
+    requestModeChange(m_oMChanger, m_flags.optics(), nMode, PromptType::OpticsModePrompt, support,
+                      action);
 }
 
 void Exec::changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore)
@@ -265,12 +252,13 @@ void Exec::changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore)
         : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nDo any action for that.\nThen "
              "Click Ok.")
               .arg(oldMode, newMode);
-    requestModeChange(m_gMChanger, m_gasCtrl, newMode, GasModePrompt, support, action);
+    requestModeChange(m_gMChanger, m_flags.gas(), newMode, PromptType::GasModePrompt, support,
+                      action);
 }
 
 // A present changer is told the mode; the operator is asked unless the
 // changer carries out the whole change by itself.
-void Exec::requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QString &mode,
+void Exec::requestModeChange(SUMChanger *changer, ChangerFlags *ctrl, const QString &mode,
                              PromptType pType, const QString &supportText,
                              const QString &actionText)
 {
@@ -378,8 +366,8 @@ bool Exec::takeBlockFile(ScheduleEdit *cur)
     if (cur->readBlockFile(file, &why))
         return true;
     const QString reason = tr("block file [%1]: %2").arg(file, why);
-    m_targetCtrl->setErrStartingXafsMeas(true);
-    m_targetCtrl->setErrMsg(reason);
+    m_flags.setErrStartingXafsMeas(true);
+    m_flags.setErrMsg(reason);
     recordOutcome(StartFailed,
                   tr("Line %1: %2; the line is not measured.").arg(m_execP + 1).arg(reason), red,
                   reason);
@@ -437,7 +425,7 @@ void Exec::stageMove(ScheduleEdit *cur)
                  .arg(QString::number(m_execP), shown, before ? before->startShown : shown),
              red);
     if (c.energy) {
-        m_targetCtrl->setMainThMoving(true);
+        m_flags.setMainThMoving(true);
         send(QStringLiteral("SetCurrentEnergy %1").arg(now.startKeV));
     }
     emit log(QStringLiteral("ExecP = %1, new Holder = %2, old Holder = %3")
@@ -445,7 +433,7 @@ void Exec::stageMove(ScheduleEdit *cur)
                       before ? before->setting.holder : now.holder),
              red);
     if (c.holder) {
-        m_targetCtrl->setSHolderMoving(true);
+        m_flags.setSHolderMoving(true);
         send(QStringLiteral("MoveSHolderTo %1").arg(now.holder));
     }
     // From here on the beamline is at this line's setting.
@@ -474,7 +462,7 @@ void Exec::stageBlocks(ScheduleEdit *cur)
     case 0: {
         const int std = cur->StdBlockType->currentIndex();
         send(QStringLiteral("SelectXafsMeasType %1").arg(std == 1 ? 3 : std == 2 ? 2 : 0));
-        m_targetCtrl->setBusyAskingBlockNum(true);
+        m_flags.setBusyAskingBlockNum(true);
         send(msgWord(IdGetBlockNum));
         m_stage = SettingMeasTime;
         break;
@@ -529,7 +517,7 @@ void Exec::stageDark(ScheduleEdit *cur)
 {
     switch (cur->MeasDark->currentIndex()) {
     case 1:
-        m_targetCtrl->setDarkMeasuring(true);
+        m_flags.setDarkMeasuring(true);
         send(QStringLiteral("SetMeasDarkTime %1").arg(10));
         send(QStringLiteral("MeasDark"));
         send(QStringLiteral("SetMeasDarkMode %1").arg(1));
@@ -545,7 +533,7 @@ void Exec::stageDark(ScheduleEdit *cur)
 void Exec::stageStart()
 {
     send(QStringLiteral("Start"));
-    m_targetCtrl->setInXafsMeas(true);
+    m_flags.setInXafsMeas(true);
     emit measurementStarted(m_execP);
 }
 
@@ -561,8 +549,8 @@ void Exec::stageEnd()
 
 void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
 {
-    m_targetCtrl->setErrStartingXafsMeas(f);
-    m_targetCtrl->setErrMsg(msg);
+    m_flags.setErrStartingXafsMeas(f);
+    m_flags.setErrMsg(msg);
     if (!f)
         return;
     if (m_running && m_lineOpen)
@@ -570,14 +558,14 @@ void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
             StartFailed,
             tr("Line %1: the measurement did not start (%2).").arg(m_execP + 1).arg(msg.trimmed()),
             red, msg.trimmed());
-    m_targetCtrl->setInXafsMeas(false);
+    m_flags.setInXafsMeas(false);
     if (!m_onErrExecNext)
         stop(false);
 }
 
 void Exec::setErrSHolderMove(bool f, const QString &msg)
 {
-    m_targetCtrl->setErrSHolderMove(f);
+    m_flags.setErrSHolderMove(f);
     if (!f)
         return;
     if (m_running && m_lineOpen)
@@ -586,7 +574,7 @@ void Exec::setErrSHolderMove(bool f, const QString &msg)
                           .arg(m_execP + 1)
                           .arg(msg.trimmed()),
                       red, msg.trimmed());
-    m_targetCtrl->setSHolderMoving(false);
+    m_flags.setSHolderMoving(false);
     if (!m_onErrExecNext)
         stop(false);
 }
@@ -594,7 +582,7 @@ void Exec::setErrSHolderMove(bool f, const QString &msg)
 void Exec::setReceivedBlockNum(int blockNum)
 {
     m_blockNum = blockNum;
-    m_targetCtrl->setBusyAskingBlockNum(false);
+    m_flags.setBusyAskingBlockNum(false);
 }
 
 void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *gMChanger)
@@ -603,12 +591,10 @@ void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *
     m_target = target;
     m_oMChanger = oMChanger;
     m_gMChanger = gMChanger;
-    m_opticsCtrl->ChangerName_->setText(oMChanger->title);
-    m_gasCtrl->ChangerName_->setText(gMChanger->title);
     fillStageNames();
     connectTarget();
-    connectChanger(oMChanger, m_opticsCtrl);
-    connectChanger(gMChanger, m_gasCtrl);
+    connectChanger(oMChanger, m_flags.optics());
+    connectChanger(gMChanger, m_flags.gas());
     connect(this, &Exec::execNext, this, &Exec::startOneSchedule);
     connectLosses();
 
@@ -617,13 +603,13 @@ void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *
     m_stage = Initialize;
     m_blockNum = 1;
     m_pendingPrompts = 0;
-    m_targetCtrl->setTargetReady(false);
-    m_targetCtrl->setSHolderMoving(false);
-    m_targetCtrl->setMainThMoving(false);
-    m_targetCtrl->setInXafsMeas(false);
-    m_targetCtrl->setErrStartingXafsMeas(false);
-    m_targetCtrl->setBusyAskingBlockNum(false);
-    m_targetCtrl->setErrMsg(QString());
+    m_flags.setTargetReady(false);
+    m_flags.setSHolderMoving(false);
+    m_flags.setMainThMoving(false);
+    m_flags.setInXafsMeas(false);
+    m_flags.setErrStartingXafsMeas(false);
+    m_flags.setBusyAskingBlockNum(false);
+    m_flags.setErrMsg(QString());
 
     if (!m_tickTimer) {
         m_tickTimer = new QTimer(this);
@@ -652,12 +638,12 @@ void Exec::fillStageNames()
 
 void Exec::connectTarget()
 {
-    TargetCtrl *t = m_targetCtrl;
-    connect(m_target, &SUTarget::sigTargetReady, t, &TargetCtrl::setTargetReady);
-    connect(m_target, &SUTarget::sigSHolderMoving, t, &TargetCtrl::setSHolderMoving);
-    connect(m_target, &SUTarget::sigMainThMoving, t, &TargetCtrl::setMainThMoving);
-    connect(m_target, &SUTarget::sigInXafsMeas, t, &TargetCtrl::setInXafsMeas);
-    connect(m_target, &SUTarget::sigInDarkMeas, t, &TargetCtrl::setDarkMeasuring);
+    RunFlags *t = &m_flags;
+    connect(m_target, &SUTarget::sigTargetReady, t, &RunFlags::setTargetReady);
+    connect(m_target, &SUTarget::sigSHolderMoving, t, &RunFlags::setSHolderMoving);
+    connect(m_target, &SUTarget::sigMainThMoving, t, &RunFlags::setMainThMoving);
+    connect(m_target, &SUTarget::sigInXafsMeas, t, &RunFlags::setInXafsMeas);
+    connect(m_target, &SUTarget::sigInDarkMeas, t, &RunFlags::setDarkMeasuring);
     connect(m_target, &SUTarget::sigErrRemote, t, [t](bool f, const QString &errMsg) {
         t->setErrRemote(f);
         t->setErrRemoteMsg(errMsg);
@@ -667,11 +653,11 @@ void Exec::connectTarget()
     connect(m_target, &SUTarget::sigErrSHolderMove, this, &Exec::setErrSHolderMove);
 }
 
-void Exec::connectChanger(SUMChanger *changer, MChangerCtrl *ctrl)
+void Exec::connectChanger(SUMChanger *changer, ChangerFlags *ctrl)
 {
-    connect(changer, &SUMChanger::sigMChangerReady, ctrl, &MChangerCtrl::setMChangerReady);
-    connect(changer, &SUMChanger::sigModeSelected, ctrl, &MChangerCtrl::setModeSelected);
-    connect(changer, &SUMChanger::sigModeChanging, ctrl, &MChangerCtrl::setModeChangerBusy);
+    connect(changer, &SUMChanger::sigMChangerReady, ctrl, &ChangerFlags::setReady);
+    connect(changer, &SUMChanger::sigModeSelected, ctrl, &ChangerFlags::setModeSelected);
+    connect(changer, &SUMChanger::sigModeChanging, ctrl, &ChangerFlags::setModeChangerBusy);
 }
 
 void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
@@ -736,8 +722,8 @@ void Exec::finishRun(bool ok, RunEnd end)
                       red);
     m_lineOpen = false;
     // A resumed run asks again, once: nothing of this run's waits is left.
-    m_opticsCtrl->setModeChanging(false);
-    m_gasCtrl->setModeChanging(false);
+    m_flags.optics()->setModeChanging(false);
+    m_flags.gas()->setModeChanging(false);
     m_changing.clear();
     m_seenChanging.clear();
     m_awaited.clear();
@@ -755,10 +741,10 @@ void Exec::noticedPrompterStat(int count)
 
 void Exec::noticedPromptOk(PromptType pType)
 {
-    if (pType == GasModePrompt)
-        m_gasCtrl->setModeChanging(false);
-    else if (pType == OpticsModePrompt)
-        m_opticsCtrl->setModeChanging(false);
+    if (pType == PromptType::GasModePrompt)
+        m_flags.gas()->setModeChanging(false);
+    else if (pType == PromptType::OpticsModePrompt)
+        m_flags.optics()->setModeChanging(false);
 }
 
 void Exec::setOnErrExecNext(bool onErrExecNext)
@@ -801,11 +787,11 @@ void Exec::connectLosses()
         if (f)
             return;
         // What it was doing ended with it; a resume must not wait for that.
-        m_targetCtrl->setSHolderMoving(false);
-        m_targetCtrl->setMainThMoving(false);
-        m_targetCtrl->setDarkMeasuring(false);
-        m_targetCtrl->setBusyAskingBlockNum(false);
-        m_targetCtrl->setInXafsMeas(false);
+        m_flags.setSHolderMoving(false);
+        m_flags.setMainThMoving(false);
+        m_flags.setDarkMeasuring(false);
+        m_flags.setBusyAskingBlockNum(false);
+        m_flags.setInXafsMeas(false);
         abortRun(lostReason(tr("the measurement program went away")));
     });
     connect(m_varlo, &Varlo::varloIsNotReady, this,
@@ -813,14 +799,14 @@ void Exec::connectLosses()
     connect(m_oMChanger, &SUMChanger::sigMChangerReady, this, [this, lostReason](bool f) {
         if (f)
             return;
-        m_opticsCtrl->setModeChangerBusy(false);
+        m_flags.optics()->setModeChangerBusy(false);
         changerLost(m_oMChanger,
                     lostReason(tr("the optics mode changer went away during its change")));
     });
     connect(m_gMChanger, &SUMChanger::sigMChangerReady, this, [this, lostReason](bool f) {
         if (f)
             return;
-        m_gasCtrl->setModeChangerBusy(false);
+        m_flags.gas()->setModeChangerBusy(false);
         changerLost(m_gMChanger,
                     lostReason(tr("the gas mode changer went away during its change")));
     });

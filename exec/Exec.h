@@ -2,9 +2,8 @@
 
 #include "exec/ChangeRules.h"
 #include "schedule/ScheduleEdit.h"
-#include "ui/MChangerCtrl.h"
-#include "ui/PromptType.h"
-#include "ui/TargetCtrl.h"
+#include "exec/PromptType.h"
+#include "exec/RunFlags.h"
 #include "xray/aAtom.h"
 
 #include <QColor>
@@ -48,9 +47,9 @@ public:
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;
 
-    TargetCtrl *targetCtrl() const { return m_targetCtrl; }
-    MChangerCtrl *opticsCtrl() const { return m_opticsCtrl; }
-    MChangerCtrl *gasCtrl() const { return m_gasCtrl; }
+    // What the run waits on; the status panels show it.
+    RunFlags *flags() { return &m_flags; }
+    const RunFlags *flags() const { return &m_flags; }
 
     bool isRunning() const { return m_running; }
     int execP() const { return m_execP; }
@@ -130,10 +129,10 @@ private:
     };
 
     void connectTarget();
-    void connectChanger(SUMChanger *changer, MChangerCtrl *ctrl);
+    void connectChanger(SUMChanger *changer, ChangerFlags *flags);
     void fillStageNames();
     void send(const QString &cmd);
-    void requestModeChange(SUMChanger *changer, MChangerCtrl *ctrl, const QString &mode,
+    void requestModeChange(SUMChanger *changer, ChangerFlags *ctrl, const QString &mode,
                            PromptType pType, const QString &supportText, const QString &actionText);
 
     bool takeBlockFile(ScheduleEdit *cur);
@@ -164,10 +163,7 @@ private:
     SUTarget *m_target = nullptr;
     SUMChanger *m_oMChanger = nullptr;
     SUMChanger *m_gMChanger = nullptr;
-    // The main window's layout may take the panels over and delete them first.
-    QPointer<TargetCtrl> m_targetCtrl;
-    QPointer<MChangerCtrl> m_opticsCtrl;
-    QPointer<MChangerCtrl> m_gasCtrl;
+    RunFlags m_flags;
     // Guarded: a line deleted during a run stops the run instead of crashing it.
     QList<QPointer<ScheduleEdit>> m_ss;
     int m_execP = 0;

@@ -127,9 +127,9 @@ QList<RunPlanner::ManualStep> RunPlanner::manualSteps(const QList<LinePlan> &pla
     for (const LinePlan &p : plan) {
         const QDateTime at = after(firstStart, p.startOffset);
         if (p.gasByOperator)
-            steps << ManualStep {p.index, GasModePrompt, at};
+            steps << ManualStep {p.index, PromptType::GasModePrompt, at};
         if (p.opticsByOperator)
-            steps << ManualStep {p.index, OpticsModePrompt, at};
+            steps << ManualStep {p.index, PromptType::OpticsModePrompt, at};
     }
     return steps;
 }
@@ -175,7 +175,7 @@ QString RunPlanner::stepText(const ManualStep &step, const QDateTime &now)
         ? step.at.toString(QStringLiteral("HH:mm"))
         : step.at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const int line = step.index + 1;
-    return step.type == GasModePrompt
+    return step.type == PromptType::GasModePrompt
         ? tr("gas change for line %1 at about %2").arg(QString::number(line), time)
         : tr("optics change for line %1 at about %2").arg(QString::number(line), time);
 }

@@ -3,7 +3,7 @@
 #include "exec/ChangeRules.h"
 #include "exec/LineDuration.h"
 #include "exec/RunLearning.h"
-#include "ui/PromptType.h"
+#include "exec/PromptType.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,7 +63,7 @@ public:
     struct ManualStep
     {
         int index = -1; // in the schedule list
-        PromptType type = GasModePrompt;
+        PromptType type = PromptType::GasModePrompt;
         QDateTime at;
     };
 

@@ -164,7 +164,7 @@ void TstBody::makeReady(bool optics, bool gas)
     if (gas)
         events << "gasChanger>Pomrix _Connected";
     m_fake.feed(events);
-    QVERIFY(m_body->engine()->targetCtrl()->targetReady());
+    QVERIFY(m_body->engine()->flags()->targetReady());
 }
 
 void TstBody::makeReadyWithoutChangers()
@@ -650,8 +650,8 @@ void TstBody::startNotConnected()
     m_body->Go->click();
 
     QCOMPARE(started.count(), 0);
-    QCOMPARE(m_body->engine()->targetCtrl()->ErrMsg_->text(), QString("Kivrel is not connected."));
-    QVERIFY(m_body->engine()->targetCtrl()->errStartingXafsMeas());
+    QCOMPARE(m_body->targetPanel()->ErrMsg_->text(), QString("Kivrel is not connected."));
+    QVERIFY(m_body->engine()->flags()->errStartingXafsMeas());
     const QStringList lines = logLines();
     const int first = lines.indexOf("Checking Conditionf on Start Measurement");
     QVERIFY(first >= 0);
@@ -712,7 +712,7 @@ void TstBody::startChecks()
     QCOMPARE(started.count(), starts ? 1 : 0);
     QCOMPARE(m_body->engine()->isRunning(), starts);
     if (line == "error")
-        QCOMPARE(m_body->engine()->targetCtrl()->ErrMsg_->text(),
+        QCOMPARE(m_body->targetPanel()->ErrMsg_->text(),
                  QString("Some invalid values are in the Schedule."));
     m_body->Stop->click();
 }
@@ -750,7 +750,7 @@ void TstBody::startDuringRunLeavesRunAlone()
     QCOMPARE(started.count(), 0);
     QCOMPARE(finished.count(), 0);
     QVERIFY(m_body->engine()->isRunning());
-    QVERIFY(!m_body->engine()->targetCtrl()->errStartingXafsMeas());
+    QVERIFY(!m_body->engine()->flags()->errStartingXafsMeas());
     QVERIFY(logLines().contains("Executing Another Schedule"));
     QCOMPARE(m_body->Go->text(), QString("Running"));
     m_body->Stop->click();
@@ -1036,8 +1036,8 @@ void TstBody::stopWithdrawsPrompts()
         prompt->PromptOk->click();
     Exec *exec = m_body->engine();
     // On to the moves, which wait for a program that never answers.
-    WAIT_VERIFY(exec->targetCtrl()->mainThMoving());
-    QVERIFY(!exec->gasCtrl()->modeChanging() && !exec->opticsCtrl()->modeChanging());
+    WAIT_VERIFY(exec->flags()->mainThMoving());
+    QVERIFY(!exec->flags()->gas()->modeChanging() && !exec->flags()->optics()->modeChanging());
     m_body->Stop->click();
 }
 

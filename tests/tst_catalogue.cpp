@@ -1,5 +1,6 @@
 #include "app/Config.h"
 #include "app/Startup.h"
+#include "exec/RunFlags.h"
 #include "ui/LogArea.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/Prompt.h"
@@ -162,13 +163,13 @@ namespace {
 std::unique_ptr<QWidget> makeWidget(const QString &kind)
 {
     if (kind == "TargetCtrl")
-        return std::make_unique<TargetCtrl>();
+        return std::make_unique<TargetCtrl>(new RunFlags(qApp));
     if (kind == "MChangerCtrl")
-        return std::make_unique<MChangerCtrl>();
+        return std::make_unique<MChangerCtrl>(new ChangerFlags(qApp));
     if (kind == "LogArea")
         return std::make_unique<LogArea>(nullptr, 10);
     if (kind == "Prompt")
-        return std::make_unique<Prompt>(QString("x"), OpticsModePrompt);
+        return std::make_unique<Prompt>(QString("x"), PromptType::OpticsModePrompt);
     return nullptr;
 }
 

@@ -327,9 +327,9 @@ void TstExec::init()
     connect(m_exec, &Exec::currentStage, this,
             [this](const QString &stage) { note(QStringLiteral("stage ") + stage); });
     connect(m_exec, &Exec::newPrompt, this, [this](const QString &msg, PromptType pType) {
-        const QString kind = pType == OpticsModePrompt ? QStringLiteral("optics")
-            : pType == GasModePrompt                   ? QStringLiteral("gas")
-                                                       : QString::number(pType);
+        const QString kind = pType == PromptType::OpticsModePrompt ? QStringLiteral("optics")
+            : pType == PromptType::GasModePrompt                   ? QStringLiteral("gas")
+                                                                   : QString::number(int(pType));
         note(kind + QStringLiteral(" prompt: ") + msg);
     });
     connect(m_exec, &Exec::log, this, [this](const QString &msg, const QColor &c) {
@@ -357,8 +357,8 @@ void TstExec::init()
     m_optics->manageAll = true;
     m_gas->manageAll = true;
     QVERIFY(tell("System>Pomrix @listnodes System Pomrix Kivrel modeChanger gasChanger"));
-    QVERIFY(m_exec->targetCtrl()->targetReady());
-    QVERIFY(m_exec->opticsCtrl()->isReady() && m_exec->gasCtrl()->isReady());
+    QVERIFY(m_exec->flags()->targetReady());
+    QVERIFY(m_exec->flags()->optics()->isReady() && m_exec->flags()->gas()->isReady());
     m_journal.clear();
 }
 
@@ -797,7 +797,7 @@ void TstExec::darkModes()
         QVERIFY(waitFor("SetMeasDarkMode 1"));
         QVERIFY(waitTicks(3));
         QCOMPARE(m_journal.last(), QString("SetMeasDarkMode 1"));
-        QVERIFY(m_exec->targetCtrl()->darkMeasuring());
+        QVERIFY(m_exec->flags()->darkMeasuring());
         say("Kivrel>Pomrix _EvEndDarkMeas");
     }
     QVERIFY(waitFinished());
@@ -816,7 +816,7 @@ void TstExec::noStageDuringMeasurement()
     QVERIFY(waitFor("Start"));
     QVERIFY(waitTicks(3));
     QCOMPARE(m_journal.last(), QString("Start"));
-    QVERIFY(m_exec->targetCtrl()->inXafsMeas());
+    QVERIFY(m_exec->flags()->inXafsMeas());
 
     say("Kivrel>Pomrix _EvEndMeas");
     QVERIFY(waitFinished());
@@ -870,13 +870,13 @@ void TstExec::firstLineModeChanges()
 
     const bool opticsPrompt = !changes.filter("optics prompt").isEmpty();
     const bool gasPrompt = !changes.filter("gas prompt").isEmpty();
-    QCOMPARE(m_exec->opticsCtrl()->modeChanging(), opticsPrompt);
-    QCOMPARE(m_exec->gasCtrl()->modeChanging(), gasPrompt);
+    QCOMPARE(m_exec->flags()->optics()->modeChanging(), opticsPrompt);
+    QCOMPARE(m_exec->flags()->gas()->modeChanging(), gasPrompt);
     if (opticsPrompt || gasPrompt) {
         QVERIFY(waitTicks(3));
         QCOMPARE(m_journal.last(), QString("SelectEdge 0"));
-        m_exec->noticedPromptOk(OpticsModePrompt);
-        m_exec->noticedPromptOk(GasModePrompt);
+        m_exec->noticedPromptOk(PromptType::OpticsModePrompt);
+        m_exec->noticedPromptOk(PromptType::GasModePrompt);
     }
     QVERIFY(waitFinished());
     QCOMPARE(m_journal.last(), QString("finished true"));
@@ -895,8 +895,8 @@ void TstExec::modeChangeBetweenLines()
     startRun();
     QVERIFY(waitFor("optics prompt: Optics Mode Should be Mode M1.\n"
                     "Support Mode Changer if any action is needed.\nThen Click Ok."));
-    m_exec->noticedPromptOk(GasModePrompt);
-    m_exec->noticedPromptOk(OpticsModePrompt);
+    m_exec->noticedPromptOk(PromptType::GasModePrompt);
+    m_exec->noticedPromptOk(PromptType::OpticsModePrompt);
     QVERIFY(waitFor("SelectEdge 3"));
 
     QStringList part = lineJournal(1);
@@ -906,16 +906,16 @@ void TstExec::modeChangeBetweenLines()
                           "modeChanger: SetMode M2", "modeChanger: ModeChange",
                           "optics prompt: Optics Mode Should Change\nfrom Mode M1 to Mode M2.\n"
                           "Support Mode Changer if any action is needed.\nThen Click Ok."}));
-    QVERIFY(m_exec->gasCtrl()->modeChanging());
-    QVERIFY(m_exec->opticsCtrl()->modeChanging());
+    QVERIFY(m_exec->flags()->gas()->modeChanging());
+    QVERIFY(m_exec->flags()->optics()->modeChanging());
 
-    m_exec->noticedPromptOk(OpticsModePrompt);
-    QVERIFY(!m_exec->opticsCtrl()->modeChanging());
-    QVERIFY(m_exec->gasCtrl()->modeChanging());
+    m_exec->noticedPromptOk(PromptType::OpticsModePrompt);
+    QVERIFY(!m_exec->flags()->optics()->modeChanging());
+    QVERIFY(m_exec->flags()->gas()->modeChanging());
     QVERIFY(waitTicks(3));
     QCOMPARE(m_journal.last(), QString("SelectEdge 3"));
 
-    m_exec->noticedPromptOk(GasModePrompt);
+    m_exec->noticedPromptOk(PromptType::GasModePrompt);
     QVERIFY(waitFinished());
     QCOMPARE(m_journal.last(), QString("finished true"));
 }
@@ -943,7 +943,8 @@ void TstExec::changerBusyHoldsRun()
     QVERIFY(waitTicks(3));
     QCOMPARE(m_journal.last(), QString("SelectEdge 0"));
     QVERIFY(tell(changer + ">Pomrix _ModeChanging 1"));
-    MChangerCtrl *ctrl = changer == "gasChanger" ? m_exec->gasCtrl() : m_exec->opticsCtrl();
+    ChangerFlags *ctrl
+        = changer == "gasChanger" ? m_exec->flags()->gas() : m_exec->flags()->optics();
     QVERIFY(ctrl->modeChangerBusy());
     QVERIFY(waitTicks(3));
     QCOMPARE(m_journal.last(), QString("SelectEdge 0"));
@@ -1002,23 +1003,23 @@ void TstExec::resumeSetsEverything()
     startRun();
     QVERIFY(waitFor("optics prompt: Optics Mode Should be Mode M1.\n"
                     "Do any action for that.\nThen Click Ok."));
-    m_exec->noticedPromptOk(GasModePrompt);
-    m_exec->noticedPromptOk(OpticsModePrompt);
+    m_exec->noticedPromptOk(PromptType::GasModePrompt);
+    m_exec->noticedPromptOk(PromptType::OpticsModePrompt);
     QVERIFY(waitFor("Start"));
     m_exec->stop(true);
     QVERIFY(finished());
     QCOMPARE(m_exec->execP(), 0);
     // The program ends the measurement it was told to stop.
     QVERIFY(tell("Kivrel>Pomrix _EvEndMeas"));
-    QVERIFY(!m_exec->targetCtrl()->inXafsMeas());
+    QVERIFY(!m_exec->flags()->inXafsMeas());
 
     m_journal.clear();
     startRun(Exec::FromNext);
     QVERIFY(m_exec->firstMeas());
     QVERIFY(waitFor("optics prompt: Optics Mode Should be Mode M1.\n"
                     "Do any action for that.\nThen Click Ok."));
-    m_exec->noticedPromptOk(GasModePrompt);
-    m_exec->noticedPromptOk(OpticsModePrompt);
+    m_exec->noticedPromptOk(PromptType::GasModePrompt);
+    m_exec->noticedPromptOk(PromptType::OpticsModePrompt);
     QVERIFY(waitFinished());
     QCOMPARE(
         picked({"SetOrvidian", "executing", "finished", "Stop"}),
@@ -1041,17 +1042,17 @@ void TstExec::stopWithdrawsPrompts()
     QSignalSpy withdrawn(m_exec, &Exec::promptsWithdrawn);
     startRun();
     QVERIFY(waitFor("SelectEdge 0"));
-    QVERIFY(m_exec->gasCtrl()->modeChanging() && m_exec->opticsCtrl()->modeChanging());
+    QVERIFY(m_exec->flags()->gas()->modeChanging() && m_exec->flags()->optics()->modeChanging());
     m_exec->stop(true);
     QCOMPARE(withdrawn.count(), 1);
-    QVERIFY(!m_exec->gasCtrl()->modeChanging() && !m_exec->opticsCtrl()->modeChanging());
+    QVERIFY(!m_exec->flags()->gas()->modeChanging() && !m_exec->flags()->optics()->modeChanging());
 
     m_journal.clear();
     startRun(Exec::FromHere);
     QVERIFY(waitFor("SelectEdge 0"));
     QCOMPARE(m_journal.filter(" prompt: ").size(), 2);
-    m_exec->noticedPromptOk(GasModePrompt);
-    m_exec->noticedPromptOk(OpticsModePrompt);
+    m_exec->noticedPromptOk(PromptType::GasModePrompt);
+    m_exec->noticedPromptOk(PromptType::OpticsModePrompt);
     QVERIFY(waitFinished());
     QCOMPARE(m_journal.last(), QString("finished true"));
 }
@@ -1145,7 +1146,7 @@ void TstExec::errorPolicy()
     second[Col::Holder] = "2";
     addLine(second);
     m_once[failing] = QStringList(event);
-    TargetCtrl *t = m_exec->targetCtrl();
+    RunFlags *t = m_exec->flags();
     bool errorAtNextLine = false;
     QObject guard;
     connect(m_exec, &Exec::executing, &guard, [&](int step) {
@@ -1170,7 +1171,7 @@ void TstExec::errorPolicy()
         QVERIFY(!t->errStartingXafsMeas() && !t->errSHolderMove());
     } else if (failing == "Start") {
         QVERIFY(t->errStartingXafsMeas() && !t->inXafsMeas());
-        QCOMPARE(t->ErrMsg_->text(), QString(" No beam"));
+        QCOMPARE(t->errMsg(), QString(" No beam"));
     } else {
         QVERIFY(t->errSHolderMove() && !t->sHolderMoving());
     }

@@ -188,8 +188,9 @@ bool TstFaults::makeBody(const QString &extraConfig)
 
 bool TstFaults::beamlineReady() const
 {
-    return m_body->client()->isConnected() && m_body->engine()->targetCtrl()->targetReady()
-        && m_body->engine()->opticsCtrl()->isReady() && m_body->engine()->gasCtrl()->isReady();
+    return m_body->client()->isConnected() && m_body->engine()->flags()->targetReady()
+        && m_body->engine()->flags()->optics()->isReady()
+        && m_body->engine()->flags()->gas()->isReady();
 }
 
 // The steps the measurement program of simulator `sim` was told.
@@ -463,7 +464,7 @@ void TstFaults::beamlineErrors()
     QVERIFY(startSim(faults));
     QVERIFY(makeBody());
     m_body->OnErrExecNext_->setChecked(onErrExecNext);
-    QVERIFY(!m_body->engine()->targetCtrl()->errRemote());
+    QVERIFY(!m_body->engine()->flags()->errRemote());
     QSignalSpy finished(m_body->engine(), &Exec::finished);
     m_body->Go->click();
     WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
@@ -476,8 +477,8 @@ void TstFaults::beamlineErrors()
             QCOMPARE(logColour(o), QColor(Qt::red));
     }
     QCOMPARE(this->colours(), colours);
-    const TargetCtrl *target = m_body->engine()->targetCtrl();
-    QCOMPARE(target->errRemote(), !remoteError.isEmpty());
+    QCOMPARE(m_body->engine()->flags()->errRemote(), !remoteError.isEmpty());
+    const TargetCtrl *target = m_body->targetPanel();
     QCOMPARE(target->ErrRemote_->styleSheet(),
              remoteError.isEmpty() ? colourNames.key("measured") : colourNames.key("running"));
     QCOMPARE(target->ErrRemoteMsg_->text().trimmed(), remoteError);

@@ -43,11 +43,11 @@ int TstPrompts::rowOf(const Prompter &prompter, int index)
 
 void TstPrompts::promptForm()
 {
-    Prompt prompt("Optics Mode Should be Mode M1.", OpticsModePrompt);
+    Prompt prompt("Optics Mode Should be Mode M1.", PromptType::OpticsModePrompt);
     QSignalSpy ok(&prompt, &Prompt::ok);
     QCOMPARE(prompt.PromptMsg->text(), QString("Optics Mode Should be Mode M1."));
     QCOMPARE(prompt.PromptOk->text(), QString("OK"));
-    QCOMPARE(prompt.pType(), OpticsModePrompt);
+    QCOMPARE(prompt.pType(), PromptType::OpticsModePrompt);
     QTest::mouseClick(prompt.PromptOk, Qt::LeftButton);
     QCOMPARE(ok.count(), 1);
 }
@@ -59,8 +59,8 @@ void TstPrompts::confirmedOutOfOrder()
     QSignalSpy stat(&prompter, &Prompter::stat);
     QVERIFY(!prompter.isVisible());
 
-    prompter.addPrompt("gas first", GasModePrompt);
-    prompter.addPrompt("optics second", OpticsModePrompt);
+    prompter.addPrompt("gas first", PromptType::GasModePrompt);
+    prompter.addPrompt("optics second", PromptType::OpticsModePrompt);
     QVERIFY(prompter.isVisible());
     QCOMPARE(messages(prompter), QStringList({"gas first", "optics second"}));
     QCOMPARE(stat.count(), 2);
@@ -71,7 +71,7 @@ void TstPrompts::confirmedOutOfOrder()
     QPointer<Prompt> second = prompter.prompts().at(1);
     QTest::mouseClick(second->PromptOk, Qt::LeftButton);
     QCOMPARE(ok.count(), 1);
-    QCOMPARE(ok.at(0).at(0).value<PromptType>(), OpticsModePrompt);
+    QCOMPARE(ok.at(0).at(0).value<PromptType>(), PromptType::OpticsModePrompt);
     QCOMPARE(messages(prompter), QStringList({"gas first"}));
     QCOMPARE(stat.last().at(0).toInt(), 1);
     QVERIFY(prompter.isVisible());
@@ -81,7 +81,7 @@ void TstPrompts::confirmedOutOfOrder()
     QPointer<Prompt> first = prompter.prompts().at(0);
     QTest::mouseClick(first->PromptOk, Qt::LeftButton);
     QCOMPARE(ok.count(), 2);
-    QCOMPARE(ok.at(1).at(0).value<PromptType>(), GasModePrompt);
+    QCOMPARE(ok.at(1).at(0).value<PromptType>(), PromptType::GasModePrompt);
     QVERIFY(prompter.prompts().isEmpty());
     QVERIFY(!prompter.isVisible());
     QCOMPARE(stat.last().at(0).toInt(), 0);
@@ -96,8 +96,8 @@ void TstPrompts::identicalMessagesKept()
     Prompter prompter;
     QSignalSpy ok(&prompter, &Prompter::ok);
     // Kinds the engine does not know pass through as they are.
-    prompter.addPrompt("Same", 7);
-    prompter.addPrompt("Same", 7);
+    prompter.addPrompt("Same", PromptType(7));
+    prompter.addPrompt("Same", PromptType(7));
     QCOMPARE(messages(prompter), QStringList({"Same", "Same"}));
     QCOMPARE(rowOf(prompter, 1), rowOf(prompter, 0) + 1);
 
@@ -107,15 +107,15 @@ void TstPrompts::identicalMessagesKept()
     QTest::mouseClick(prompter.prompts().at(0)->PromptOk, Qt::LeftButton);
     QVERIFY(!prompter.isVisible());
     QCOMPARE(ok.count(), 2);
-    QCOMPARE(ok.at(0).at(0).value<PromptType>(), 7);
-    QCOMPARE(ok.at(1).at(0).value<PromptType>(), 7);
+    QCOMPARE(int(ok.at(0).at(0).value<PromptType>()), 7);
+    QCOMPARE(int(ok.at(1).at(0).value<PromptType>()), 7);
 }
 
 void TstPrompts::closingKeepsPrompts()
 {
     Prompter prompter;
     QSignalSpy stat(&prompter, &Prompter::stat);
-    prompter.addPrompt("Do it.", GasModePrompt);
+    prompter.addPrompt("Do it.", PromptType::GasModePrompt);
     QPointer<Prompt> prompt = prompter.prompts().at(0);
     prompter.close();
     QVERIFY(!prompter.isVisible());
@@ -125,7 +125,7 @@ void TstPrompts::closingKeepsPrompts()
     prompter.askStat();
     QCOMPARE(stat.last().at(0).toInt(), 1);
 
-    prompter.addPrompt("Again.", GasModePrompt);
+    prompter.addPrompt("Again.", PromptType::GasModePrompt);
     QVERIFY(prompter.isVisible());
     QCOMPARE(messages(prompter), QStringList({"Do it.", "Again."}));
 }
@@ -135,10 +135,10 @@ void TstPrompts::foreignSenderIgnored()
     Prompter prompter;
     QSignalSpy ok(&prompter, &Prompter::ok);
     QSignalSpy stat(&prompter, &Prompter::stat);
-    prompter.addPrompt("Pending", OpticsModePrompt);
+    prompter.addPrompt("Pending", PromptType::OpticsModePrompt);
 
     // A prompt that is not in the list (or no sender at all) removes nothing.
-    Prompt stray("Stray", GasModePrompt);
+    Prompt stray("Stray", PromptType::GasModePrompt);
     connect(&stray, &Prompt::ok, &prompter, [&] { prompter.noticedOk(&stray); });
     QTest::mouseClick(stray.PromptOk, Qt::LeftButton);
     prompter.noticedOk(nullptr);

@@ -519,7 +519,7 @@ void TstRunPlanner::manualSteps()
          RunPlanner::manualSteps(planner.plan(m_lines, from), start))
         found << QStringLiteral("%1 %2")
                      .arg(s.index + 1)
-                     .arg(s.type == GasModePrompt ? "gas" : "optics");
+                     .arg(s.type == PromptType::GasModePrompt ? "gas" : "optics");
     QCOMPARE(found, steps);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FileSelectDialog.h"
 #include "ui/LayoutFrame.h"
+#include "exec/RunFlags.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/SetStat.h"
 #include "ui/TargetCtrl.h"
@@ -38,29 +39,28 @@ struct TargetFlag
     const char *text;
     int row;
     int column;
-    void (TargetCtrl::*set)(bool);
-    bool (TargetCtrl::*get)() const;
+    void (RunFlags::*set)(bool);
+    bool (RunFlags::*get)() const;
 };
 
 const TargetFlag targetFlags[] = {
-    {"TargetReady_", "Target is Ready", 0, 0, &TargetCtrl::setTargetReady,
-     &TargetCtrl::targetReady},
-    {"InXAFSMeas_", "In XAFS Meas", 0, 1, &TargetCtrl::setInXafsMeas, &TargetCtrl::inXafsMeas},
-    {"ICGasesChanging_", "IC Gases Changing", 0, 2, &TargetCtrl::setIcGasesChanging,
-     &TargetCtrl::icGasesChanging},
-    {"SHolderMoving_", "Sample Holder is Moving", 0, 3, &TargetCtrl::setSHolderMoving,
-     &TargetCtrl::sHolderMoving},
-    {"DarkMeasuring_", "Dark is in Meas", 0, 4, &TargetCtrl::setDarkMeasuring,
-     &TargetCtrl::darkMeasuring},
-    {"BusyAskingBlockNum_", "Busy Asking Block Num", 0, 5, &TargetCtrl::setBusyAskingBlockNum,
-     &TargetCtrl::busyAskingBlockNum},
-    {"ErrRemote_", "Err Remote", 0, 6, &TargetCtrl::setErrRemote, &TargetCtrl::errRemote},
-    {"MainThMoving_", "Main Th is Moving", 2, 0, &TargetCtrl::setMainThMoving,
-     &TargetCtrl::mainThMoving},
-    {"ErrStartingXafsMeas_", "Err In Starting XAFS Meas", 2, 1, &TargetCtrl::setErrStartingXafsMeas,
-     &TargetCtrl::errStartingXafsMeas},
-    {"ErrSHolderMove_", "Err Sample Holder Move", 2, 3, &TargetCtrl::setErrSHolderMove,
-     &TargetCtrl::errSHolderMove},
+    {"TargetReady_", "Target is Ready", 0, 0, &RunFlags::setTargetReady, &RunFlags::targetReady},
+    {"InXAFSMeas_", "In XAFS Meas", 0, 1, &RunFlags::setInXafsMeas, &RunFlags::inXafsMeas},
+    {"ICGasesChanging_", "IC Gases Changing", 0, 2, &RunFlags::setIcGasesChanging,
+     &RunFlags::icGasesChanging},
+    {"SHolderMoving_", "Sample Holder is Moving", 0, 3, &RunFlags::setSHolderMoving,
+     &RunFlags::sHolderMoving},
+    {"DarkMeasuring_", "Dark is in Meas", 0, 4, &RunFlags::setDarkMeasuring,
+     &RunFlags::darkMeasuring},
+    {"BusyAskingBlockNum_", "Busy Asking Block Num", 0, 5, &RunFlags::setBusyAskingBlockNum,
+     &RunFlags::busyAskingBlockNum},
+    {"ErrRemote_", "Err Remote", 0, 6, &RunFlags::setErrRemote, &RunFlags::errRemote},
+    {"MainThMoving_", "Main Th is Moving", 2, 0, &RunFlags::setMainThMoving,
+     &RunFlags::mainThMoving},
+    {"ErrStartingXafsMeas_", "Err In Starting XAFS Meas", 2, 1, &RunFlags::setErrStartingXafsMeas,
+     &RunFlags::errStartingXafsMeas},
+    {"ErrSHolderMove_", "Err Sample Holder Move", 2, 3, &RunFlags::setErrSHolderMove,
+     &RunFlags::errSHolderMove},
 };
 
 // Row, column and column span of a widget in its grid.
@@ -165,35 +165,37 @@ void TstWidgets::targetFlags()
 {
     QFETCH(int, flag);
     const TargetFlag &t = ::targetFlags[flag];
-    TargetCtrl panel;
+    RunFlags flags;
+    TargetCtrl panel(&flags);
     auto *indicator = panel.findChild<QLabel *>(t.indicator);
     QVERIFY(indicator);
     QCOMPARE(indicator->text(), QString(t.text));
     QCOMPARE(indicator->frameShape(), QFrame::StyledPanel);
     QCOMPARE(cellOf(panel.gridLayout, indicator), QList<int>({t.row, t.column, 1}));
 
-    QVERIFY(!(panel.*t.get)());
+    QVERIFY(!(flags.*t.get)());
     QCOMPARE(indicator->styleSheet(), off);
 
-    (panel.*t.set)(true);
-    QVERIFY((panel.*t.get)());
+    (flags.*t.set)(true);
+    QVERIFY((flags.*t.get)());
     QCOMPARE(indicator->styleSheet(), on);
     // Only the flag written changes.
     for (const TargetFlag &other : ::targetFlags) {
         if (&other == &t)
             continue;
-        QVERIFY2(!(panel.*other.get)(), other.indicator);
+        QVERIFY2(!(flags.*other.get)(), other.indicator);
         QCOMPARE(panel.findChild<QLabel *>(other.indicator)->styleSheet(), off);
     }
 
-    (panel.*t.set)(false);
-    QVERIFY(!(panel.*t.get)());
+    (flags.*t.set)(false);
+    QVERIFY(!(flags.*t.get)());
     QCOMPARE(indicator->styleSheet(), off);
 }
 
 void TstWidgets::targetMessages()
 {
-    TargetCtrl panel;
+    RunFlags flags;
+    TargetCtrl panel(&flags);
     QCOMPARE(panel.objectName(), QString("TargetCtrl"));
     QCOMPARE(panel.windowTitle(), QString("Frame"));
     QCOMPARE(panel.TargetReady_->frameShadow(), QFrame::Plain);
@@ -203,12 +205,12 @@ void TstWidgets::targetMessages()
     QCOMPARE(cellOf(panel.gridLayout, panel.ErrRemoteMsg_), QList<int>({14, 0, 7}));
 
     // Remote texts are shown as they come, never as markup.
-    panel.setErrRemoteMsg("Er: <b>No Such Axis</b>");
-    panel.setErrMsg("Er: a < b");
+    flags.setErrRemoteMsg("Er: <b>No Such Axis</b>");
+    flags.setErrMsg("Er: a < b");
     QCOMPARE(panel.ErrRemoteMsg_->text(), QString("Er: <b>No Such Axis</b>"));
     QCOMPARE(panel.ErrRemoteMsg_->textFormat(), Qt::PlainText);
     QCOMPARE(panel.ErrMsg_->textFormat(), Qt::PlainText);
-    QVERIFY(!panel.errRemote());
+    QVERIFY(!flags.errRemote());
 }
 
 void TstWidgets::modeSelected_data()
@@ -259,20 +261,22 @@ void TstWidgets::modeSelected()
     QFETCH(QString, shown);
     QFETCH(bool, selected);
 
-    MChangerCtrl panel;
-    panel.setModeSelected("4", "M4", "Before");
-    panel.setModeSelected(modeNo, modeId, modeName);
+    ChangerFlags flags;
+    MChangerCtrl panel(&flags);
+    flags.setModeSelected("4", "M4", "Before");
+    flags.setModeSelected(modeNo, modeId, modeName);
     QCOMPARE(panel.SelectedMode_->text(), shown);
     QCOMPARE(panel.SelectedMode_->styleSheet(), selected ? on : off);
-    QCOMPARE(panel.modeSelected(), selected);
-    QTEST(panel.modeNumber(), "number");
-    QTEST(panel.modeId(), "id");
-    QTEST(panel.modeName(), "name");
+    QCOMPARE(flags.modeSelected(), selected);
+    QTEST(flags.modeNumber(), "number");
+    QTEST(flags.modeId(), "id");
+    QTEST(flags.modeName(), "name");
 }
 
 void TstWidgets::changerPanel()
 {
-    MChangerCtrl panel;
+    ChangerFlags flags;
+    MChangerCtrl panel(&flags);
     QCOMPARE(panel.objectName(), QString("MChangerCtrl"));
     QCOMPARE(panel.windowTitle(), QString("Mode Changer Ctrl"));
     struct Cell
@@ -296,44 +300,45 @@ void TstWidgets::changerPanel()
         QCOMPARE(cell.label->frameShape(), cell.shape);
     }
 
-    QVERIFY(!panel.isReady());
-    QVERIFY(!panel.modeSelected());
-    QVERIFY(!panel.modeChanging());
-    QVERIFY(!panel.modeChangerBusy());
-    QCOMPARE(panel.modeNumber(), -1);
+    QVERIFY(!flags.isReady());
+    QVERIFY(!flags.modeSelected());
+    QVERIFY(!flags.modeChanging());
+    QVERIFY(!flags.modeChangerBusy());
+    QCOMPARE(flags.modeNumber(), -1);
     for (QLabel *indicator :
          {panel.MChangerReady_, panel.SelectedMode_, panel.ModeChanging_, panel.ModeChangerBusy_})
         QCOMPARE(indicator->styleSheet(), off);
 
-    panel.setMChangerReady(true);
-    panel.setModeChanging(true);
-    QVERIFY(panel.isReady());
+    flags.setReady(true);
+    flags.setModeChanging(true);
+    QVERIFY(flags.isReady());
     QCOMPARE(panel.MChangerReady_->styleSheet(), on);
     QCOMPARE(panel.ModeChanging_->styleSheet(), on);
 }
 
 void TstWidgets::changerGoneKeepsBusy()
 {
-    MChangerCtrl panel;
-    panel.setMChangerReady(true);
-    panel.setModeSelected("1", "M1", "LowE");
-    panel.setModeChanging(true);
-    panel.setModeChangerBusy(true);
+    ChangerFlags flags;
+    MChangerCtrl panel(&flags);
+    flags.setReady(true);
+    flags.setModeSelected("1", "M1", "LowE");
+    flags.setModeChanging(true);
+    flags.setModeChangerBusy(true);
 
-    panel.setMChangerReady(false);
-    QVERIFY(!panel.isReady());
+    flags.setReady(false);
+    QVERIFY(!flags.isReady());
     QCOMPARE(panel.MChangerReady_->styleSheet(), off);
-    QVERIFY(!panel.modeSelected());
+    QVERIFY(!flags.modeSelected());
     QCOMPARE(panel.SelectedMode_->text(), QString("Selected Mode : --(--)"));
     QCOMPARE(panel.SelectedMode_->styleSheet(), off);
-    QVERIFY(!panel.modeChanging());
+    QVERIFY(!flags.modeChanging());
     QCOMPARE(panel.ModeChanging_->styleSheet(), off);
     // The changer's own report of a change is only ended by the changer.
-    QVERIFY(panel.modeChangerBusy());
+    QVERIFY(flags.modeChangerBusy());
     QCOMPARE(panel.ModeChangerBusy_->styleSheet(), on);
 
-    panel.setModeChangerBusy(false);
-    QVERIFY(!panel.modeChangerBusy());
+    flags.setModeChangerBusy(false);
+    QVERIFY(!flags.modeChangerBusy());
     QCOMPARE(panel.ModeChangerBusy_->styleSheet(), off);
 }
 

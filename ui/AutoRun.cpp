@@ -8,8 +8,6 @@
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
 #include "ui/Body.h"
-#include "ui/MChangerCtrl.h"
-#include "ui/TargetCtrl.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -184,13 +182,13 @@ QString AutoRun::missing() const
     if (m_body->client()->connectStat()->state() != ConnectStat::Connected)
         why << QStringLiteral("not logged in to the message server");
     Exec *exec = m_body->engine();
-    if (!exec->targetCtrl()->targetReady())
+    if (!exec->flags()->targetReady())
         why << QStringLiteral("the measurement program %1 is not ready")
                    .arg(m_body->targetUnit()->nodeName);
-    if (m_body->opticsChanger()->manageAll && !exec->opticsCtrl()->isReady())
+    if (m_body->opticsChanger()->manageAll && !exec->flags()->optics()->isReady())
         why << QStringLiteral("the optics mode changer %1 is not ready")
                    .arg(m_body->opticsChanger()->nodeName);
-    if (m_body->gasChanger()->manageAll && !exec->gasCtrl()->isReady())
+    if (m_body->gasChanger()->manageAll && !exec->flags()->gas()->isReady())
         why << QStringLiteral("the gas mode changer %1 is not ready")
                    .arg(m_body->gasChanger()->nodeName);
     return why.join(QStringLiteral("; "));

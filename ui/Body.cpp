@@ -16,8 +16,10 @@
 #include "ui/HistoryWindow.h"
 #include "ui/LayoutFrame.h"
 #include "ui/LogArea.h"
+#include "ui/MChangerCtrl.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/TargetCtrl.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -86,6 +88,8 @@ Body::Body(QWidget *parent)
         QStringLiteral("-root"), config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
     setupLogAndClient();
     createProxies();
+    m_opticsPanel->ChangerName_->setText(oMChanger->title);
+    m_gasPanel->ChangerName_->setText(gMChanger->title);
     if (readsAsOne(QStringLiteral("CONNECT_TO_VARLO")))
         varlo->connectToVarlo();
 
@@ -164,9 +168,13 @@ void Body::createParts()
     exec = new Exec(this);
     prompter = new Prompter;
     setupUi(this);
-    InfoLayout->addWidget(exec->targetCtrl(), 0, 0);
-    InfoLayout->addWidget(exec->opticsCtrl(), 1, 0);
-    InfoLayout->addWidget(exec->gasCtrl(), 2, 0);
+    // The panels show what the engine waits on.
+    m_targetPanel = new TargetCtrl(exec->flags(), this);
+    m_opticsPanel = new MChangerCtrl(exec->flags()->optics(), this);
+    m_gasPanel = new MChangerCtrl(exec->flags()->gas(), this);
+    InfoLayout->addWidget(m_targetPanel, 0, 0);
+    InfoLayout->addWidget(m_opticsPanel, 1, 0);
+    InfoLayout->addWidget(m_gasPanel, 2, 0);
     MainLayout->setAlignment(Qt::AlignTop);
 }
 
@@ -231,8 +239,8 @@ void Body::connectRunControls()
 
 void Body::connectDisplayOptions()
 {
-    exec->targetCtrl()->setVisible(ShowTargetStat->isChecked());
-    connect(ShowTargetStat, &QCheckBox::toggled, exec->targetCtrl(), &QWidget::setVisible);
+    m_targetPanel->setVisible(ShowTargetStat->isChecked());
+    connect(ShowTargetStat, &QCheckBox::toggled, m_targetPanel, &QWidget::setVisible);
     connect(ShowCutBuffer, &QCheckBox::toggled, cutWindow, &QWidget::setVisible);
 
     connect(ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
@@ -646,17 +654,17 @@ bool Body::checkStartConditions()
         emit log(QStringLiteral("Not Connected to Varlo"), noColour);
         ok = false;
     }
-    if (!exec->targetCtrl()->targetReady()) {
+    if (!exec->flags()->targetReady()) {
         reportStartError(tr("Kivrel is not connected."));
         emit log(QStringLiteral("Kivrel is not Connected"), noColour);
         ok = false;
     }
-    if (!exec->opticsCtrl()->isReady()) {
+    if (!exec->flags()->optics()->isReady()) {
         emit log(QStringLiteral("optics mode changer is not connected."), noColour);
         if (oMChanger->manageAll)
             ok = false;
     }
-    if (!exec->gasCtrl()->isReady()) {
+    if (!exec->flags()->gas()->isReady()) {
         emit log(QStringLiteral("gas mode changer is not connected."), noColour);
         if (gMChanger->manageAll)
             ok = false;
@@ -689,7 +697,7 @@ void Body::prepareStart()
                                          padLeft(QString::number(j + 1), 5, QLatin1Char('0')),
                                          line->TargetElm->text(), line->TargetCore->text()));
     }
-    exec->targetCtrl()->setInXafsMeas(false);
+    exec->flags()->setInXafsMeas(false);
     scheduleChanged();
 }
 

@@ -22,6 +22,8 @@ class RunHistory;
 class RunInfo;
 class LayoutFrame;
 class LogArea;
+class MChangerCtrl;
+class TargetCtrl;
 class Prompter;
 class QFileDialog;
 class QTimer;
@@ -50,6 +52,9 @@ public:
     SUMChanger *gasChanger() const { return gMChanger; }
     LogArea *logWindow() const { return logArea; }
     LayoutFrame *cutBufferWindow() const { return cutWindow; }
+    TargetCtrl *targetPanel() const { return m_targetPanel; }
+    MChangerCtrl *opticsPanel() const { return m_opticsPanel; }
+    MChangerCtrl *gasPanel() const { return m_gasPanel; }
     Prompter *prompts() const { return prompter; }
     QFileDialog *scheduleDialog();
 
@@ -169,6 +174,9 @@ private:
     SUTarget *target = nullptr;
     SUMChanger *oMChanger = nullptr;
     SUMChanger *gMChanger = nullptr;
+    TargetCtrl *m_targetPanel = nullptr;
+    MChangerCtrl *m_opticsPanel = nullptr;
+    MChangerCtrl *m_gasPanel = nullptr;
 
     QString m_scheduleDir;
     bool m_saveMode = false; // the file dialog is choosing where to save

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PromptType.h"
+#include "exec/PromptType.h"
 #include "ui_Prompter.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QMetaType>
+
 // The kind of action an operator prompt asks for. The prompt list passes any
 // value through unchanged; these are the ones the engine posts.
-using PromptType = int;
-
-constexpr PromptType OpticsModePrompt = 0;
-constexpr PromptType GasModePrompt = 1;
+enum class PromptType : int { OpticsModePrompt = 0, GasModePrompt = 1 };
+Q_DECLARE_METATYPE(PromptType)
