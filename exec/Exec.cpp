@@ -25,20 +25,6 @@ namespace {
 
 const QColor red(255, 0, 0);
 
-enum Stage {
-    Initialize = 0,
-    SelectingEdge = 1,
-    MoveMonoAndHolder = 2,
-    SelectingMode = 3,
-    SettingFileName = 4,
-    SettingBlocks = 5,
-    SettingMeasTime = 6,
-    MeasuringDark = 7,
-    InMeas = 8,
-    OneMeasEnd = 9,
-    NotInExec = 10
-};
-
 // Position of a node in its own unit (and its own line's crystal), as the
 // operator sees it.
 double shownPosition(const OneBlock *node)
@@ -63,7 +49,7 @@ void Exec::setResumePoint(int execP)
 
 QString Exec::stageName(int n) const
 {
-    return m_stageNames.value(n, m_stageNames.value(NotInExec));
+    return m_stageNames.value(n, m_stageNames.value(int(Stage::NotInExec)));
 }
 
 bool Exec::isBusy() const
@@ -100,9 +86,8 @@ bool Exec::isBusy() const
 
 QString Exec::opticsModeName(ScheduleEdit *line) const
 {
-    const double e = TargetRules::edgeEnergy(line->targetAtom(), line->edgeNo());
-    const int i = opticsModeIndex(e);
-    if (i < 0 || i >= opticsModes.size())
+    // No mode for the line's energy: nothing to choose a crystal for.
+    if (ChangeRules::opticsModeOf(line).isEmpty())
         return QString();
     if (line->MonoCrystal->currentIndex() == 0)
         line->selectProperCrystal();
@@ -163,7 +148,7 @@ void Exec::startOneSchedule()
     m_flags.setErrStartingXafsMeas(false);
     m_flags.setErrMsg(QString());
     m_flags.setErrSHolderMove(false);
-    m_stage = Initialize;
+    m_stage = Stage::Initialize;
     m_toldBlockDefWait = false;
     m_tickTimer->start();
 }
@@ -218,49 +203,47 @@ void Exec::changeSetupOpticsMode(const QString &nMode, const QString &oMode)
 {
     if (!m_firstMeas && nMode == oMode)
         return;
-    const QString support = m_firstMeas
-        ? tr("Optics Mode Should be Mode %1.\nSupport Mode Changer if any action is needed.\nThen "
-             "Click Ok.")
-              .arg(nMode)
-        : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nSupport Mode Changer if any "
-             "action is needed.\nThen Click Ok.")
-              .arg(oMode, nMode);
-    const QString action = m_firstMeas
-        ? tr("Optics Mode Should be Mode %1.\nDo any action for that.\nThen Click Ok.").arg(nMode)
-        : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action for that.\nThen "
-             "Click Ok.")
-              .arg(oMode, nMode);
-    requestModeChange(m_oMChanger, m_flags.optics(), nMode, PromptType::OpticsModePrompt, support,
-                      action);
+    requestModeChange(m_oMChanger, m_flags.optics(), nMode, PromptType::OpticsModePrompt, oMode);
 }
-
 void Exec::changeSetupGasMode(aAtom na, aAtom oa, int nCore, int oCore)
 {
     if (!m_firstMeas && nCore == oCore && na.z == oa.z)
         return;
-    const QString newMode = gasModeText(na, nCore);
-    const QString oldMode = gasModeText(oa, oCore);
-    const QString support = m_firstMeas
-        ? tr("Gas Mode Should be for %1.\nSupport Mode Changer if any action is needed.\nThen "
-             "Click Ok.")
-              .arg(newMode)
-        : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nSupport Mode Changer if any "
-             "action is needed.\nThen Click Ok.")
-              .arg(oldMode, newMode);
-    const QString action = m_firstMeas
-        ? tr("Gas Mode Should be for %1.\nDo any action for that.\nThen Click Ok.").arg(newMode)
-        : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nDo any action for that.\nThen "
-             "Click Ok.")
-              .arg(oldMode, newMode);
-    requestModeChange(m_gMChanger, m_flags.gas(), newMode, PromptType::GasModePrompt, support,
-                      action);
+    requestModeChange(m_gMChanger, m_flags.gas(), gasModeText(na, nCore), PromptType::GasModePrompt,
+                      gasModeText(oa, oCore));
 }
 
-// A present changer is told the mode; the operator is asked unless the
-// changer carries out the whole change by itself.
-void Exec::requestModeChange(SUMChanger *changer, ChangerFlags *ctrl, const QString &mode,
-                             PromptType pType, const QString &supportText,
-                             const QString &actionText)
+QString Exec::promptText(PromptType type, bool first, bool assisted, const QString &from,
+                         const QString &to)
+{
+    if (type == PromptType::OpticsModePrompt) {
+        if (first)
+            return (assisted ? tr("Optics Mode Should be Mode %1.\nSupport Mode Changer if any "
+                                  "action is needed.\nThen Click Ok.")
+                             : tr("Optics Mode Should be Mode %1.\nDo any action for that.\nThen "
+                                  "Click Ok."))
+                .arg(to);
+        return (assisted ? tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nSupport Mode "
+                              "Changer if any action is needed.\nThen Click Ok.")
+                         : tr("Optics Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action "
+                              "for that.\nThen Click Ok."))
+            .arg(from, to);
+    }
+    if (first)
+        return (assisted
+                    ? tr("Gas Mode Should be for %1.\nSupport Mode Changer if any action is "
+                         "needed.\nThen Click Ok.")
+                    : tr("Gas Mode Should be for %1.\nDo any action for that.\nThen Click Ok."))
+            .arg(to);
+    return (assisted ? tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nSupport Mode "
+                          "Changer if any action is needed.\nThen Click Ok.")
+                     : tr("Gas Mode Should Change\nfrom Mode %1\nto Mode %2.\nDo any action for "
+                          "that.\nThen Click Ok."))
+        .arg(from, to);
+}
+
+void Exec::requestModeChange(SUMChanger *changer, ChangerFlags *flags, const QString &mode,
+                             PromptType pType, const QString &oldMode)
 {
     const bool present = changer->ready;
     if (present) {
@@ -275,8 +258,8 @@ void Exec::requestModeChange(SUMChanger *changer, ChangerFlags *ctrl, const QStr
     }
     if (!ChangeRules::needsOperator(present, changer->manageAll))
         return;
-    ctrl->setModeChanging(true);
-    emit newPrompt(present ? supportText : actionText, pType);
+    flags->setModeChanging(true);
+    emit newPrompt(promptText(pType, m_firstMeas, present, oldMode, mode), pType);
 }
 
 void Exec::ticExec()
@@ -288,52 +271,38 @@ void Exec::ticExec()
         lineLost(m_execP);
         return;
     }
-    emit currentStage(stageName(m_stage));
-
-    switch (m_stage) {
-    case Initialize:
-        if (!takeBlockFile(cur))
+    emit currentStage(stageName(int(m_stage)));
+    // A stage that ends the tick, or whose action moved the run on itself
+    // (returning false), leaves the rest to the next tick.
+    for (const StageStep *step = stepOf(m_stage); step; step = stepOf(m_stage)) {
+        if (!(this->*step->run)(cur))
             return;
-        stageInitialize(cur);
-        m_stage = SelectingEdge;
-        Q_FALLTHROUGH();
-    case SelectingEdge:
-        stageSelectEdge(cur);
-        m_stage = MoveMonoAndHolder;
-        break;
-    case MoveMonoAndHolder:
-        stageMove(cur);
-        m_stage = SelectingMode;
-        break;
-    case SelectingMode:
-        stageScanMode(cur);
-        m_stage = SettingFileName;
-        Q_FALLTHROUGH();
-    case SettingFileName:
-        stageFileName(cur);
-        m_stage = SettingBlocks;
-        Q_FALLTHROUGH();
-    case SettingBlocks:
-        stageBlocks(cur);
-        break;
-    case SettingMeasTime:
-        stageMeasTime(cur);
-        m_stage = MeasuringDark;
-        break;
-    case MeasuringDark:
-        stageDark(cur);
-        m_stage = InMeas;
-        break;
-    case InMeas:
-        stageStart();
-        m_stage = OneMeasEnd;
-        break;
-    case OneMeasEnd:
-        stageEnd();
-        break;
-    default:
-        break;
+        m_stage = step->next;
+        if (step->endsTick)
+            return;
     }
+}
+
+const Exec::StageStep *Exec::stepOf(Stage stage)
+{
+    static const StageStep steps[] = {
+        {Stage::Initialize, &Exec::stageInitialize, Stage::SelectingEdge, false},
+        {Stage::SelectingEdge, &Exec::stageSelectEdge, Stage::MoveMonoAndHolder, true},
+        {Stage::MoveMonoAndHolder, &Exec::stageMove, Stage::SelectingMode, true},
+        {Stage::SelectingMode, &Exec::stageScanMode, Stage::SettingFileName, false},
+        {Stage::SettingFileName, &Exec::stageFileName, Stage::SettingBlocks, false},
+        // User and file blocks go on to the dark measurement by themselves.
+        {Stage::SettingBlocks, &Exec::stageBlocks, Stage::SettingMeasTime, true},
+        {Stage::SettingMeasTime, &Exec::stageMeasTime, Stage::MeasuringDark, true},
+        {Stage::MeasuringDark, &Exec::stageDark, Stage::InMeas, true},
+        {Stage::InMeas, &Exec::stageStart, Stage::OneMeasEnd, true},
+        {Stage::OneMeasEnd, &Exec::stageEnd, Stage::OneMeasEnd, true},
+    };
+    for (const StageStep &step : steps) {
+        if (step.stage == stage)
+            return &step;
+    }
+    return nullptr;
 }
 
 // A changer told to make the whole change that has not said it began: the
@@ -380,8 +349,10 @@ bool Exec::takeBlockFile(ScheduleEdit *cur)
     emit execNext();
     return false;
 }
-void Exec::stageInitialize(ScheduleEdit *cur)
+bool Exec::stageInitialize(ScheduleEdit *cur)
 {
+    if (!takeBlockFile(cur))
+        return false;
     const bool opticsDefined = !opticsModes.isEmpty();
     // Chooses the crystal a line leaves to the program, and says when the
     // crystal has no optics mode.
@@ -403,18 +374,20 @@ void Exec::stageInitialize(ScheduleEdit *cur)
                         "not changed."),
                      red);
         m_toldNoOpticsMode = true;
-        return;
+        return true;
     }
     if (c.optics)
         changeSetupOpticsMode(nMode, prev.setting.opticsMode);
+    return true;
 }
-void Exec::stageSelectEdge(ScheduleEdit *cur)
+bool Exec::stageSelectEdge(ScheduleEdit *cur)
 {
     send(QStringLiteral("SelectAtom %1").arg(cur->targetZ()));
     send(QStringLiteral("SelectEdge %1").arg(cur->edgeNo()));
+    return true;
 }
 
-void Exec::stageMove(ScheduleEdit *cur)
+bool Exec::stageMove(ScheduleEdit *cur)
 {
     const ChangeRules::Setting now = ChangeRules::settingOf(cur);
     const QString shown = numberText(shownPosition(cur->setInUse()->nodes.at(0)));
@@ -441,22 +414,25 @@ void Exec::stageMove(ScheduleEdit *cur)
     m_building.setting.holder = now.holder;
     m_building.startShown = shown;
     m_last = m_building;
+    return true;
 }
-void Exec::stageScanMode(ScheduleEdit *cur)
+bool Exec::stageScanMode(ScheduleEdit *cur)
 {
     const int scanType = cur->ScanType->currentIndex();
     send(QStringLiteral("SetXafsMode %1").arg(scanType == 0 ? 1 : 0));
     send(QStringLiteral("SelectXafsMeasMode %1")
              .arg(measModeCode(cur->MeasMode->currentIndex(), scanType)));
+    return true;
 }
 
-void Exec::stageFileName(ScheduleEdit *cur)
+bool Exec::stageFileName(ScheduleEdit *cur)
 {
     send(QStringLiteral("SetXafsFileName %1").arg(cur->DataFile->text()));
     send(QStringLiteral("SetXafsMeasComment %1").arg(cur->Comment->text()));
+    return true;
 }
 
-void Exec::stageBlocks(ScheduleEdit *cur)
+bool Exec::stageBlocks(ScheduleEdit *cur)
 {
     switch (cur->BlockDefType->currentIndex()) {
     case 0: {
@@ -464,18 +440,13 @@ void Exec::stageBlocks(ScheduleEdit *cur)
         send(QStringLiteral("SelectXafsMeasType %1").arg(std == 1 ? 3 : std == 2 ? 2 : 0));
         m_flags.setBusyAskingBlockNum(true);
         send(msgWord(IdGetBlockNum));
-        m_stage = SettingMeasTime;
-        break;
+        return true;
     }
-    case 1:
-        // Read in stage 0, before the monochromator was moved to its start.
-        sendUserBlocks(cur);
-        m_stage = MeasuringDark;
-        break;
+    case 1: // read in stage 0, before the monochromator was moved to its start
     case 2:
         sendUserBlocks(cur);
-        m_stage = MeasuringDark;
-        break;
+        m_stage = Stage::MeasuringDark;
+        return false;
     default:
         // Only the operator can mend the line or stop the run; say why it waits.
         if (!m_toldBlockDefWait)
@@ -485,7 +456,7 @@ void Exec::stageBlocks(ScheduleEdit *cur)
                          .arg(cur->BlockDefType->currentText()),
                      red);
         m_toldBlockDefWait = true;
-        break;
+        return false;
     }
 }
 
@@ -506,14 +477,15 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
     send(QStringLiteral("SetXafsFileName %1").arg(cur->DataFile->text()));
 }
 
-void Exec::stageMeasTime(ScheduleEdit *cur)
+bool Exec::stageMeasTime(ScheduleEdit *cur)
 {
     for (int i = 0; i < m_blockNum; i++)
         send(QStringLiteral("SetMeasTime %1 %2")
                  .arg(QString::number(i), numberText(cur->measTime(i))));
+    return true;
 }
 
-void Exec::stageDark(ScheduleEdit *cur)
+bool Exec::stageDark(ScheduleEdit *cur)
 {
     switch (cur->MeasDark->currentIndex()) {
     case 1:
@@ -528,16 +500,18 @@ void Exec::stageDark(ScheduleEdit *cur)
     default:
         break;
     }
+    return true;
 }
 
-void Exec::stageStart()
+bool Exec::stageStart(ScheduleEdit *)
 {
     send(QStringLiteral("Start"));
     m_flags.setInXafsMeas(true);
     emit measurementStarted(m_execP);
+    return true;
 }
 
-void Exec::stageEnd()
+bool Exec::stageEnd(ScheduleEdit *)
 {
     if (m_lineOpen && !m_lineFailed)
         recordOutcome(Measured, tr("Line %1 measured.").arg(m_execP + 1), QColor(Qt::black));
@@ -545,6 +519,7 @@ void Exec::stageEnd()
     advance();
     m_firstMeas = false;
     emit execNext();
+    return false;
 }
 
 void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
@@ -600,7 +575,7 @@ void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *
 
     m_running = false;
     m_execP = 0;
-    m_stage = Initialize;
+    m_stage = Stage::Initialize;
     m_blockNum = 1;
     m_pendingPrompts = 0;
     m_flags.setTargetReady(false);
@@ -622,17 +597,17 @@ void Exec::setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *
 void Exec::fillStageNames()
 {
     m_stageNames = {
-        {Initialize, tr("Initialize")},
-        {SelectingEdge, tr("Selecting Edge")},
-        {MoveMonoAndHolder, tr("Move Mono. and S. Holder")},
-        {SelectingMode, tr("Selecting Quick/Step Mode")},
-        {SettingFileName, tr("Setting File-Name / Comments")},
-        {SettingBlocks, tr("Setting Block Params")},
-        {SettingMeasTime, tr("Setting Meas. Time")},
-        {MeasuringDark, tr("Measuring Dark")},
-        {InMeas, tr("In Meas.")},
-        {OneMeasEnd, tr("One Meas. End")},
-        {NotInExec, tr("Not In Exec")},
+        {int(Stage::Initialize), tr("Initialize")},
+        {int(Stage::SelectingEdge), tr("Selecting Edge")},
+        {int(Stage::MoveMonoAndHolder), tr("Move Mono. and S. Holder")},
+        {int(Stage::SelectingMode), tr("Selecting Quick/Step Mode")},
+        {int(Stage::SettingFileName), tr("Setting File-Name / Comments")},
+        {int(Stage::SettingBlocks), tr("Setting Block Params")},
+        {int(Stage::SettingMeasTime), tr("Setting Meas. Time")},
+        {int(Stage::MeasuringDark), tr("Measuring Dark")},
+        {int(Stage::InMeas), tr("In Meas.")},
+        {int(Stage::OneMeasEnd), tr("One Meas. End")},
+        {int(Stage::NotInExec), tr("Not In Exec")},
     };
 }
 
@@ -670,14 +645,14 @@ void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
     const bool gone = m_currentGone && mode != FromInit;
     switch (mode) {
     case FromHere:
-        m_stage = Initialize;
+        m_stage = Stage::Initialize;
         break;
     case FromNext:
-        m_stage = Initialize;
+        m_stage = Stage::Initialize;
         advance();
         break;
     case FromInit:
-        m_stage = Initialize;
+        m_stage = Stage::Initialize;
         m_execP = 0;
         break;
     default:
@@ -730,7 +705,7 @@ void Exec::finishRun(bool ok, RunEnd end)
     emit promptsWithdrawn();
     send(QStringLiteral("Stop"));
     send(QStringLiteral("SetOrvidian 0"));
-    emit currentStage(stageName(NotInExec));
+    emit currentStage(stageName(int(Stage::NotInExec)));
     emit finished(ok);
 }
 

@@ -53,7 +53,7 @@ public:
 
     bool isRunning() const { return m_running; }
     int execP() const { return m_execP; }
-    int stage() const { return m_stage; }
+    int stage() const { return int(m_stage); }
     bool firstMeas() const { return m_firstMeas; }
     int blockNum() const { return m_blockNum; }
     int pendingPrompts() const { return m_pendingPrompts; }
@@ -120,6 +120,31 @@ public slots:
     void followLines(const QList<ScheduleEdit *> &ss);
 
 private:
+    // The stages of a line, in the order the engine performs them.
+    enum class Stage {
+        Initialize,
+        SelectingEdge,
+        MoveMonoAndHolder,
+        SelectingMode,
+        SettingFileName,
+        SettingBlocks,
+        SettingMeasTime,
+        MeasuringDark,
+        InMeas,
+        OneMeasEnd,
+        NotInExec
+    };
+    // What a stage does and where it goes; run returns false when it has
+    // moved the run on by itself (or it waits), which ends the tick.
+    struct StageStep
+    {
+        Stage stage;
+        bool (Exec::*run)(ScheduleEdit *cur);
+        Stage next;
+        bool endsTick;
+    };
+    static const StageStep *stepOf(Stage stage);
+
     // What a line left the beamline at, for the next line to compare with.
     struct LineSetting
     {
@@ -132,21 +157,27 @@ private:
     void connectChanger(SUMChanger *changer, ChangerFlags *flags);
     void fillStageNames();
     void send(const QString &cmd);
-    void requestModeChange(SUMChanger *changer, ChangerFlags *ctrl, const QString &mode,
-                           PromptType pType, const QString &supportText, const QString &actionText);
+    // A present changer is told the mode; the operator is asked unless the
+    // changer carries out the whole change by itself.
+    void requestModeChange(SUMChanger *changer, ChangerFlags *flags, const QString &mode,
+                           PromptType pType, const QString &oldMode);
+    // What the operator is asked: "Should be" on a run's first line,
+    // "Should Change" later; assisted when a changer takes part.
+    static QString promptText(PromptType type, bool first, bool assisted, const QString &from,
+                              const QString &to);
 
     bool takeBlockFile(ScheduleEdit *cur);
-    void stageInitialize(ScheduleEdit *cur);
-    void stageSelectEdge(ScheduleEdit *cur);
-    void stageMove(ScheduleEdit *cur);
-    void stageScanMode(ScheduleEdit *cur);
-    void stageFileName(ScheduleEdit *cur);
-    void stageBlocks(ScheduleEdit *cur);
+    bool stageInitialize(ScheduleEdit *cur);
+    bool stageSelectEdge(ScheduleEdit *cur);
+    bool stageMove(ScheduleEdit *cur);
+    bool stageScanMode(ScheduleEdit *cur);
+    bool stageFileName(ScheduleEdit *cur);
+    bool stageBlocks(ScheduleEdit *cur);
     void sendUserBlocks(ScheduleEdit *cur);
-    void stageMeasTime(ScheduleEdit *cur);
-    void stageDark(ScheduleEdit *cur);
-    void stageStart();
-    void stageEnd();
+    bool stageMeasTime(ScheduleEdit *cur);
+    bool stageDark(ScheduleEdit *cur);
+    bool stageStart(ScheduleEdit *cur);
+    bool stageEnd(ScheduleEdit *cur);
     // On to the line after the current one, or to the one that took its place.
     void advance();
     bool changeStartOverdue();
@@ -167,7 +198,7 @@ private:
     // Guarded: a line deleted during a run stops the run instead of crashing it.
     QList<QPointer<ScheduleEdit>> m_ss;
     int m_execP = 0;
-    int m_stage = 0;
+    Stage m_stage = Stage::Initialize;
     QMap<int, QString> m_stageNames;
     bool m_firstMeas = false;
     bool m_running = false;
