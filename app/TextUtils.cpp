@@ -1,6 +1,7 @@
 #include "app/TextUtils.h"
 
-#include <QDebug>
+#include "app/AppLog.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,7 +35,7 @@ int getItemAt(const QString &text, int from, QString &item)
     if (text.at(f) == QLatin1Char('"')) {
         const int p = int(text.indexOf(QLatin1Char('"'), f + 1));
         if (p < 0) {
-            qDebug().noquote()
+            qCDebug(lcApp).noquote()
                 << QString("In a line [%1] item is started from quote but not ended by quote")
                        .arg(text.mid(from));
             item = text.mid(f + 1);
@@ -49,7 +50,7 @@ int getItemAt(const QString &text, int from, QString &item)
         r++;
     item = text.mid(f, r - f);
     if (text.at(r - 1) == QLatin1Char('"')) {
-        qDebug().noquote()
+        qCDebug(lcApp).noquote()
             << QString("In a line [%1] item is started from not quote but ended by quote")
                    .arg(text.mid(from));
     }

@@ -1,6 +1,6 @@
 #include "net/MsgTable.h"
 
-#include <QDebug>
+#include "net/NetLog.h"
 
 const MsgTable &MsgTable::builtIn()
 {
@@ -38,13 +38,13 @@ void MsgTable::add(int id, const QString &word, const QString &help)
 {
     for (const MsgDef &d : std::as_const(m_defs)) {
         if (d.id == id) {
-            qDebug() << "Duplicated id" << id << word << help;
+            qCDebug(lcNet) << "Duplicated id" << id << word << help;
             return;
         }
     }
     for (const MsgDef &d : std::as_const(m_defs)) {
         if (d.word == word) {
-            qDebug() << "Duplicated msg" << id << word << help;
+            qCDebug(lcNet) << "Duplicated msg" << id << word << help;
             return;
         }
     }

@@ -1,6 +1,6 @@
 #include "net/SUMChanger.h"
 
-#include <QDebug>
+#include "net/NetLog.h"
 
 const SUnit::EventTable &SUMChanger::eventTable() const
 {
@@ -25,7 +25,7 @@ void SUMChanger::evDisconnected(const AMsg &)
 
 void SUMChanger::evModeChanging(const AMsg &msg)
 {
-    qDebug() << "mode changing !!";
+    qCDebug(lcNet) << "mode changing !!";
     emit sigModeChanging(isOne(msg.param0));
 }
 

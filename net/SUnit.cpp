@@ -1,8 +1,7 @@
 #include "net/SUnit.h"
 
+#include "net/NetLog.h"
 #include "net/Varlo.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -97,7 +96,7 @@ void SUnit::anyEvent(const AMsg &msg)
         }
     }
     if (found && found->trace)
-        qDebug() << found->trace;
+        qCDebug(lcNet) << found->trace;
     if (table.nodeNameOnly && msg.from != nodeName)
         return;
 

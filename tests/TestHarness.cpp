@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -48,6 +49,13 @@ bool Harness::waitUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+void Harness::showDiagnostics()
+{
+    const char rules[] = "orvidian.*.debug=true\norvidian.exec.busy.debug=false";
+    QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+    qputenv("QT_LOGGING_RULES", QByteArray(rules).replace('\n', ';'));
 }
 
 QStringList Harness::firstArgs(const QSignalSpy &spy)

@@ -34,6 +34,11 @@ constexpr int patience = 10000;
 // that made it true, not on a poll interval.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = patience);
 
+// The developer's diagnostics (off unless asked for) shown, in this process
+// and in the helper programs it starts, for tests that read them; the
+// engine's trace of every tick stays off.
+void showDiagnostics();
+
 // The first argument of each signal a spy caught, as text.
 QStringList firstArgs(const QSignalSpy &spy);
 

@@ -2,6 +2,8 @@
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 
+#include "TestHarness.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,6 +66,8 @@ QString TstStartup::write(const QString &name, const QByteArray &content)
 
 void TstStartup::initTestCase()
 {
+    // Some cases read the diagnostics.
+    Harness::showDiagnostics();
     QVERIFY(m_dir.isValid());
     m_oldCwd = QDir::currentPath();
     // Relative INCLUDE paths are taken from the working directory.

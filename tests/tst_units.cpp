@@ -57,6 +57,8 @@ private slots:
 
 void TstUnits::initTestCase()
 {
+    // Some cases read the diagnostics.
+    Harness::showDiagnostics();
     QVERIFY(m_fake.listen());
 }
 

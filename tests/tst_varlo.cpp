@@ -110,6 +110,8 @@ bool TstVarlo::logIn()
 
 void TstVarlo::initTestCase()
 {
+    // Some cases read the diagnostics.
+    Harness::showDiagnostics();
     QVERIFY(m_home.isValid());
     QVERIFY(m_fake.listen());
 }

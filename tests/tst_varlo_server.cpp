@@ -147,6 +147,8 @@ bool TstVarloServer::nodeListAnswered(Varlo *v)
 
 void TstVarloServer::initTestCase()
 {
+    // Some cases read the diagnostics.
+    Harness::showDiagnostics();
     QVERIFY(m_keys.isValid());
     for (auto it = nodeKeys.cbegin(); it != nodeKeys.cend(); ++it) {
         QFile f(m_keys.filePath(it.key() + ".key"));
@@ -553,6 +555,8 @@ void TstVarloServer::printedTextEscapedAndCut()
     QVERIFY(waitForOutput("dropped line of Alpha: sender Gam\\x1b[2Jma"));
     QString diagnostic;
     QVERIFY(waitForOutput("In a line [ \"xxx", &diagnostic));
+    // The text after its category is what is cut to size.
+    diagnostic.remove(QRegularExpression("^orvidian\\.\\w+: "));
     QVERIFY2(diagnostic.size() <= 200, qPrintable(QString::number(diagnostic.size())));
     QVERIFY2(diagnostic.contains("xxx..."), qPrintable(diagnostic));
     QVERIFY2(diagnostic.endsWith("\\x07] item is started from quote but not ended by quote"),

@@ -1,6 +1,8 @@
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
 
+#include "TestHarness.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,8 @@ QString TstXray::writeTable(const QList<QStringList> &rows)
 
 void TstXray::initTestCase()
 {
+    // Some cases read the diagnostics.
+    Harness::showDiagnostics();
     QVERIFY(m_dir.isValid());
     // The built-in file's definition line is clean: no diagnostics.
     QCOMPARE(loadQuietly(m_db, QStringLiteral(":XrayDataBase2.txt")), QStringList());

@@ -1,6 +1,7 @@
 #include "xray/XrayDataBase.h"
 
-#include <QDebug>
+#include "xray/XrayLog.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -79,7 +80,7 @@ void XrayDataBase::load(const QString &path)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << QStringLiteral("Cannot open [%1]").arg(path);
+        qCDebug(lcXray).noquote() << QStringLiteral("Cannot open [%1]").arg(path);
         std::exit(1);
     }
     QTextStream in(&file);
@@ -178,7 +179,7 @@ void XrayDataBase::readDefinitions(const Cells &cells)
         else if (kind == QLatin1String("Rate") && parts.size() == 3)
             defineLineColumn(parts.at(1), parts.at(2), false, k);
         else if (kind != QLatin1String("#"))
-            qDebug().noquote() << "unknow type of f-line definition" << cell;
+            qCDebug(lcXray).noquote() << "unknow type of f-line definition" << cell;
     }
 }
 
@@ -187,8 +188,8 @@ void XrayDataBase::defineColumn(QList<ColumnDef> &defs, const char *what, const 
 {
     for (const ColumnDef &def : defs) {
         if (def.edge == edge) {
-            qDebug().noquote() << QStringLiteral("Duplicate %1-def").arg(QLatin1String(what))
-                               << edge << def.column << column;
+            qCDebug(lcXray).noquote() << QStringLiteral("Duplicate %1-def").arg(QLatin1String(what))
+                                      << edge << def.column << column;
             return;
         }
     }
@@ -205,7 +206,7 @@ void XrayDataBase::defineLineColumn(const QString &edge, const QString &line, bo
         if (slot < 0)
             slot = column;
         else
-            qDebug().noquote() << "Duplicate line-def" << edge << line << slot << column;
+            qCDebug(lcXray).noquote() << "Duplicate line-def" << edge << line << slot << column;
         return;
     }
     m_lineDefs.append(LineDef {edge, line, energy ? column : -1, energy ? -1 : column,

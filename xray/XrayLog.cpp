@@ -1,0 +1,3 @@
+#include "xray/XrayLog.h"
+
+Q_LOGGING_CATEGORY(lcXray, "orvidian.xray", QtInfoMsg)
