@@ -3,6 +3,7 @@
 #include "app/Config.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTranslator>
 
 QString configFileName()
@@ -13,6 +14,13 @@ QString configFileName()
     if (config.hasArg(QStringLiteral("-config")))
         name = config.argValue(QStringLiteral("-config"));
     return name;
+}
+
+QString scheduleFileDir()
+{
+    const QString root = config.value(QStringLiteral("-root"),
+                                      config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
+    return config.value(QStringLiteral("CSV_FILE_LOCATION"), root);
 }
 
 bool installTranslation(QCoreApplication &app, QTranslator &translator)

@@ -11,6 +11,10 @@ class QTranslator;
 // "config.cfg", replaced by "-c" and then by "-config" when given.
 QString configFileName();
 
+// Where the schedule and block-file dialogs start: CSV_FILE_LOCATION, else
+// the root directory (-root, else ROOT_DIR, else the home directory).
+QString scheduleFileDir();
+
 // Loads and installs the Japanese catalogue unless "-e" was given. Returns
 // whether it was installed; a catalogue that does not load is ignored.
 bool installTranslation(QCoreApplication &app, QTranslator &translator);

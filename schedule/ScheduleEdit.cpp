@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/MeasDefs.h"
+#include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
@@ -192,9 +193,7 @@ void ScheduleEdit::setupBlockSets()
 // was built.
 void ScheduleEdit::setupBlockFileDialog()
 {
-    const QString root = config.value(QStringLiteral("-root"),
-                                      config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
-    m_blockFileDir = config.value(QStringLiteral("CSV_FILE_LOCATION"), root);
+    m_blockFileDir = scheduleFileDir();
     m_blockFileName = BlockDefFile->text();
     connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
     connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);

@@ -1,6 +1,7 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
+#include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
 #include "net/AMsg.h"
@@ -84,8 +85,6 @@ Body::Body(QWidget *parent)
     createParts();
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
 
-    const QString rootDir = config.value(
-        QStringLiteral("-root"), config.value(QStringLiteral("ROOT_DIR"), QDir::homePath()));
     setupLogAndClient();
     createProxies();
     m_opticsPanel->ChangerName_->setText(oMChanger->title);
@@ -108,7 +107,7 @@ Body::Body(QWidget *parent)
     exec->setup(varlo, target, oMChanger, gMChanger);
     connectRunControls();
     connectDisplayOptions();
-    setupFileDialog(rootDir);
+    setupFileDialog();
     connectPrompts();
 
     // Changes come in bursts (a load is many lines): one write per burst.
@@ -250,9 +249,9 @@ void Body::connectDisplayOptions()
     connect(Check, &QPushButton::clicked, this, &Body::checkSchedule);
 }
 
-void Body::setupFileDialog(const QString &rootDir)
+void Body::setupFileDialog()
 {
-    const QString location = config.value(QStringLiteral("CSV_FILE_LOCATION"), rootDir);
+    const QString location = scheduleFileDir();
     QDir dir(location);
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));

@@ -121,7 +121,7 @@ private:
     void createProxies();
     void connectRunControls();
     void connectDisplayOptions();
-    void setupFileDialog(const QString &rootDir);
+    void setupFileDialog();
     void connectPrompts();
 
     ScheduleEdit *newLine();
