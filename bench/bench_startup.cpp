@@ -1,7 +1,7 @@
 // Start-up: the time from starting the program until its main window is
 // first painted, against a bare Qt Widgets program that shows one window.
 // Both are this executable started afresh, so that loading the libraries
-// counts for both; the program's start-up is the one of app/main.cpp. The
+// counts for both; the program's start-up is the one of main/main.cpp. The
 // program is timed in Japanese, as it starts by default, and in English
 // ("-e"); the bare window's line of text is in the same language, since the
 // first Japanese text loads the fonts that hold its script.
@@ -67,7 +67,7 @@ int bareChild(int argc, char **argv, const QString &text)
     return app.exec();
 }
 
-// The steps of app/main.cpp, each timed.
+// The steps of main/main.cpp, each timed.
 int programChild(int argc, char **argv, bool english)
 {
     QElapsedTimer clock;
