@@ -610,6 +610,37 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>存在しません</translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation>ディレクトリです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>読み込めません</translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>%1 を超えています</translation>
+    </message>
+    <message>
+        <source>line %1 is longer than %2</source>
+        <translation>%1 行目が %2 を超えています</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+</context>
+<context>
     <name>RunHistory</name>
     <message>
         <source>measured</source>

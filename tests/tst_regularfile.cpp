@@ -1,0 +1,152 @@
+#include "app/Config.h"
+#include "app/MeasDefs.h"
+#include "app/RegularFile.h"
+#include "TestHarness.h"
+
+#include <QHash>
+#include <QTest>
+
+namespace {
+
+const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
+const QString notRegular = QStringLiteral("it is not a regular file");
+
+} // namespace
+
+// Files the program reads, when what stands there is no regular file within
+// its bounds: each reader refuses it at once with the reason and takes
+// nothing of it; the histories, which only grow, read their last part.
+class TstRegularFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    TempHome m_home;
+    FakeServer m_fake;
+    QString m_path; // where the row's odd kind of file stands
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void bounds_data();
+    void bounds();
+    void tail_data();
+    void tail();
+    void canWrite_data();
+    void canWrite();
+};
+
+void TstRegularFile::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    config.clear();
+    QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
+    loadMeasDefs();
+    QVERIFY(m_fake.listen());
+}
+
+// Rows named after an odd kind of file find it in m_path, under the name
+// their reader looks for.
+void TstRegularFile::init()
+{
+    const QString kind = QTest::currentDataTag();
+    const QString function = QTest::currentTestFunction();
+    const QHash<QString, QString> names = {{"autosave", "autosave.csv"},
+                                           {"runHistory", "history.csv"},
+                                           {"serverHistory", "SSVHistory.dat"}};
+    const QString name = names.value(function, "odd-" + function);
+    m_path = m_home.filePath(name);
+    if (Harness::oddFileKinds().contains(kind) && !Harness::placeOddFile(m_path, kind))
+        QSKIP("This kind of file can't be made here.");
+}
+
+void TstRegularFile::bounds_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why"); // empty: read whole
+
+    // Bounds of 16 bytes, lines of 6.
+    QTest::newRow("within both") << QByteArray("ab\ncdef\n") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("size at its bound") << QByteArray("abcde\nabcde\nabc\n") << QString();
+    QTest::newRow("size a byte over")
+        << QByteArray("abcde\nabcde\nabcd\n") << "it is larger than 16 bytes";
+    QTest::newRow("line at its bound") << QByteArray("abcdef\n") << QString();
+    QTest::newRow("line a byte over")
+        << QByteArray("ab\nabcdefg\n") << "line 2 is longer than 6 bytes";
+    QTest::newRow("CR LF ends one line")
+        << QByteArray("ab\r\ncd\r\nabcdefg") << "line 3 is longer than 6 bytes";
+    QTest::newRow("lone CR ends a line") << QByteArray("abcdef\rabcdef") << QString();
+    QTest::newRow("no line end at all")
+        << QByteArray("abcdefghij") << "line 1 is longer than 6 bytes";
+}
+
+void TstRegularFile::bounds()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+
+    const QString path = m_home.filePath("bounded");
+    QVERIFY(Harness::writeFile(path, content));
+    QByteArray bytes = "untouched";
+    QString reason;
+    QCOMPARE(RegularFile::read(path, {16, 6}, &bytes, &reason), why.isEmpty());
+    QCOMPARE(reason, why);
+    QCOMPARE(bytes, why.isEmpty() ? content : QByteArray("untouched"));
+}
+
+void TstRegularFile::tail_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("tail");
+
+    // Tails of 8 bytes, lines of 4.
+    QTest::newRow("shorter than the tail") << QByteArray("ab\ncd\n") << QByteArray("ab\ncd\n");
+    QTest::newRow("cut in a line: from the next")
+        << QByteArray("aaaa\nbb\ncc\n") << QByteArray("bb\ncc\n");
+    QTest::newRow("cut at a line's start: kept")
+        << QByteArray("xxx\nab\ncd\ne\n") << QByteArray("ab\ncd\ne\n");
+    QTest::newRow("long lines passed over") << QByteArray("abcdef\nab\n") << QByteArray("ab\n");
+    QTest::newRow("one endless line: nothing") << QByteArray("abcdefghijklmnop") << QByteArray();
+    QTest::newRow("torn last line kept") << QByteArray("ab\ncd") << QByteArray("ab\ncd");
+}
+
+void TstRegularFile::tail()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, tail);
+
+    const QString path = m_home.filePath("grown");
+    QVERIFY(Harness::writeFile(path, content));
+    QByteArray bytes;
+    QVERIFY(RegularFile::readTail(path, {8, 4}, &bytes));
+    QCOMPARE(bytes, tail);
+}
+
+void TstRegularFile::canWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: may be written
+
+    QTest::newRow("FIFO") << "FIFO" << notRegular;
+    QTest::newRow("zero device") << "zero device" << notRegular;
+    QTest::newRow("directory") << "directory"
+                               << "it is a directory";
+    QTest::newRow("60 MB line") << "60 MB line" << QString();
+    QTest::newRow("missing") << "missing" << QString();
+}
+
+void TstRegularFile::canWrite()
+{
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    QString reason;
+    QCOMPARE(RegularFile::canWrite(path, &reason), why.isEmpty());
+    QCOMPARE(reason, why);
+}
+
+QTEST_MAIN(TstRegularFile)
+
+#include "tst_regularfile.moc"
