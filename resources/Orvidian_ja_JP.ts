@@ -1136,6 +1136,10 @@ later blocks take the last one).</source>
 <context>
     <name>Varlo</name>
     <message>
+        <source>Can&apos;t open key file [%1]: %2</source>
+        <translation>キーファイル [%1] を開けません: %2</translation>
+    </message>
+    <message>
         <source>Varlo Settings</source>
         <translation type="unfinished"></translation>
     </message>

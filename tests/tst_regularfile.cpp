@@ -1,15 +1,33 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "app/RegularFile.h"
+#include "net/KeyFile.h"
+#include "net/Varlo.h"
 #include "TestHarness.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
 const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
 const QString notRegular = QStringLiteral("it is not a regular file");
+
+// Rows of every odd kind of file, with the reason a reader gives.
+void addKinds(const QString &longLine)
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    for (const QString &kind : Harness::oddFileKinds())
+        QTest::newRow(qPrintable(kind)) << kind << Harness::oddFileRefusal(kind, longLine);
+}
+
+bool stillOdd(const QString &path, const QString &kind)
+{
+    return kind == "missing" || kind == "60 MB line" || !QFileInfo(path).isFile();
+}
 
 } // namespace
 
@@ -35,6 +53,15 @@ private slots:
     void tail();
     void canWrite_data();
     void canWrite();
+
+    void configuration_data();
+    void configuration();
+    void include_data();
+    void include();
+    void keyFile_data();
+    void keyFile();
+    void serverHistory_data();
+    void serverHistory();
 };
 
 void TstRegularFile::initTestCase()
@@ -145,6 +172,109 @@ void TstRegularFile::canWrite()
     QString reason;
     QCOMPARE(RegularFile::canWrite(path, &reason), why.isEmpty());
     QCOMPARE(reason, why);
+}
+
+void TstRegularFile::configuration_data()
+{
+    addKinds("it is larger than 1 MiB");
+}
+
+void TstRegularFile::configuration()
+{
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    Config read;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + path + ": " + why));
+    QVERIFY(!read.readFile(path));
+    QVERIFY(read.entries().isEmpty());
+}
+
+void TstRegularFile::include_data()
+{
+    addKinds("it is larger than 1 MiB");
+}
+
+// The lines around it, definitions among them, are read all the same.
+void TstRegularFile::include()
+{
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    const QString main = m_home.filePath("main.cfg");
+    QVERIFY(Harness::writeFile(main, "A 1\nINCLUDE " + path.toUtf8() + "\nCrystal Si(111) 3.1\n"));
+    Config read;
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + path + ": " + why));
+    QVERIFY(read.readFile(main));
+    QCOMPARE(read.value("A"), QString("1"));
+    QCOMPARE(read.valuesOf("Crystal"), QStringList(" Si(111) 3.1"));
+}
+
+void TstRegularFile::keyFile_data()
+{
+    addKinds("it is larger than 64 KiB");
+}
+
+// The client says why at its login and sends no key.
+void TstRegularFile::keyFile()
+{
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    QStringList keys = {"old"};
+    QString reason;
+    QVERIFY(!readKeyFile(path, keys, &reason));
+    QCOMPARE(reason, why);
+    QVERIFY(keys.isEmpty());
+
+    Varlo *client = Harness::newClient(m_fake.port(), path);
+    QSignalSpy logs(client, &Varlo::log);
+    client->connectToVarlo();
+    QVERIFY(m_fake.accept());
+    m_fake.say("3");
+    WAIT_VERIFY(logs.size() >= 3);
+    QCOMPARE(Harness::firstArgs(logs).mid(1, 2),
+             QStringList({QString("Can't open key file [%1]: %2").arg(path, why),
+                          "I have no key to exchange with Varlo."}));
+    m_fake.say("System>Other Ok:");
+    WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(m_fake.takeUnread(), QByteArray());
+    delete client;
+    m_fake.reset();
+}
+
+void TstRegularFile::serverHistory_data()
+{
+    addKinds(QString());
+}
+
+// In the working directory; an edited host is recorded only where it can be.
+void TstRegularFile::serverHistory()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    Varlo client;
+    client.hostLE->setText("host1");
+    if (!why.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable("Can't open SSV_HISTORY file to get records "
+                                        "SSVHistory.dat: "
+                                        + why));
+    const bool appendable = kind == "60 MB line" || kind == "missing";
+    if (!appendable)
+        QTest::ignoreMessage(
+            QtDebugMsg, qPrintable("Can't open SSV_HISTORY file to record SSVHistory.dat: " + why));
+    emit client.hostLE->editingFinished();
+    if (appendable) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.seek(file.size() - 9));
+        QCOMPARE(file.readAll(), QByteArray("A: host1\n"));
+    } else {
+        QVERIFY(stillOdd(path, kind));
+    }
 }
 
 QTEST_MAIN(TstRegularFile)
