@@ -63,6 +63,18 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
 <context>
     <name>Body</name>
     <message>
+        <source>Can&apos;t read schedule file [%1]: %2</source>
+        <translation>スケジュールファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t read the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] に書き込めません: %2</translation>
+    </message>
+    <message>
         <source>Expected: %1 for %2 lines</source>
         <translation>予定: %2 行で %1</translation>
     </message>
@@ -1050,6 +1062,10 @@ later blocks take the last one).</source>
         <translation>ブロック定義ファイル [%1] に書き込めません</translation>
     </message>
     <message>
+        <source>Can&apos;t read block file [%1]: %2</source>
+        <translation>ブロック定義ファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
         <source>Block %1 needs at least one point.</source>
         <translation>・ブロック%1の点数は1以上にして下さい。</translation>
     </message>
@@ -1060,14 +1076,6 @@ later blocks take the last one).</source>
     <message>
         <source>Block file [%1]: record [%2] is out of range; the blocks are kept.</source>
         <translation>ブロック定義ファイル [%1] のレコード [%2] が範囲外のため、ブロックは変更しません。</translation>
-    </message>
-    <message>
-        <source>it cannot be read</source>
-        <translation>読み込めません</translation>
-    </message>
-    <message>
-        <source>it does not exist</source>
-        <translation>存在しません</translation>
     </message>
     <message>
         <source>it is a measurement data file, not a block file</source>

@@ -3,10 +3,16 @@
 #include "app/RegularFile.h"
 #include "net/KeyFile.h"
 #include "net/Varlo.h"
+#include "schedule/ScheduleCsv.h"
+#include "schedule/ScheduleEdit.h"
+#include "ui/AutoRun.h"
+#include "ui/Body.h"
 #include "TestHarness.h"
 
+#include <QColor>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +49,8 @@ private:
     FakeServer m_fake;
     QString m_path; // where the row's odd kind of file stands
 
+    Body *newBody(const QString &autosave);
+
 private slots:
     void initTestCase();
     void init();
@@ -60,6 +68,12 @@ private slots:
     void include();
     void keyFile_data();
     void keyFile();
+    void schedule_data();
+    void schedule();
+    void blockFile_data();
+    void blockFile();
+    void autosave_data();
+    void autosave();
     void serverHistory_data();
     void serverHistory();
 };
@@ -86,6 +100,16 @@ void TstRegularFile::init()
     m_path = m_home.filePath(name);
     if (Harness::oddFileKinds().contains(kind) && !Harness::placeOddFile(m_path, kind))
         QSKIP("This kind of file can't be made here.");
+}
+
+Body *TstRegularFile::newBody(const QString &autosave)
+{
+    const QString cfg = m_home.filePath("body.cfg");
+    if (!Harness::writeClientConfig(cfg, m_fake.port(),
+                                    "CONNECT_TO_VARLO 0\nAUTOSAVE_FILE " + autosave))
+        return nullptr;
+    config.clear();
+    return config.readFile(cfg) ? new Body : nullptr;
 }
 
 void TstRegularFile::bounds_data()
@@ -241,6 +265,96 @@ void TstRegularFile::keyFile()
     QCOMPARE(m_fake.takeUnread(), QByteArray());
     delete client;
     m_fake.reset();
+}
+
+void TstRegularFile::schedule_data()
+{
+    addKinds("line 1 is longer than 1 MiB");
+}
+
+// The main window says so in red and keeps what it shows.
+void TstRegularFile::schedule()
+{
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    QList<QStringList> rows = {{"kept"}};
+    QString reason;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Can't open "));
+    QVERIFY(!ScheduleCsv::read(path, &rows, &reason));
+    QCOMPARE(reason, why);
+    QCOMPARE(rows, QList<QStringList>({{"kept"}}));
+
+    Body *body = newBody(m_home.filePath("autosave/schedule.csv"));
+    QVERIFY(body);
+    body->NewAtBottom->click();
+    body->ClearOnLoad->setChecked(false);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Can't open "));
+    emit body->scheduleDialog()->fileSelected(path);
+    QVERIFY(Harness::logLines(body).contains(
+        QString("Can't read schedule file [%1]: %2").arg(path, why)));
+    QCOMPARE(body->schedule().size(), 1);
+    delete body;
+}
+
+void TstRegularFile::blockFile_data()
+{
+    addKinds("it is larger than 1 MiB");
+}
+
+// Through the engine's call, the load and the dialog: no blocks taken, the
+// reason given; the dialog's and the load's in red.
+void TstRegularFile::blockFile()
+{
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    ScheduleEdit line;
+    line.BlockDefFile->setText(path);
+    const QStringList before = line.values();
+    QCOMPARE(ScheduleEdit::is9809File(path), 2);
+    QString reason;
+    QVERIFY(!line.readBlockFile(path, &reason));
+    QCOMPARE(reason, why);
+
+    QSignalSpy logs(&line, &ScheduleEdit::log);
+    line.loadBlockFile(path);
+    line.blockFileSelected(path);
+    const QString said = QString("Can't read block file [%1]: %2").arg(path, why);
+    QCOMPARE(Harness::firstArgs(logs), QStringList({said, said}));
+    QCOMPARE(logs.at(0).at(1).value<QColor>(), QColor(Qt::red));
+    QCOMPARE(line.values(), before);
+}
+
+void TstRegularFile::autosave_data()
+{
+    addKinds("line 1 is longer than 1 MiB");
+}
+
+// Read at start-up: said in red, nothing offered; and never saved over.
+void TstRegularFile::autosave()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    Body *body = newBody(path);
+    QVERIFY(body);
+    {
+        AutoRun autoRun(body);
+    }
+    const QStringList logs = Harness::logLines(body);
+    if (kind == "missing")
+        QVERIFY(logs.filter("autosave").isEmpty());
+    else
+        QVERIFY2(logs.contains(QString("Can't read the autosave file [%1]: %2").arg(path, why)),
+                 qPrintable(logs.join('\n')));
+    if (why == notRegular || kind == "directory")
+        QVERIFY2(logs.contains(QString("Can't write the autosave file [%1]: %2").arg(path, why)),
+                 qPrintable(logs.join('\n')));
+    QVERIFY(body->schedule().isEmpty());
+    QVERIFY(stillOdd(path, kind));
+    delete body;
 }
 
 void TstRegularFile::serverHistory_data()
