@@ -678,6 +678,10 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
         <source>Can&apos;t write the run history [%1]</source>
         <translation>実行履歴 [%1] に書き込めません</translation>
     </message>
+    <message>
+        <source>Can&apos;t write the run history [%1]: %2</source>
+        <translation>実行履歴 [%1] に書き込めません: %2</translation>
+    </message>
 </context>
 <context>
     <name>RunSummary</name>

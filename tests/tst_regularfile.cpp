@@ -1,6 +1,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "app/RegularFile.h"
+#include "exec/RunHistory.h"
 #include "net/KeyFile.h"
 #include "net/Varlo.h"
 #include "schedule/ScheduleCsv.h"
@@ -74,6 +75,8 @@ private slots:
     void blockFile();
     void autosave_data();
     void autosave();
+    void runHistory_data();
+    void runHistory();
     void serverHistory_data();
     void serverHistory();
 };
@@ -355,6 +358,42 @@ void TstRegularFile::autosave()
     QVERIFY(body->schedule().isEmpty());
     QVERIFY(stillOdd(path, kind));
     delete body;
+}
+
+void TstRegularFile::runHistory_data()
+{
+    // Only its last part is read: the endless line is passed over.
+    addKinds(QString());
+}
+
+// Read and appended to: what cannot be appended to is said once and stays
+// as it was.
+void TstRegularFile::runHistory()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+
+    const QString path = m_path;
+    QString reason;
+    QVERIFY(RunHistory::read(path, &reason).isEmpty());
+    QCOMPARE(reason, why);
+
+    RunHistory history(m_home.path());
+    QCOMPARE(history.path(), path);
+    QSignalSpy failed(&history, &RunHistory::writeFailed);
+    const QDateTime t(QDate(2024, 5, 1), QTime(22, 0));
+    RunHistory::Record r;
+    r.run = r.start = r.end = t;
+    r.line = 1;
+    const bool appendable = kind == "60 MB line" || kind == "missing";
+    QCOMPARE(history.append(r), appendable);
+    if (appendable) {
+        QCOMPARE(RunHistory::read(path).size(), 1);
+    } else {
+        QCOMPARE(Harness::firstArgs(failed),
+                 QStringList(QString("Can't write the run history [%1]: %2").arg(path, why)));
+        QVERIFY(stillOdd(path, kind));
+    }
 }
 
 void TstRegularFile::serverHistory_data()
