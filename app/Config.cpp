@@ -1,15 +1,19 @@
 #include "app/Config.h"
 
+#include "app/RegularFile.h"
 #include "app/TextUtils.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 Config config;
 
 namespace {
+
+// Of a configuration with all its includes: a file may include another many
+// times over without a cycle.
+constexpr qint64 totalBytes = 16 * RegularFile::MiB;
 
 // An option's argument may itself start with "-" when it is a number ("-5", "-.5").
 bool isOptionArgument(const QString &arg)
@@ -53,21 +57,30 @@ void Config::parseArgs(const QStringList &args)
 bool Config::readFile(const QString &path)
 {
     QStringList reading;
-    return readFile(path, reading);
+    qint64 room = totalBytes;
+    return readFile(path, reading, room);
 }
 
-bool Config::readFile(const QString &path, QStringList &reading)
+bool Config::readFile(const QString &path, QStringList &reading, qint64 &room)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Can't open config file : " + path;
+    QByteArray text;
+    QString why;
+    if (!RegularFile::read(path, RegularFile::configuration, &text, &why, QIODevice::Text)) {
+        qDebug().noquote() << "Can't open config file : " + path + ": " + why;
         return false;
     }
+    if (text.size() > room) {
+        qDebug().noquote() << QStringLiteral("Can't open config file : %1: the configuration "
+                                             "would be larger than %2 with it")
+                                  .arg(path, RegularFile::sizeText(totalBytes));
+        return false;
+    }
+    room -= text.size();
     // A file that includes itself (directly or through others) would be read forever.
     const QString id = QFileInfo(path).canonicalFilePath();
     reading << id;
 
-    QTextStream in(&file);
+    QTextStream in(text);
     in.setEncoding(QStringConverter::Utf8);
     bool inBlock = false;
     bool first = true;
@@ -98,7 +111,7 @@ bool Config::readFile(const QString &path, QStringList &reading)
                 qDebug().noquote() << "Can't include config file (already being read) : " + value;
                 continue;
             }
-            readFile(value, reading);
+            readFile(value, reading, room);
         } else {
             store(key, value, rest);
         }

@@ -34,7 +34,8 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
-    bool readFile(const QString &path, QStringList &reading);
+    // room: what the configuration may still read, with its includes.
+    bool readFile(const QString &path, QStringList &reading, qint64 &room);
     void store(const QString &key, const QString &value, const QString &rest);
 
     QList<Entry> m_entries;

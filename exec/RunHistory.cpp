@@ -1,5 +1,6 @@
 #include "exec/RunHistory.h"
 
+#include "app/RegularFile.h"
 #include "schedule/ScheduleCsv.h"
 #include "schedule/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
@@ -127,6 +128,8 @@ void RunHistory::closeLine()
 bool RunHistory::append(const Record &record)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (!mayAppend())
+        return false;
     const bool torn = endsTorn(m_path);
     QFile file(m_path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
@@ -146,6 +149,19 @@ bool RunHistory::append(const Record &record)
     return ok;
 }
 
+// A FIFO would hold the opens of append() for good, and a device take the
+// records into nowhere.
+bool RunHistory::mayAppend()
+{
+    QString why;
+    if (RegularFile::canWrite(m_path, &why))
+        return true;
+    if (!m_failing)
+        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, why));
+    m_failing = true;
+    return false;
+}
+
 QString RunHistory::recordText(const Record &r)
 {
     const QStringList items = {timeText(r.run),
@@ -162,13 +178,13 @@ QString RunHistory::recordText(const Record &r)
     return ScheduleCsv::lineText(items);
 }
 
-QList<RunHistory::Record> RunHistory::read(const QString &path)
+QList<RunHistory::Record> RunHistory::read(const QString &path, QString *why)
 {
     QList<Record> records;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray text;
+    if (!RegularFile::readTail(path, RegularFile::runHistory, &text, why, QIODevice::Text))
         return records;
-    QTextStream in(&file);
+    QTextStream in(text);
     in.setEncoding(QStringConverter::Utf8);
     Record r;
     while (!in.atEnd()) {

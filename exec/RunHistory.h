@@ -44,8 +44,10 @@ public:
 
     bool append(const Record &record);
     // The records of the file in file order; lines that do not read as a
-    // record (a header, a line torn by a crash) are passed over.
-    static QList<Record> read(const QString &path);
+    // record (a header, a line torn by a crash) are passed over. Of a file
+    // that has grown for long only its last part is read; none, with the
+    // reason in *why, when the file cannot be read.
+    static QList<Record> read(const QString &path, QString *why = nullptr);
 
     // How the file writes an outcome: "measured", "start error", "holder
     // error", "stopped", "program gone".
@@ -66,6 +68,7 @@ public slots:
 
 private:
     void closeLine();
+    bool mayAppend();
     static QString recordText(const Record &r);
     static bool parseRecord(const QString &text, Record *r);
 

@@ -1,15 +1,16 @@
 #include "net/KeyFile.h"
 
-#include <QFile>
+#include "app/RegularFile.h"
+
 #include <QTextStream>
 
-bool readKeyFile(const QString &path, QStringList &keys)
+bool readKeyFile(const QString &path, QStringList &keys, QString *why)
 {
     keys.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray text;
+    if (!RegularFile::read(path, RegularFile::keyFile, &text, why, QIODevice::Text))
         return false;
-    QTextStream in(&f);
+    QTextStream in(text);
     while (!in.atEnd())
         keys << in.readLine().simplified();
     return true;

@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // Reads a key file: one key per line, simplified, blank lines being empty
-// keys. Returns false (keys left empty) when the file can't be opened.
-bool readKeyFile(const QString &path, QStringList &keys);
+// keys. Returns false (keys left empty, the reason in *why) when the file
+// can't be read.
+bool readKeyFile(const QString &path, QStringList &keys, QString *why = nullptr);
 
 // The key a challenge selects: its index among count keys (count > 0). The
 // remainder of a negative challenge is negative, so it is brought into range.

@@ -1,5 +1,6 @@
 #include "net/Varlo.h"
 
+#include "app/RegularFile.h"
 #include "net/ConnectStat.h"
 #include "net/KeyFile.h"
 #include "net/MsgTable.h"
@@ -255,8 +256,9 @@ void Varlo::readKeyFile()
 {
     const QString path = QFileInfo(keyFileLE->text()).absoluteFilePath();
     emit log(QStringLiteral("opening key file [%1]").arg(path));
-    if (!::readKeyFile(path, m_keys))
-        emit log(QStringLiteral("Can't open key file [%1]").arg(path));
+    QString why;
+    if (!::readKeyFile(path, m_keys, &why))
+        emit log(tr("Can't open key file [%1]: %2").arg(path, why));
 }
 
 void Varlo::answerChallenge(const QString &line)
@@ -405,12 +407,15 @@ void Varlo::readHistory(QString &lastHost, QString &lastPort) const
 {
     lastHost.clear();
     lastPort.clear();
-    QFile f(QString::fromLatin1(historyFileName));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open SSV_HISTORY file to get records" << historyFileName;
+    QByteArray text;
+    QString why;
+    if (!RegularFile::readTail(QString::fromLatin1(historyFileName), RegularFile::serverHistory,
+                               &text, &why, QIODevice::Text)) {
+        qDebug().noquote() << "Can't open SSV_HISTORY file to get records"
+                           << QString::fromLatin1(historyFileName) + ": " + why;
         return;
     }
-    QTextStream in(&f);
+    QTextStream in(text);
     while (!in.atEnd()) {
         const QStringList items = in.readLine().simplified().split(QLatin1Char(' '));
         if (items.size() < 2)
@@ -425,6 +430,12 @@ void Varlo::readHistory(QString &lastHost, QString &lastPort) const
 
 void Varlo::appendHistory(const QString &record) const
 {
+    QString why;
+    if (!RegularFile::canWrite(QString::fromLatin1(historyFileName), &why)) {
+        qDebug().noquote() << "Can't open SSV_HISTORY file to record"
+                           << QString::fromLatin1(historyFileName) + ": " + why;
+        return;
+    }
     QFile f(QString::fromLatin1(historyFileName));
     if (!f.open(QIODevice::Append | QIODevice::Text)) {
         qDebug() << "Can't open SSV_HISTORY file to record" << historyFileName;

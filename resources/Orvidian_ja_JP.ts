@@ -63,6 +63,18 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
 <context>
     <name>Body</name>
     <message>
+        <source>Can&apos;t read schedule file [%1]: %2</source>
+        <translation>スケジュールファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t read the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] に書き込めません: %2</translation>
+    </message>
+    <message>
         <source>Expected: %1 for %2 lines</source>
         <translation>予定: %2 行で %1</translation>
     </message>
@@ -614,6 +626,37 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>it does not exist</source>
+        <translation>存在しません</translation>
+    </message>
+    <message>
+        <source>it is a directory</source>
+        <translation>ディレクトリです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>読み込めません</translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>%1 を超えています</translation>
+    </message>
+    <message>
+        <source>line %1 is longer than %2</source>
+        <translation>%1 行目が %2 を超えています</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+</context>
+<context>
     <name>RunHistory</name>
     <message>
         <source>measured</source>
@@ -638,6 +681,10 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>Can&apos;t write the run history [%1]</source>
         <translation>実行履歴 [%1] に書き込めません</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the run history [%1]: %2</source>
+        <translation>実行履歴 [%1] に書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -1023,6 +1070,10 @@ later blocks take the last one).</source>
         <translation>ブロック定義ファイル [%1] に書き込めません</translation>
     </message>
     <message>
+        <source>Can&apos;t read block file [%1]: %2</source>
+        <translation>ブロック定義ファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
         <source>Block %1 needs at least one point.</source>
         <translation>・ブロック%1の点数は1以上にして下さい。</translation>
     </message>
@@ -1033,14 +1084,6 @@ later blocks take the last one).</source>
     <message>
         <source>Block file [%1]: record [%2] is out of range; the blocks are kept.</source>
         <translation>ブロック定義ファイル [%1] のレコード [%2] が範囲外のため、ブロックは変更しません。</translation>
-    </message>
-    <message>
-        <source>it cannot be read</source>
-        <translation>読み込めません</translation>
-    </message>
-    <message>
-        <source>it does not exist</source>
-        <translation>存在しません</translation>
     </message>
     <message>
         <source>it is a measurement data file, not a block file</source>
@@ -1112,6 +1155,10 @@ later blocks take the last one).</source>
 </context>
 <context>
     <name>Varlo</name>
+    <message>
+        <source>Can&apos;t open key file [%1]: %2</source>
+        <translation>キーファイル [%1] を開けません: %2</translation>
+    </message>
     <message>
         <source>Varlo Settings</source>
         <translation type="unfinished"></translation>

@@ -1,11 +1,11 @@
 #include "schedule/BlockFile.h"
 
+#include "app/RegularFile.h"
 #include "app/TextUtils.h"
 #include "schedule/SaveFile.h"
 #include "xray/Units.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -62,13 +62,13 @@ QString BlockFile::startInEV(const QString &text, int unit, const Frame &frame)
     return exactText(eV);
 }
 
-bool BlockFile::read(const QString &fname, const Frame &frame, Data *data)
+bool BlockFile::read(const QString &fname, const Frame &frame, Data *data, QString *why)
 {
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray text;
+    if (!RegularFile::read(fname, RegularFile::blockFile, &text, why, QIODevice::Text))
         return false;
     const int lastUnit = int(Units::unitNames().size()) - 1;
-    QTextStream in(&file);
+    QTextStream in(text);
     while (!in.atEnd()) {
         const QString line = in.readLine().simplified();
         if (line.isEmpty())
@@ -122,11 +122,11 @@ bool BlockFile::write(const QString &path, const Content &content)
     return true;
 }
 
-int BlockFile::is9809File(const QString &fname)
+int BlockFile::is9809File(const QString &fname, QString *why)
 {
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray text;
+    if (!RegularFile::read(fname, RegularFile::blockFile, &text, why, QIODevice::Text))
         return 2;
-    const QString first = QTextStream(&file).readLine();
+    const QString first = QTextStream(text).readLine();
     return first.contains(QLatin1String("9809")) ? 1 : 0;
 }

@@ -68,8 +68,9 @@ public:
     // in the unit of the "U" record before them and come back in eV. The "N"
     // and "B" records only repeat the set in use and are not read. A unit
     // outside the four or a count outside 1 to maxBlocks stops the reading and
-    // names the record in refused. False when the file cannot be opened.
-    static bool read(const QString &fname, const Frame &frame, Data *data);
+    // names the record in refused. False, with the reason in *why, when the
+    // file cannot be read.
+    static bool read(const QString &fname, const Frame &frame, Data *data, QString *why = nullptr);
     // A position text of a file in the given unit as a setStartPos text in eV.
     static QString startInEV(const QString &text, int unit, const Frame &frame);
 
@@ -78,6 +79,6 @@ public:
     static bool write(const QString &path, const Content &content);
 
     // 1 for a 9809 measurement data file, which is never read as a block
-    // file, 2 when the file cannot be opened, else 0.
-    static int is9809File(const QString &fname);
+    // file, 2 when the file cannot be read (the reason in *why), else 0.
+    static int is9809File(const QString &fname, QString *why = nullptr);
 };

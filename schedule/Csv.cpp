@@ -65,14 +65,15 @@ void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
     ScheduleCsv::append(filePath, rowsOf(ses));
 }
 
-void Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses)
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why)
 {
     QList<QStringList> rows;
-    if (!ScheduleCsv::read(filePath, &rows))
-        return;
+    if (!ScheduleCsv::read(filePath, &rows, why))
+        return false;
     for (const QStringList &items : rows) {
         auto line = new ScheduleEdit;
         line->setValues(items);
         ses.append(line);
     }
+    return true;
 }

@@ -29,6 +29,7 @@ public slots:
     // the new one is complete. False when nothing was written.
     bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
     void appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
-    // Appends the lines read to ses; the caller owns them.
-    void readCsv(const QString &filePath, QList<ScheduleEdit *> &ses);
+    // Appends the lines read to ses; the caller owns them. False, ses
+    // untouched and the reason in *why, when the file cannot be read.
+    bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why = nullptr);
 };

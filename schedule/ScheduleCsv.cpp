@@ -1,5 +1,6 @@
 #include "schedule/ScheduleCsv.h"
 
+#include "app/RegularFile.h"
 #include "app/TextUtils.h"
 #include "schedule/SaveFile.h"
 
@@ -62,15 +63,15 @@ QList<QStringList> ScheduleCsv::rowsOf(const QString &text)
     return rows;
 }
 
-bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows)
+bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QString *why)
 {
     // Not in text mode, which would drop every CR before the lines are split.
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    if (!RegularFile::read(filePath, RegularFile::schedule, &text, why)) {
         qDebug() << "Can't open" << filePath;
         return false;
     }
-    QTextStream in(&file);
+    QTextStream in(text);
     in.setEncoding(QStringConverter::Utf8);
     *rows = rowsOf(in.readAll());
     return true;

@@ -16,8 +16,9 @@ public:
     // The item lists of every schedule line of a file's text, in order.
     static QList<QStringList> rowsOf(const QString &text);
 
-    // False, and rows untouched, when the file cannot be opened.
-    static bool read(const QString &filePath, QList<QStringList> *rows);
+    // False, rows untouched and the reason in *why, when the file cannot be
+    // read.
+    static bool read(const QString &filePath, QList<QStringList> *rows, QString *why = nullptr);
     // Replaces filePath only when the new file is complete; false when
     // nothing was written.
     static bool write(const QString &filePath, const QList<QStringList> &rows);

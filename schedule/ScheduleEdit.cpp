@@ -18,7 +18,6 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -553,8 +552,8 @@ void ScheduleEdit::blockFileSelected(const QString &fname)
     BlockDefFile->setText(fname);
     if (saveMode)
         saveBlockFile(fname);
-    else if (is9809File(fname) == 0)
-        readBlockFromNormal(fname);
+    else
+        loadBlockFile(fname);
 }
 
 int ScheduleEdit::is9809File(const QString &fname)
@@ -562,39 +561,43 @@ int ScheduleEdit::is9809File(const QString &fname)
     return BlockFile::is9809File(fname);
 }
 
+// A 9809 file is offered by the dialog but holds no blocks to take.
 void ScheduleEdit::loadBlockFile(const QString &fname)
 {
-    if (is9809File(fname) == 0)
+    QString why;
+    const int kind = BlockFile::is9809File(fname, &why);
+    if (kind == 0)
         readBlockFromNormal(fname);
+    else if (kind == 2)
+        emit log(tr("Can't read block file [%1]: %2").arg(fname, why), QColor(Qt::red));
 }
 
 bool ScheduleEdit::readBlockFile(const QString &fname, QString *why)
 {
-    switch (is9809File(fname)) {
+    switch (BlockFile::is9809File(fname, why)) {
     case 0:
         break;
     case 1:
         *why = tr("it is a measurement data file, not a block file");
         return false;
     default:
-        *why = QFileInfo::exists(fname) ? tr("it cannot be read") : tr("it does not exist");
         return false;
     }
     QString refused;
-    if (!takeBlocks(fname, &refused)) {
-        *why = refused.isEmpty() ? tr("it cannot be read")
-                                 : tr("record [%1] is out of range").arg(refused);
+    if (!takeBlocks(fname, &refused, why)) {
+        if (!refused.isEmpty())
+            *why = tr("record [%1] is out of range").arg(refused);
         return false;
     }
     return true;
 }
 
-// False when the file cannot be opened or refuses a record (named in
-// *refused; nothing is taken then).
-bool ScheduleEdit::takeBlocks(const QString &fname, QString *refused)
+// False when the file cannot be read (the reason in *why) or refuses a
+// record (named in *refused; nothing is taken then).
+bool ScheduleEdit::takeBlocks(const QString &fname, QString *refused, QString *why)
 {
     BlockFile::Data read;
-    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &read))
+    if (!BlockFile::read(fname, {quickSet->edge, quickSet->d, BlockCount->maximum()}, &read, why))
         return false;
     *refused = read.refused;
     if (!refused->isEmpty())
@@ -613,7 +616,12 @@ void ScheduleEdit::saveBlockFile(const QString &fname)
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
     QString refused;
-    if (!takeBlocks(fname, &refused) && !refused.isEmpty())
+    QString why;
+    if (takeBlocks(fname, &refused, &why))
+        return;
+    if (refused.isEmpty())
+        emit log(tr("Can't read block file [%1]: %2").arg(fname, why), QColor(Qt::red));
+    else
         emit log(tr("Block file [%1]: record [%2] is out of range; the blocks are kept.")
                      .arg(fname, refused),
                  QColor(Qt::red));

@@ -118,7 +118,7 @@ private:
     // Checks asked for while held are made once when released.
     void holdChecks();
     bool releaseChecks();
-    bool takeBlocks(const QString &fname, QString *refused);
+    bool takeBlocks(const QString &fname, QString *refused, QString *why);
     void useCrystal(int i);
     QList<LineChecks::Block> checkedBlocks() const;
     void markBlocks(const LineChecks::Result &result);

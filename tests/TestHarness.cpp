@@ -22,6 +22,9 @@
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -363,6 +366,46 @@ QByteArray Harness::readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Harness::oddFileKinds()
+{
+    return {"FIFO", "zero device", "directory", "60 MB line", "missing"};
+}
+
+bool Harness::placeOddFile(const QString &path, const QString &kind)
+{
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+#ifdef Q_OS_LINUX
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "FIFO")
+        return ::mkfifo(name.constData(), 0644) == 0;
+    if (kind == "zero device") {
+        if (::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 5)) == 0)
+            return true;
+        // Only where the system's device cannot be replaced.
+        return ::geteuid() != 0 && QFile::link("/dev/zero", path);
+    }
+#endif
+    if (kind == "directory")
+        return QDir().mkpath(path);
+    if (kind == "60 MB line") {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("QB 0 8000 10 1 ") > 0 && f.resize(60000000);
+    }
+    return kind == "missing";
+}
+
+QString Harness::oddFileRefusal(const QString &kind, const QString &longLine)
+{
+    if (kind == "FIFO" || kind == "zero device")
+        return "it is not a regular file";
+    if (kind == "directory")
+        return "it is a directory";
+    if (kind == "missing")
+        return "it does not exist";
+    return longLine;
 }
 
 bool Harness::writeClientConfig(const QString &path, quint16 port, const QString &more)

@@ -205,6 +205,18 @@ bool hurryRetry(Varlo *client);
 bool writeFile(const QString &path, const QByteArray &content);
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// What may stand where the program reads a file, by kind: "FIFO", "zero
+// device" (one of the test's own where it may make one, so that a write
+// refused by mistake cannot replace the system's /dev/zero), "directory",
+// "60 MB line" (a text that runs on for 60 MB without a line end, sparse) and
+// "missing".
+QStringList oddFileKinds();
+// Puts one of them at path, whatever was there; false when it cannot be made.
+bool placeOddFile(const QString &path, const QString &kind);
+// Why a reader refuses one; longLine for the 60 MB line, which each reader
+// bounds its own way.
+QString oddFileRefusal(const QString &kind, const QString &longLine);
 // A configuration that includes the shipped definitions and sends the
 // client to port with the demo key, then the lines of more.
 bool writeClientConfig(const QString &path, quint16 port, const QString &more);

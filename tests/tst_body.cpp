@@ -589,7 +589,7 @@ void TstBody::unreadableAndUnwritableFiles()
     m_body->LoadSchedule->click();
     const QString missing = m_home.filePath("missing.csv");
     emit m_body->scheduleDialog()->fileSelected(missing);
-    QVERIFY(logLines().contains("Can't read schedule file [" + missing + "]"));
+    QVERIFY(logLines().contains("Can't read schedule file [" + missing + "]: it does not exist"));
     QCOMPARE(names(m_body->schedule()), QStringList("A"));
 }
 

@@ -1,6 +1,8 @@
 #include "TestHarness.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -45,6 +47,8 @@ private slots:
     void exitStatuses();
     void badTimeoutRefused_data();
     void badTimeoutRefused();
+    void oddFilesInARun_data();
+    void oddFilesInARun();
 };
 
 void TstBodyProcess::initTestCase()
@@ -59,6 +63,9 @@ void TstBodyProcess::initTestCase()
     QVERIFY(Harness::writeFile(m_dir.filePath("empty.csv"), header));
     QVERIFY(Harness::writeFile(m_dir.filePath("invalid.csv"),
                                QByteArray(demo).replace("\n4,D004,", "\n0,D004,")));
+    // Schedules that are no regular file within the bounds.
+    for (const char *name : {"FIFO", "zero device", "directory", "60 MB line"})
+        QVERIFY2(Harness::placeOddFile(m_dir.filePath(QString(name) + ".csv"), name), name);
 }
 
 void TstBodyProcess::init()
@@ -253,6 +260,23 @@ void TstBodyProcess::exitStatuses_data()
     QTest::newRow("2: schedule unreadable") << false << QStringList() << false << "missing.csv"
                                             << "60" << 2 << "run not started: 0 of 0 lines measured"
                                             << "Autostart: the schedule file could not be read";
+    // Refused at once: the program neither waits on the FIFO nor reads on for ever.
+    const QString unread = "Autostart: the schedule file could not be read (%1); the run is not "
+                           "started.";
+    QTest::newRow("2: schedule a FIFO") << false << QStringList() << false << "FIFO.csv"
+                                        << "60" << 2 << "run not started: 0 of 0 lines measured"
+                                        << unread.arg("it is not a regular file");
+    QTest::newRow("2: schedule a zero device")
+        << false << QStringList() << false << "zero device.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("it is not a regular file");
+    QTest::newRow("2: schedule a directory")
+        << false << QStringList() << false << "directory.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured" << unread.arg("it is a directory");
+    QTest::newRow("2: schedule 60 MB on one line")
+        << false << QStringList() << false << "60 MB line.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("line 1 is longer than 1 MiB");
     QTest::newRow("3: a start error skipped")
         << true << QStringList({"--fail-start", "2"}) << true << demo << "60" << 3
         << "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)"
@@ -330,6 +354,58 @@ void TstBodyProcess::badTimeoutRefused()
     const QString err = QString::fromLocal8Bit(m_app.readAllStandardError());
     QVERIFY2(err.contains(said), qPrintable(err));
     QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardOutput()), QString());
+}
+
+void TstBodyProcess::oddFilesInARun_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+
+    for (const QString &kind : Harness::oddFileKinds())
+        QTest::newRow(qPrintable(kind))
+            << kind << Harness::oddFileRefusal(kind, "it is larger than 1 MiB");
+}
+
+// An included configuration, the autosave, the run history beside it and a
+// line's block file that are no regular file within their bounds: the run
+// goes through, with that line a start error, and none of them is replaced.
+void TstBodyProcess::oddFilesInARun()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+
+    const QString dir = m_dir.filePath("odd " + kind);
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList odd = {"include.cfg", "autosave.csv", "history.csv", "blocks.prm"};
+    for (const QString &name : odd) {
+        if (!Harness::placeOddFile(dir + '/' + name, kind))
+            QSKIP("This kind of file can't be made here.");
+    }
+    const QString blocks = dir + "/blocks.prm";
+    QVERIFY(Harness::writeFile(dir + "/run.csv",
+                               Harness::readFile(m_dir.filePath("examples/demo.csv"))
+                                   .replace("examples/demo.prm", '"' + blocks.toUtf8() + '"')));
+    QVERIFY(startServer());
+    QVERIFY(startSim({}));
+    const QString cfg
+        = writeConfig(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR 1\nINCLUDE \"%1\"\n"
+                                     "AUTOSAVE_FILE \"%2\"")
+                          .arg(dir + "/include.cfg", dir + "/autosave.csv"));
+
+    const int exitCode = runAppApart({"-c", cfg, "-e", "-schedule", dir + "/run.csv", "-autostart",
+                                      "-autostart-timeout", "60", "-exit-when-done"});
+    const QString err = QString::fromLocal8Bit(m_app.readAllStandardError());
+    QVERIFY2(exitCode == 3, qPrintable(QString::number(exitCode) + '\n' + err));
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardOutput()),
+             QString("run ended: 3 of 4 lines measured; line 3 start error (block file [%1]: "
+                     "%2)\n")
+                 .arg(blocks, why));
+    const QString include = "Can't open config file : " + dir + "/include.cfg: " + why;
+    QVERIFY2(err.contains(include), qPrintable(err));
+    if (kind != "missing" && kind != "60 MB line") {
+        for (const QString &name : odd)
+            QVERIFY2(!QFileInfo(dir + '/' + name).isFile(), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TstBodyProcess)

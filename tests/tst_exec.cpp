@@ -1395,11 +1395,24 @@ void TstExec::blockFileStartError_data()
     QTest::addColumn<QByteArray>("file"); // empty: there is none
     QTest::addColumn<bool>("goOn");
     QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("odd"); // what stands there instead, if anything
 
-    QTest::newRow("missing, run stops") << QByteArray() << false << "it does not exist";
-    QTest::newRow("missing, next line") << QByteArray() << true << "it does not exist";
+    QTest::newRow("missing, run stops") << QByteArray() << false << "it does not exist"
+                                        << "";
+    QTest::newRow("missing, next line") << QByteArray() << true << "it does not exist"
+                                        << "";
     QTest::newRow("record out of range, next line")
-        << QByteArray("U 0\nSN 99\n") << true << "record [SN 99] is out of range";
+        << QByteArray("U 0\nSN 99\n") << true << "record [SN 99] is out of range"
+        << "";
+    // Refused before it is opened or read: neither blocks nor floods the run.
+    QTest::newRow("FIFO, run stops") << QByteArray() << false << "it is not a regular file"
+                                     << "FIFO";
+    QTest::newRow("zero device, next line") << QByteArray() << true << "it is not a regular file"
+                                            << "zero device";
+    QTest::newRow("directory, next line") << QByteArray() << true << "it is a directory"
+                                          << "directory";
+    QTest::newRow("60 MB line, next line") << QByteArray() << true << "it is larger than 1 MiB"
+                                           << "60 MB line";
 }
 
 // A line whose block file gives it no blocks is not measured at all: nothing
@@ -1409,12 +1422,15 @@ void TstExec::blockFileStartError()
     QFETCH(QByteArray, file);
     QFETCH(bool, goOn);
     QFETCH(QString, why);
+    QFETCH(QString, odd);
 
     const QString path
         = m_dir.filePath(QStringLiteral("blocks-%1.prm").arg(QTest::currentDataTag()));
     QFile::remove(path);
     if (!file.isEmpty())
         QVERIFY(Harness::writeFile(path, file));
+    if (!odd.isEmpty() && !Harness::placeOddFile(path, odd))
+        QSKIP("This kind of file can't be made here.");
     ScheduleEdit *line = addLine(userLine());
     line->BlockDefFile->setText(path);
     line->BlockDefType->setCurrentIndex(1);

@@ -45,6 +45,7 @@ private slots:
     void configRestAndRepeats();
     void includesInPlace();
     void includeCycleRefused();
+    void includesBoundedInAll();
     void missingFile();
 
     void arguments_data();
@@ -382,7 +383,7 @@ void TstStartup::includesInPlace()
 {
     write("inc.cfg", "B 2\nA inner\n%COMMENT 1\n");
     write("after.cfg", "C 3\n");
-    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : nowhere.cfg");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : nowhere.cfg: it does not exist");
     QVERIFY(config.readFile(write("main.cfg",
                                   "A 1\nINCLUDE inc.cfg\nD 4\ninclude nowhere.cfg\n"
                                   "Include after.cfg\nA outer\n")));
@@ -412,9 +413,25 @@ void TstStartup::includeCycleRefused()
     QCOMPARE(config.valuesOf("C").size(), 2);
 }
 
+// Included again and again, a file of its own bound would make a
+// configuration without end: the whole stops at 16 MiB.
+void TstStartup::includesBoundedInAll()
+{
+    const QByteArray comment = '#' + QByteArray(60 * 1024, 'x') + '\n';
+    write("big.cfg", "A 1\n" + comment.repeated(16)); // 960 KiB: 17 of them fit
+    write("many.cfg", QByteArray("INCLUDE big.cfg\n").repeated(20) + "B 2\n");
+    for (int i = 0; i < 3; i++)
+        QTest::ignoreMessage(QtDebugMsg,
+                             "Can't open config file : big.cfg: the configuration "
+                             "would be larger than 16 MiB with it");
+    QVERIFY(config.readFile("many.cfg"));
+    QCOMPARE(config.valuesOf("A").size(), 17);
+    QCOMPARE(config.value("B"), QString("2"));
+}
+
 void TstStartup::missingFile()
 {
-    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : no-such.cfg");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : no-such.cfg: it does not exist");
     QVERIFY(!config.readFile("no-such.cfg"));
     QVERIFY(config.entries().isEmpty());
 }

@@ -466,7 +466,7 @@ void TstVarlo::missingKeyFile()
     const QString path = QDir(m_home.path()).filePath("absent.key");
     QCOMPARE(firstArgs(logSpy),
              QStringList({QString("opening key file [%1]").arg(path),
-                          QString("Can't open key file [%1]").arg(path),
+                          QString("Can't open key file [%1]: it does not exist").arg(path),
                           QString("I have no key to exchange with Varlo.")}));
     m_fake.say("System>Other Ok:");
     QVERIFY(notReady.wait());
@@ -1047,13 +1047,15 @@ void TstVarlo::history()
     if (before != "-")
         QVERIFY(Harness::writeFile("SSVHistory.dat", before));
     if (before == "-")
-        QTest::ignoreMessage(QtDebugMsg,
-                             "Can't open SSV_HISTORY file to get records SSVHistory.dat");
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            "Can't open SSV_HISTORY file to get records SSVHistory.dat: it does not exist");
     m_varlo->hostLE->setText(host);
     emit m_varlo->hostLE->editingFinished();
     if (!QFile::exists("SSVHistory.dat"))
-        QTest::ignoreMessage(QtDebugMsg,
-                             "Can't open SSV_HISTORY file to get records SSVHistory.dat");
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            "Can't open SSV_HISTORY file to get records SSVHistory.dat: it does not exist");
     m_varlo->portLE->setText(port);
     emit m_varlo->portLE->editingFinished();
 

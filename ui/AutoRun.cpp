@@ -10,8 +10,6 @@
 #include "ui/Body.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -62,15 +60,13 @@ AutoRun::AutoRun(Body *body, QObject *parent)
 
     // What the last session left must be read before anything overwrites it.
     body->setAutosave(false);
-    QFile autosave(body->autosavePath());
-    const QByteArray saved = autosave.open(QIODevice::ReadOnly) ? autosave.readAll() : QByteArray();
+    const QByteArray saved = body->readAutosave();
 
     bool loaded = true;
+    QString unread;
     if (config.hasArg(QStringLiteral("-schedule"))) {
-        const QString file = config.argValue(QStringLiteral("-schedule"));
         body->ClearOnLoad->setChecked(true);
-        body->loadScheduleFile(file);
-        loaded = QFileInfo(file).isFile() && QFileInfo(file).isReadable();
+        loaded = body->loadScheduleFile(config.argValue(QStringLiteral("-schedule")), &unread);
     }
     const bool autostart = config.hasArg(QStringLiteral("-autostart"));
     offerAutosave(saved, !autostart);
@@ -79,8 +75,9 @@ AutoRun::AutoRun(Body *body, QObject *parent)
         return;
     if (!loaded) {
         endUnrun(RunSummary::NotStarted, 0,
-                 QStringLiteral("Autostart: the schedule file could not be read; "
-                                "the run is not started."));
+                 QStringLiteral("Autostart: the schedule file could not be read (%1); "
+                                "the run is not started.")
+                     .arg(unread));
         return;
     }
     // Known now: waiting for the beamline would change nothing.

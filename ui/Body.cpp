@@ -1,6 +1,7 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
+#include "app/RegularFile.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
@@ -513,32 +514,33 @@ void Body::loadSchedule()
     fileDialog->show();
 }
 
-void Body::loadScheduleFile(const QString &fname)
-{
-    m_saveMode = false;
-    scheduleFileSelected(fname);
-}
-
 void Body::scheduleFileSelected(const QString &fname)
 {
-    if (m_saveMode) {
-        const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
-        if (csv->writeCsv(fname, ss))
-            ScheduleFile->setText(written);
-        else
-            emit log(QStringLiteral("Can't write schedule file [%1]").arg(written), Qt::red);
+    if (!m_saveMode) {
+        loadScheduleFile(fname);
         return;
     }
+    const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
+    if (csv->writeCsv(fname, ss))
+        ScheduleFile->setText(written);
+    else
+        emit log(QStringLiteral("Can't write schedule file [%1]").arg(written), Qt::red);
+}
 
+bool Body::loadScheduleFile(const QString &fname, QString *why)
+{
+    m_saveMode = false;
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
     if (ClearOnLoad->isChecked())
         clear();
-    if (!QFileInfo(fname).isReadable() || QFileInfo(fname).isDir()) {
-        emit log(QStringLiteral("Can't read schedule file [%1]").arg(fname), Qt::red);
-        return;
-    }
     QList<ScheduleEdit *> read;
-    csv->readCsv(fname, read);
+    QString refused;
+    if (!csv->readCsv(fname, read, &refused)) {
+        emit log(tr("Can't read schedule file [%1]: %2").arg(fname, refused), Qt::red);
+        if (why)
+            *why = refused;
+        return false;
+    }
     for (ScheduleEdit *line : std::as_const(read)) {
         connectLine(line);
         ss.append(line);
@@ -547,6 +549,7 @@ void Body::scheduleFileSelected(const QString &fname)
     for (ScheduleEdit *line : std::as_const(ss))
         line->checkValues(-1);
     ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
+    return true;
 }
 
 // ---- answers to the message server -----------------------------------------
@@ -912,12 +915,28 @@ void Body::showHistory()
 void Body::writeAutosave()
 {
     const QString path = autosavePath();
+    // Saved whole, the schedule would take the place of a FIFO or a device.
+    QString refused;
+    const bool writable
+        = RegularFile::canWrite(withSuffix(path, QStringLiteral("csv"), false, true), &refused);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool ok = csv->writeCsv(path, ss);
+    const bool ok = writable && csv->writeCsv(path, ss);
     // Said once when it starts failing, not at every change.
     if (!ok && !m_autosaveFailed)
-        emit log(QStringLiteral("Can't write the autosave file [%1]").arg(path), Qt::red);
+        emit log(writable ? QStringLiteral("Can't write the autosave file [%1]").arg(path)
+                          : tr("Can't write the autosave file [%1]: %2").arg(path, refused),
+                 Qt::red);
     m_autosaveFailed = !ok;
+}
+
+QByteArray Body::readAutosave()
+{
+    const QString path = autosavePath();
+    QByteArray saved;
+    QString why;
+    if (!RegularFile::read(path, RegularFile::schedule, &saved, &why) && QFileInfo::exists(path))
+        emit log(tr("Can't read the autosave file [%1]: %2").arg(path, why), Qt::red);
+    return saved;
 }
 
 // The engine's line, where a resume "from here" would begin.
@@ -926,8 +945,9 @@ void Body::saveRunPoint()
     if (!m_autosaveOn)
         return;
     const QString path = autosavePath() + QStringLiteral(".run");
+    // Written whole, and only over a regular file: a FIFO would hold it.
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text)
+    const bool ok = RegularFile::canWrite(path) && file.open(QIODevice::WriteOnly | QIODevice::Text)
         && file.write(QByteArray::number(exec->execP()) + '\n') >= 0 && commitWhole(file);
     // Said once when it starts failing, not at every line.
     if (!ok && !m_runPointFailed)
@@ -955,9 +975,11 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
-    QFile point(path + QStringLiteral(".run"));
+    QByteArray point;
     bool ok = false;
-    const int p = point.open(QIODevice::ReadOnly) ? point.readAll().trimmed().toInt(&ok) : -1;
+    const int p = RegularFile::read(path + QStringLiteral(".run"), RegularFile::runPoint, &point)
+        ? point.trimmed().toInt(&ok)
+        : -1;
     m_restoredPoint = ok && p >= 0 && p < ss.size() ? p : -1;
     if (m_restoredPoint >= 0) {
         exec->setResumePoint(m_restoredPoint);

@@ -60,13 +60,17 @@ public:
 
     // The data file names generated at start read the clock through this.
     void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
-    // Loads a schedule file as the Load button does.
-    void loadScheduleFile(const QString &fname);
+    // Loads a schedule file as the Load button does; false, with the reason
+    // in *why, when it could not be read.
+    bool loadScheduleFile(const QString &fname, QString *why = nullptr);
 
     // The schedule is written to the autosave file whenever it changes, so
     // that it outlives a crash; the run's line goes to a file beside it.
     QString autosavePath() const;
     void setAutosave(bool on);
+    // What the autosave file holds; empty when there is none, or when it is
+    // refused (said in the log).
+    QByteArray readAutosave();
     // The schedule as the schedule file would hold it.
     QByteArray scheduleText() const;
     // Loads the autosaved schedule (Clear on Load) and the line its run was at.
