@@ -10,8 +10,11 @@ bool readKeyFile(const QString &path, QStringList &keys)
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QTextStream in(&f);
-    while (!in.atEnd())
-        keys << in.readLine().simplified();
+    while (!in.atEnd()) {
+        const QString key = in.readLine().simplified();
+        if (!key.isEmpty())
+            keys << key;
+    }
     return true;
 }
 

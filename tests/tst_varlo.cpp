@@ -58,6 +58,7 @@ private slots:
 
     void loginReply_data();
     void loginReply();
+    void missingKeyFile_data();
     void missingKeyFile();
     void acceptance_data();
     void acceptance();
@@ -419,8 +420,13 @@ void TstVarlo::loginReply_data()
         << QByteArray("only\n") << QByteArray("-5") << QByteArray("Pomrix only\n") << 0;
     QTest::newRow("two keys") << QByteArray("a\nb\n") << QByteArray("3") << QByteArray("Pomrix b\n")
                               << 1;
-    QTest::newRow("blank key") << QByteArray("k0\n   \nk2\n") << QByteArray("1")
-                               << QByteArray("Pomrix \n") << 1;
+    // Blank and white-space lines are no keys: they are not counted.
+    QTest::newRow("blank line") << QByteArray("k0\n   \nk2\n") << QByteArray("1")
+                                << QByteArray("Pomrix k2\n") << 1;
+    QTest::newRow("trailing blank line")
+        << QByteArray("k0\nk1\n\n") << QByteArray("2") << QByteArray("Pomrix k0\n") << 0;
+    QTest::newRow("white-space lines")
+        << QByteArray("\t\nk0\n \t \r\nk1\n") << QByteArray("2") << QByteArray("Pomrix k0\n") << 0;
     QTest::newRow("simplified") << QByteArray("  two \t  words  \n") << QByteArray("0")
                                 << QByteArray("Pomrix two words\n") << 0;
     QTest::newRow("placeholder in name")
@@ -455,17 +461,29 @@ void TstVarlo::loginReply()
     QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Term @IsBusy 0\n"));
 }
 
+void TstVarlo::missingKeyFile_data()
+{
+    QTest::addColumn<QByteArray>("keyFile"); // "-" for no file
+    QTest::newRow("no file") << QByteArray("-");
+    QTest::newRow("blank lines only") << QByteArray("\n  \n\t\n");
+}
+
 void TstVarlo::missingKeyFile()
 {
-    m_varlo->keyFileLE->setText("absent.key");
+    QFETCH(QByteArray, keyFile);
+    m_varlo->keyFileLE->setText("node.key");
+    QFile::remove("node.key");
+    if (keyFile != "-")
+        QVERIFY(Harness::writeFile("node.key", keyFile));
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
     QVERIFY(loginTo("3"));
-    const QString path = QDir(m_home.path()).filePath("absent.key");
-    QCOMPARE(firstArgs(logSpy),
-             QStringList({QString("opening key file [%1]").arg(path),
-                          QString("Can't open key file [%1]").arg(path),
-                          QString("I have no key to exchange with Varlo.")}));
+    const QString path = QDir(m_home.path()).filePath("node.key");
+    QStringList said {QString("opening key file [%1]").arg(path)};
+    if (keyFile == "-")
+        said << QString("Can't open key file [%1]").arg(path);
+    said << "I have no key to exchange with Varlo.";
+    QCOMPARE(firstArgs(logSpy), said);
     m_fake.say("System>Other Ok:");
     QVERIFY(notReady.wait());
     WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
