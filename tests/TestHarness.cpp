@@ -37,8 +37,10 @@ bool Harness::waitUntil(const std::function<bool()> &done, int timeoutMs)
     if (done())
         return true;
     const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the last wait for events when the bound has passed.
+    // Wakes the last wait for events when the bound has passed: not before,
+    // as a coarse timer may, which would leave the wait waiting for ever.
     QTimer bound;
+    bound.setTimerType(Qt::PreciseTimer);
     bound.setSingleShot(true);
     bound.start(timeoutMs);
     while (!done()) {
