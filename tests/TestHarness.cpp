@@ -30,6 +30,15 @@ const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
 const QByteArray barrier = "Term>Pomrix IsBusy";
 const QByteArray barrierAnswer = "Pomrix>Term @IsBusy 0";
 
+bool hurryTimer(Varlo *client, const QString &name)
+{
+    auto *timer = client->findChild<QTimer *>(name);
+    if (!timer || !timer->isActive())
+        return false;
+    timer->start(0);
+    return true;
+}
+
 } // namespace
 
 bool Harness::waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -62,11 +71,12 @@ QStringList Harness::firstArgs(const QSignalSpy &spy)
 
 bool Harness::hurryRetry(Varlo *client)
 {
-    auto *retry = client->findChild<QTimer *>(QStringLiteral("retryTimer"));
-    if (!retry || !retry->isActive())
-        return false;
-    retry->start(0);
-    return true;
+    return hurryTimer(client, QStringLiteral("retryTimer"));
+}
+
+bool Harness::hurryLoginTimeout(Varlo *client)
+{
+    return hurryTimer(client, QStringLiteral("loginTimer"));
 }
 
 FakeServer::FakeServer(QObject *parent)
@@ -80,9 +90,9 @@ FakeServer::~FakeServer()
     reset();
 }
 
-bool FakeServer::listen()
+bool FakeServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 void FakeServer::close()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,10 @@ private slots:
     void invalidPort_data();
     void invalidPort();
     void refusedConnectionLogged();
+    void buttonStopsFirstTries();
+    void serverComesUpLate();
+    void loginFailsFirst_data();
+    void loginFailsFirst();
     void lostConnectionNotLogged();
     void reconnectsAfterDrop();
     void lowDelaySocket();
@@ -525,8 +530,10 @@ void TstVarlo::acceptance()
     } else {
         QVERIFY(notReady.wait());
         QCOMPARE(ready.count(), 0);
-        QVERIFY(logSpy.isEmpty());
-        QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+        // Said, and tried again.
+        QCOMPARE(firstArgs(logSpy), QStringList("Varlo did not accept the login"));
+        QVERIFY(m_varlo->retrying());
+        QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
         WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
     }
 }
@@ -571,6 +578,106 @@ void TstVarlo::refusedConnectionLogged()
     QCOMPARE(logSpy.count(), 1);
     QVERIFY(logSpy.at(0).at(0).toString().startsWith("Can't connect to Varlo: "));
     QVERIFY(!m_varlo->isConnected());
+}
+
+// The first connection failed: the button reads Connecting while the client
+// tries again, and pressing it stops the tries.
+void TstVarlo::buttonStopsFirstTries()
+{
+    QTcpSocket holder; // bound, not listened on: refuses connections
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+    m_varlo->portLE->setText(QString::number(holder.localPort()));
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    m_varlo->connectToVarlo();
+    WAIT_VERIFY(m_varlo->retrying());
+    QCOMPARE(m_varlo->retryDelay(), 1000);
+    QCOMPARE(m_varlo->connectB->text(), QString("Connecting"));
+
+    m_varlo->connectB->click();
+    QVERIFY(!m_varlo->retrying());
+    QVERIFY(!Harness::hurryRetry(m_varlo)); // no try pending
+    QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+    QCOMPARE(firstArgs(logSpy).last(), QString("Stopped trying to connect to Varlo"));
+}
+
+// The client starts before its server, which comes up 5 s later: the tries
+// at 0, 1 and 3 s find nobody, the one at 7 s logs in. The tries are
+// brought forward, not waited for; the failure is said once.
+void TstVarlo::serverComesUpLate()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    m_varlo->portLE->setText(QString::number(port));
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_varlo->connectToVarlo();
+    for (const int delay : {1000, 2000, 4000}) {
+        WAIT_COMPARE(m_varlo->retryDelay(), delay);
+        QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
+        if (delay != 4000)
+            QVERIFY(Harness::hurryRetry(m_varlo));
+    }
+    FakeServer late;
+    QVERIFY(late.listen(port));
+    QVERIFY(Harness::hurryRetry(m_varlo));
+    QVERIFY(late.logIn(m_varlo, "1"));
+    QCOMPARE(ready.count(), 1);
+    QVERIFY(!m_varlo->retrying());
+    const QStringList said = firstArgs(logSpy);
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said.first().startsWith("Can't connect to Varlo: "), qPrintable(said.first()));
+    QCOMPARE(said.last(), QString("Connected To Varlo"));
+}
+
+void TstVarlo::loginFailsFirst_data()
+{
+    QTest::addColumn<bool>("silent"); // the server holds the connection and never answers
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("said");
+
+    const QString closed = "Varlo did not accept the login";
+    const QString silent = "Varlo did not answer the login within 20 s";
+    QTest::newRow("closed by the server once") << false << 1 << closed;
+    QTest::newRow("closed by the server three times") << false << 3 << closed;
+    QTest::newRow("never answered once") << true << 1 << silent;
+    QTest::newRow("never answered three times") << true << 3 << silent;
+}
+
+// The first logins are not answered: closed at the server's own bound, or
+// held until the client's. The client tries again, as after a drop, says
+// the failure and the steps of the login once, and is in at the next try.
+void TstVarlo::loginFailsFirst()
+{
+    QFETCH(bool, silent);
+    QFETCH(int, failures);
+    QFETCH(QString, said);
+
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_varlo->connectToVarlo();
+    for (int i = 0; i < failures; i++) {
+        QVERIFY(m_fake.accept());
+        m_fake.say(QByteArray::number(i));
+        QCOMPARE(m_fake.nextLine(), "Pomrix k" + QByteArray::number(i % 3) + '\n');
+        QCOMPARE(m_varlo->retrying(), i > 0);
+        if (silent)
+            QVERIFY(Harness::hurryLoginTimeout(m_varlo));
+        else
+            m_fake.dropPeer();
+        WAIT_COMPARE(m_varlo->retryDelay(), 1000 << i);
+        QVERIFY(m_varlo->retrying());
+        QVERIFY(Harness::hurryRetry(m_varlo));
+    }
+    QVERIFY(m_fake.logIn(m_varlo, "1"));
+    QCOMPARE(ready.count(), 1);
+    const QString keyPath = QDir(m_home.path()).filePath("test.key");
+    QCOMPARE(firstArgs(logSpy),
+             QStringList({QString("opening key file [%1]").arg(keyPath), "sending key [Pomrix][0]",
+                          said, "Connected To Varlo"}));
 }
 
 // Only a connection that could not be made is reported: the end of one that
