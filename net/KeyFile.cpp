@@ -11,8 +11,11 @@ bool readKeyFile(const QString &path, QStringList &keys, QString *why)
     if (!RegularFile::read(path, RegularFile::keyFile, &text, why, QIODevice::Text))
         return false;
     QTextStream in(text);
-    while (!in.atEnd())
-        keys << in.readLine().simplified();
+    while (!in.atEnd()) {
+        const QString key = in.readLine().simplified();
+        if (!key.isEmpty())
+            keys << key;
+    }
     return true;
 }
 

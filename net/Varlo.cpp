@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,6 +19,16 @@
 namespace {
 
 const char historyFileName[] = "SSVHistory.dat";
+
+// Every failed try, where the log says each failure once: off unless asked for.
+Q_LOGGING_CATEGORY(lcNet, "orvidian.net", QtInfoMsg)
+
+constexpr int firstRetryDelayMs = 1000;
+constexpr int longestRetryDelayMs = 30000;
+// Longer than the server's own bound (10 s by default), whose refusal then
+// comes first; this one is for a server that holds the connection and never
+// answers.
+constexpr int loginBoundMs = 20000;
 
 QString boolText(bool f)
 {
@@ -36,6 +47,11 @@ Varlo::Varlo(QWidget *parent)
     m_connStat = new ConnectStat(this);
     m_connStat->setWidgets(statusL, connectB);
     m_connStat->setState(ConnectStat::Disconnected);
+
+    m_loginTimer = new QTimer(this);
+    m_loginTimer->setObjectName(QStringLiteral("loginTimer"));
+    m_loginTimer->setSingleShot(true);
+    connect(m_loginTimer, &QTimer::timeout, this, &Varlo::loginTimedOut);
 
     m_retryTimer = new QTimer(this);
     m_retryTimer->setObjectName(QStringLiteral("retryTimer"));
@@ -95,6 +111,7 @@ void Varlo::connectToVarlo()
         m_socket->disconnectFromHost();
         return;
     }
+    m_told.clear();
     attemptConnection();
 }
 
@@ -103,13 +120,14 @@ void Varlo::attemptConnection()
     // The server's first line is its challenge, whatever a retry showed meanwhile.
     setState(ConnectStat::Disconnected);
     m_attempting = false;
-    m_socket->abort();
-    m_reader.clear();
+    dropSocket();
 
     bool ok = false;
     const int port = portLE->text().toInt(&ok, 10);
     if (!ok || port < 1 || port > 65535) {
         emit log(QStringLiteral("Invalid port [%1]").arg(portLE->text()));
+        // A setting to correct, not a passing failure: not tried again.
+        m_retrying = false;
         return;
     }
     m_attempting = true;
@@ -124,6 +142,27 @@ void Varlo::connectedToVarlo()
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The server speaks first: wait for its challenge.
     m_attempting = false;
+    m_loginTimer->start(loginBoundMs);
+}
+
+// Ends the connection, if any, without taking it for a failure.
+void Varlo::dropSocket()
+{
+    m_loginTimer->stop();
+    m_closing = true;
+    m_socket->abort();
+    m_closing = false;
+    m_reader.clear();
+}
+
+// A server that stays away must not fill the log: a series of tries says
+// each thing once.
+void Varlo::sayOnce(const QString &msg, const QColor &c)
+{
+    if (m_told.contains(msg))
+        return;
+    m_told.insert(msg);
+    emit log(msg, c);
 }
 
 void Varlo::socketError()
@@ -131,30 +170,29 @@ void Varlo::socketError()
     if (!m_attempting)
         return;
     m_attempting = false;
-    // While retrying, said once and not at every try.
-    if (!m_retrying || !m_toldRetryFailing)
-        emit log(QStringLiteral("Can't connect to Varlo: %1").arg(m_socket->errorString()));
-    if (m_retrying) {
-        m_toldRetryFailing = true;
-        scheduleRetry();
-    }
+    retryLater(QStringLiteral("Can't connect to Varlo: %1").arg(m_socket->errorString()));
+}
+
+void Varlo::loginTimedOut()
+{
+    dropSocket();
+    retryLater(tr("Varlo did not answer the login within %1 s").arg(loginBoundMs / 1000));
 }
 
 void Varlo::startRetrying()
 {
-    m_retrying = true;
-    m_toldRetryFailing = false;
-    m_retryDelay = 1000;
-    emit log(QStringLiteral("Connection to Varlo lost; trying to connect again"), Qt::red);
-    setState(ConnectStat::Connecting);
-    m_retryTimer->start(m_retryDelay);
+    m_told.clear();
+    retryLater(QStringLiteral("Connection to Varlo lost; trying to connect again"), Qt::red);
 }
 
-void Varlo::scheduleRetry()
+void Varlo::retryLater(const QString &why, const QColor &c)
 {
-    m_retryDelay = qMin(m_retryDelay * 2, 30000);
+    sayOnce(why, c);
+    m_retryDelay = m_retrying ? qMin(m_retryDelay * 2, longestRetryDelayMs) : firstRetryDelayMs;
+    m_retrying = true;
     setState(ConnectStat::Connecting);
     m_retryTimer->start(m_retryDelay);
+    qCDebug(lcNet).noquote() << QStringLiteral("%1; next try in %2 ms").arg(why).arg(m_retryDelay);
 }
 
 void Varlo::retryNow()
@@ -168,8 +206,7 @@ void Varlo::stopRetrying()
     m_retrying = false;
     m_retryTimer->stop();
     m_attempting = false;
-    m_socket->abort();
-    m_reader.clear();
+    dropSocket();
     setState(ConnectStat::Disconnected);
     emit log(QStringLiteral("Stopped trying to connect to Varlo"));
 }
@@ -179,14 +216,17 @@ void Varlo::disconnectedFromVarlo()
     const bool wasUp = isConnected();
     const bool asked = m_closing;
     m_closing = false;
+    m_loginTimer->stop();
     m_socket->close();
     m_reader.clear();
     setState(ConnectStat::Disconnected);
     emit varloIsNotReady();
-    if (m_retrying)
-        scheduleRetry(); // the login of a try failed
-    else if (wasUp && !asked)
+    if (asked)
+        return;
+    if (wasUp)
         startRetrying();
+    else
+        retryLater(tr("Varlo did not accept the login"));
 }
 
 void Varlo::flush()
@@ -234,10 +274,10 @@ void Varlo::takeLine(const QString &line)
     case ConnectStat::Connecting:
         if (isOkLine(line)) {
             setState(ConnectStat::Connected);
-            if (m_retrying) {
-                m_retrying = false;
-                m_retryTimer->stop();
-            }
+            m_loginTimer->stop();
+            m_retrying = false;
+            m_retryTimer->stop();
+            m_told.clear();
             emit varloIsReady();
             emit log(QStringLiteral("Connected To Varlo"));
         } else {
@@ -255,22 +295,25 @@ void Varlo::takeLine(const QString &line)
 void Varlo::readKeyFile()
 {
     const QString path = QFileInfo(keyFileLE->text()).absoluteFilePath();
-    emit log(QStringLiteral("opening key file [%1]").arg(path));
+    // The steps of a login are said at the first try of a series, not again.
+    if (!m_retrying)
+        emit log(QStringLiteral("opening key file [%1]").arg(path));
     QString why;
     if (!::readKeyFile(path, m_keys, &why))
-        emit log(tr("Can't open key file [%1]: %2").arg(path, why));
+        sayOnce(tr("Can't open key file [%1]: %2").arg(path, why));
 }
 
 void Varlo::answerChallenge(const QString &line)
 {
     readKeyFile();
     if (m_keys.isEmpty()) {
-        emit log(QStringLiteral("I have no key to exchange with Varlo."));
+        sayOnce(QStringLiteral("I have no key to exchange with Varlo."));
         return;
     }
     const int challenge = line.trimmed().toInt(nullptr, 10);
     const int index = keyIndex(challenge, int(m_keys.size()));
-    emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName(), QString::number(index)));
+    if (!m_retrying)
+        emit log(QStringLiteral("sending key [%1][%2]").arg(nodeName(), QString::number(index)));
     m_socket->write(QStringLiteral("%1 %2\n").arg(nodeName(), m_keys.at(index)).toLatin1());
 }
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class ConnectStat;
@@ -61,8 +62,10 @@ public slots:
     void flush();
     bool busy() const { return m_busy; }
     void setLogSendingMsg(bool f) { m_logSendingMsg = f; }
-    // After a connection dropped that nobody asked to close: tries again
-    // after 1, 2, 4 ... up to 30 s until it is back or the operator stops it.
+    // After a connection or login failed, the first one too, or a connection
+    // dropped that nobody asked to close: tries again after 1, 2, 4 ... up to
+    // 30 s until it is in or the operator stops it. Each failure is logged
+    // once in a series of tries.
     bool retrying() const { return m_retrying; }
     int retryDelay() const { return m_retryDelay; }
 
@@ -74,6 +77,7 @@ private slots:
     void newHost();
     void newPort();
     void socketError();
+    void loginTimedOut();
     void retryNow();
 
 private:
@@ -90,8 +94,10 @@ private:
     void answerParamCount(const AMsg &aMsg, int n);
 
     void attemptConnection();
+    void dropSocket();
+    void sayOnce(const QString &msg, const QColor &c = Qt::black);
     void startRetrying();
-    void scheduleRetry();
+    void retryLater(const QString &why, const QColor &c = Qt::black);
     void stopRetrying();
 
     void readHistory(QString &lastHost, QString &lastPort) const;
@@ -103,10 +109,11 @@ private:
     QList<QLabel *> m_headings;
     QStringList m_keys;
     bool m_attempting = false; // a connection attempt has not succeeded or failed yet
-    bool m_closing = false; // the operator asked to close the connection
+    bool m_closing = false; // the connection is closed on purpose: its end is no failure
+    QTimer *m_loginTimer = nullptr;
     QTimer *m_retryTimer = nullptr;
     bool m_retrying = false;
-    bool m_toldRetryFailing = false;
+    QSet<QString> m_told; // what this series of tries has logged
     int m_retryDelay = 0; // ms before the next try
     bool m_busy = false;
     bool m_logSendingMsg = false;

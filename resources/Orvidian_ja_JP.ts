@@ -1215,5 +1215,13 @@ later blocks take the last one).</source>
         <source>Disconnected</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Varlo did not accept the login</source>
+        <translation>Varlo がログインを受け付けませんでした</translation>
+    </message>
+    <message>
+        <source>Varlo did not answer the login within %1 s</source>
+        <translation>Varlo が %1 秒以内にログインに応答しませんでした</translation>
+    </message>
 </context>
 </TS>

@@ -34,6 +34,15 @@ const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
 const QByteArray barrier = "Term>Pomrix IsBusy";
 const QByteArray barrierAnswer = "Pomrix>Term @IsBusy 0";
 
+bool hurryTimer(Varlo *client, const QString &name)
+{
+    auto *timer = client->findChild<QTimer *>(name);
+    if (!timer || !timer->isActive())
+        return false;
+    timer->start(0);
+    return true;
+}
+
 } // namespace
 
 bool Harness::waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -41,8 +50,10 @@ bool Harness::waitUntil(const std::function<bool()> &done, int timeoutMs)
     if (done())
         return true;
     const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the last wait for events when the bound has passed.
+    // Wakes the last wait for events when the bound has passed: not before,
+    // as a coarse timer may, which would leave the wait waiting for ever.
     QTimer bound;
+    bound.setTimerType(Qt::PreciseTimer);
     bound.setSingleShot(true);
     bound.start(timeoutMs);
     while (!done()) {
@@ -71,11 +82,12 @@ QStringList Harness::firstArgs(const QSignalSpy &spy)
 
 bool Harness::hurryRetry(Varlo *client)
 {
-    auto *retry = client->findChild<QTimer *>(QStringLiteral("retryTimer"));
-    if (!retry || !retry->isActive())
-        return false;
-    retry->start(0);
-    return true;
+    return hurryTimer(client, QStringLiteral("retryTimer"));
+}
+
+bool Harness::hurryLoginTimeout(Varlo *client)
+{
+    return hurryTimer(client, QStringLiteral("loginTimer"));
 }
 
 FakeServer::FakeServer(QObject *parent)
@@ -89,9 +101,9 @@ FakeServer::~FakeServer()
     reset();
 }
 
-bool FakeServer::listen()
+bool FakeServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 void FakeServer::close()

@@ -68,7 +68,8 @@ public:
     explicit FakeServer(QObject *parent = nullptr);
     ~FakeServer() override;
 
-    bool listen();
+    // On a free port, or on port when it is not 0.
+    bool listen(quint16 port = 0);
     void close();
     quint16 port() const;
     bool hasPendingConnections() const;
@@ -201,6 +202,9 @@ bool logIn(Varlo *client);
 // Brings the client's pending retry forward: the try still comes from its
 // own timer, only sooner. False when no retry is pending.
 bool hurryRetry(Varlo *client);
+// Brings the end of the client's wait for its login to be accepted forward,
+// in the same way. False when it is not waiting.
+bool hurryLoginTimeout(Varlo *client);
 
 bool writeFile(const QString &path, const QByteArray &content);
 // The whole file; empty when it cannot be read.

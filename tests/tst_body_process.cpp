@@ -43,6 +43,7 @@ private slots:
     void demoRunsToTheEnd();
     void failedStartEndsTheRun();
     void autostartGivesUp();
+    void serverComesUpLate();
     void exitStatuses_data();
     void exitStatuses();
     void badTimeoutRefused_data();
@@ -219,6 +220,48 @@ void TstBodyProcess::autostartGivesUp()
              2);
     const QString out = QString::fromLocal8Bit(m_app.readAll());
     QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
+}
+
+// The program starts before the message server: it tries until the server is
+// up and then runs as if it had been there. The server comes up once two tries
+// have failed, seconds after the program.
+void TstBodyProcess::serverComesUpLate()
+{
+    // Its port is known before it is up: that of a server that has ended.
+    QVERIFY(startServer());
+    const QString cfg = writeConfig(QString());
+    m_procs.server().kill();
+    m_procs.server().waitForFinished();
+
+    prepareProgram(m_app, m_dir.path());
+    // Every failed try is in the debug output, where the log says it once.
+    QProcessEnvironment env = m_app.processEnvironment();
+    env.insert("QT_LOGGING_RULES", env.value("QT_LOGGING_RULES") + ";orvidian.net.debug=true");
+    m_app.setProcessEnvironment(env);
+    m_app.start(
+        ORVIDIAN_PATH,
+        {"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart", "-exit-when-done"});
+    QString out;
+    QVERIFY2(Harness::waitUntil(
+                 [&] {
+                     out += QString::fromLocal8Bit(m_app.readAll());
+                     return out.count("Can't connect to Varlo") >= 2;
+                 },
+                 30000),
+             qPrintable(out));
+    QVERIFY(out.contains("next try in 2000 ms"));
+    QVERIFY(m_procs.restartServer());
+    QVERIFY(startSim({}));
+
+    QVERIFY(m_app.waitForFinished(60000));
+    out += QString::fromLocal8Bit(m_app.readAll());
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_app.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.contains("run ended: 4 of 4 lines measured"), qPrintable(out));
+    const QStringList cmds = commands();
+    QCOMPARE(cmds.mid(0, 2), QStringList({"RemoteOn", "SetOrvidian 1"}));
+    QCOMPARE(cmds.count("Start"), 4);
+    QCOMPARE(cmds.mid(cmds.size() - 2), QStringList({"Stop", "SetOrvidian 0"}));
 }
 
 void TstBodyProcess::exitStatuses_data()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -58,12 +59,17 @@ private slots:
 
     void loginReply_data();
     void loginReply();
+    void missingKeyFile_data();
     void missingKeyFile();
     void acceptance_data();
     void acceptance();
     void invalidPort_data();
     void invalidPort();
     void refusedConnectionLogged();
+    void buttonStopsFirstTries();
+    void serverComesUpLate();
+    void loginFailsFirst_data();
+    void loginFailsFirst();
     void lostConnectionNotLogged();
     void reconnectsAfterDrop();
     void lowDelaySocket();
@@ -421,8 +427,13 @@ void TstVarlo::loginReply_data()
         << QByteArray("only\n") << QByteArray("-5") << QByteArray("Pomrix only\n") << 0;
     QTest::newRow("two keys") << QByteArray("a\nb\n") << QByteArray("3") << QByteArray("Pomrix b\n")
                               << 1;
-    QTest::newRow("blank key") << QByteArray("k0\n   \nk2\n") << QByteArray("1")
-                               << QByteArray("Pomrix \n") << 1;
+    // Blank and white-space lines are no keys: they are not counted.
+    QTest::newRow("blank line") << QByteArray("k0\n   \nk2\n") << QByteArray("1")
+                                << QByteArray("Pomrix k2\n") << 1;
+    QTest::newRow("trailing blank line")
+        << QByteArray("k0\nk1\n\n") << QByteArray("2") << QByteArray("Pomrix k0\n") << 0;
+    QTest::newRow("white-space lines")
+        << QByteArray("\t\nk0\n \t \r\nk1\n") << QByteArray("2") << QByteArray("Pomrix k0\n") << 0;
     QTest::newRow("simplified") << QByteArray("  two \t  words  \n") << QByteArray("0")
                                 << QByteArray("Pomrix two words\n") << 0;
     QTest::newRow("placeholder in name")
@@ -457,17 +468,29 @@ void TstVarlo::loginReply()
     QCOMPARE(m_fake.nextLine(), QByteArray("Pomrix>Term @IsBusy 0\n"));
 }
 
+void TstVarlo::missingKeyFile_data()
+{
+    QTest::addColumn<QByteArray>("keyFile"); // "-" for no file
+    QTest::newRow("no file") << QByteArray("-");
+    QTest::newRow("blank lines only") << QByteArray("\n  \n\t\n");
+}
+
 void TstVarlo::missingKeyFile()
 {
-    m_varlo->keyFileLE->setText("absent.key");
+    QFETCH(QByteArray, keyFile);
+    m_varlo->keyFileLE->setText("node.key");
+    QFile::remove("node.key");
+    if (keyFile != "-")
+        QVERIFY(Harness::writeFile("node.key", keyFile));
     QSignalSpy logSpy(m_varlo, &Varlo::log);
     QSignalSpy notReady(m_varlo, &Varlo::varloIsNotReady);
     QVERIFY(loginTo("3"));
-    const QString path = QDir(m_home.path()).filePath("absent.key");
-    QCOMPARE(firstArgs(logSpy),
-             QStringList({QString("opening key file [%1]").arg(path),
-                          QString("Can't open key file [%1]: it does not exist").arg(path),
-                          QString("I have no key to exchange with Varlo.")}));
+    const QString path = QDir(m_home.path()).filePath("node.key");
+    QStringList said {QString("opening key file [%1]").arg(path)};
+    if (keyFile == "-")
+        said << QString("Can't open key file [%1]: it does not exist").arg(path);
+    said << "I have no key to exchange with Varlo.";
+    QCOMPARE(firstArgs(logSpy), said);
     m_fake.say("System>Other Ok:");
     QVERIFY(notReady.wait());
     WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
@@ -509,8 +532,10 @@ void TstVarlo::acceptance()
     } else {
         QVERIFY(notReady.wait());
         QCOMPARE(ready.count(), 0);
-        QVERIFY(logSpy.isEmpty());
-        QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+        // Said, and tried again.
+        QCOMPARE(firstArgs(logSpy), QStringList("Varlo did not accept the login"));
+        QVERIFY(m_varlo->retrying());
+        QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
         WAIT_COMPARE(m_fake.peer()->state(), QAbstractSocket::UnconnectedState);
     }
 }
@@ -555,6 +580,106 @@ void TstVarlo::refusedConnectionLogged()
     QCOMPARE(logSpy.count(), 1);
     QVERIFY(logSpy.at(0).at(0).toString().startsWith("Can't connect to Varlo: "));
     QVERIFY(!m_varlo->isConnected());
+}
+
+// The first connection failed: the button reads Connecting while the client
+// tries again, and pressing it stops the tries.
+void TstVarlo::buttonStopsFirstTries()
+{
+    QTcpSocket holder; // bound, not listened on: refuses connections
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+    m_varlo->portLE->setText(QString::number(holder.localPort()));
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    m_varlo->connectToVarlo();
+    WAIT_VERIFY(m_varlo->retrying());
+    QCOMPARE(m_varlo->retryDelay(), 1000);
+    QCOMPARE(m_varlo->connectB->text(), QString("Connecting"));
+
+    m_varlo->connectB->click();
+    QVERIFY(!m_varlo->retrying());
+    QVERIFY(!Harness::hurryRetry(m_varlo)); // no try pending
+    QCOMPARE(m_varlo->statusL->text(), QString("Disconnected"));
+    QCOMPARE(firstArgs(logSpy).last(), QString("Stopped trying to connect to Varlo"));
+}
+
+// The client starts before its server, which comes up 5 s later: the tries
+// at 0, 1 and 3 s find nobody, the one at 7 s logs in. The tries are
+// brought forward, not waited for; the failure is said once.
+void TstVarlo::serverComesUpLate()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    m_varlo->portLE->setText(QString::number(port));
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_varlo->connectToVarlo();
+    for (const int delay : {1000, 2000, 4000}) {
+        WAIT_COMPARE(m_varlo->retryDelay(), delay);
+        QCOMPARE(m_varlo->statusL->text(), QString("Connecting"));
+        if (delay != 4000)
+            QVERIFY(Harness::hurryRetry(m_varlo));
+    }
+    FakeServer late;
+    QVERIFY(late.listen(port));
+    QVERIFY(Harness::hurryRetry(m_varlo));
+    QVERIFY(late.logIn(m_varlo, "1"));
+    QCOMPARE(ready.count(), 1);
+    QVERIFY(!m_varlo->retrying());
+    const QStringList said = firstArgs(logSpy);
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said.first().startsWith("Can't connect to Varlo: "), qPrintable(said.first()));
+    QCOMPARE(said.last(), QString("Connected To Varlo"));
+}
+
+void TstVarlo::loginFailsFirst_data()
+{
+    QTest::addColumn<bool>("silent"); // the server holds the connection and never answers
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("said");
+
+    const QString closed = "Varlo did not accept the login";
+    const QString silent = "Varlo did not answer the login within 20 s";
+    QTest::newRow("closed by the server once") << false << 1 << closed;
+    QTest::newRow("closed by the server three times") << false << 3 << closed;
+    QTest::newRow("never answered once") << true << 1 << silent;
+    QTest::newRow("never answered three times") << true << 3 << silent;
+}
+
+// The first logins are not answered: closed at the server's own bound, or
+// held until the client's. The client tries again, as after a drop, says
+// the failure and the steps of the login once, and is in at the next try.
+void TstVarlo::loginFailsFirst()
+{
+    QFETCH(bool, silent);
+    QFETCH(int, failures);
+    QFETCH(QString, said);
+
+    QSignalSpy logSpy(m_varlo, &Varlo::log);
+    QSignalSpy ready(m_varlo, &Varlo::varloIsReady);
+    m_varlo->connectToVarlo();
+    for (int i = 0; i < failures; i++) {
+        QVERIFY(m_fake.accept());
+        m_fake.say(QByteArray::number(i));
+        QCOMPARE(m_fake.nextLine(), "Pomrix k" + QByteArray::number(i % 3) + '\n');
+        QCOMPARE(m_varlo->retrying(), i > 0);
+        if (silent)
+            QVERIFY(Harness::hurryLoginTimeout(m_varlo));
+        else
+            m_fake.dropPeer();
+        WAIT_COMPARE(m_varlo->retryDelay(), 1000 << i);
+        QVERIFY(m_varlo->retrying());
+        QVERIFY(Harness::hurryRetry(m_varlo));
+    }
+    QVERIFY(m_fake.logIn(m_varlo, "1"));
+    QCOMPARE(ready.count(), 1);
+    const QString keyPath = QDir(m_home.path()).filePath("test.key");
+    QCOMPARE(firstArgs(logSpy),
+             QStringList({QString("opening key file [%1]").arg(keyPath), "sending key [Pomrix][0]",
+                          said, "Connected To Varlo"}));
 }
 
 // Only a connection that could not be made is reported: the end of one that

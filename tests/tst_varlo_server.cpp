@@ -19,13 +19,17 @@
 
 namespace {
 
-// The key files of the test's own key directory, by node. Delta's chosen
-// key is blank one time in three; Empty has no key at all.
+// The lines of the key files of the test's own key directory, by node.
+// Delta, Eta and Zeta have blank or white-space lines among their keys (Zeta
+// a trailing one), which a count of lines would choose one time in three or
+// four; Empty has no key at all.
 const QMap<QString, QStringList> nodeKeys = {
     {"Alpha", {"alpha-key-1", "alpha-key-2", "alpha-key-3"}},
     {"Beta", {"beta-key"}},
     {"Gamma", {"gamma-key-1", "gamma-key-2"}},
     {"Delta", {"delta-key-1", "", "delta-key-3"}},
+    {"Eta", {" \t", "eta-key-1", "   ", "eta-key-2"}},
+    {"Zeta", {"zeta-key-1", "zeta-key-2", ""}},
     {"Empty", {"", "  "}},
     {"wrong", {"wrong-key"}},
 };
@@ -89,6 +93,8 @@ private slots:
     void relayKeepsBytes();
     void blankKeysRefused_data();
     void blankKeysRefused();
+    void blankLinesAreNoKeys_data();
+    void blankLinesAreNoKeys();
     void printedTextEscapedAndCut();
     void lineBound_data();
     void lineBound();
@@ -510,15 +516,15 @@ void TstVarloServer::blankKeysRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("blank line chosen") << "Delta"
-                                       << "the challenge chose a blank line of the node's key file";
+    QTest::newRow("blank line by the line count") << "Delta"
+                                                  << "wrong key";
     QTest::newRow("no key in the file") << "Empty"
                                         << "the node's key file holds no key";
 }
 
-// A login with nothing after the name, on a challenge that chose a blank
-// line: never accepted. The challenge is random; a third of them choose the
-// blank line of Delta's key file.
+// A login with nothing after the name, on a challenge that a count of lines
+// would send to a blank line: never accepted. The challenge is random; a
+// third of them are such for Delta's key file.
 void TstVarloServer::blankKeysRefused()
 {
     QFETCH(QString, name);
@@ -542,6 +548,42 @@ void TstVarloServer::blankKeysRefused()
         return;
     }
     QFAIL("no challenge chose a blank key");
+}
+
+void TstVarloServer::blankLinesAreNoKeys_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blank line") << "Delta";
+    QTest::newRow("white-space lines") << "Eta";
+    QTest::newRow("trailing blank line") << "Zeta";
+}
+
+// Our client logs in with a key file that has blank lines, whatever the
+// challenge, until one came that a count of lines would have sent to a blank
+// line.
+void TstVarloServer::blankLinesAreNoKeys()
+{
+    QFETCH(QString, name);
+    const QStringList &lines = nodeKeys.value(name);
+    Varlo *v = client(name, m_keys.filePath(name + ".key"));
+    QStringList received;
+    connect(v, &Varlo::vlog, this, [&received](const QString &msg) { received << msg; });
+    for (int attempt = 0; attempt < 60; attempt++) {
+        received.clear();
+        QVERIFY2(Harness::logIn(v), qPrintable(received.join('\n')));
+        // The first line received is the challenge.
+        const QRegularExpressionMatch m
+            = QRegularExpression("^msg from varlo\\[(\\d+)\\]$").match(received.value(0));
+        QVERIFY2(m.hasMatch(), qPrintable(received.value(0)));
+        QSignalSpy notReady(v, &Varlo::varloIsNotReady);
+        v->connectToVarlo(); // out again
+        WAIT_COMPARE(notReady.count(), 1);
+        QVERIFY(waitForOutput("logout " + name));
+        const int challenge = m.captured(1).toInt();
+        if (lines.at(keyIndex(challenge, int(lines.size()))).trimmed().isEmpty())
+            return;
+    }
+    QFAIL("no challenge met a blank line");
 }
 
 // What a logged-in node sends is printed escaped and cut, the item

@@ -15,7 +15,6 @@
 #include <QTcpSocket>
 #include <QTextStream>
 
-#include <algorithm>
 #include <climits>
 
 #ifdef Q_OS_UNIX
@@ -250,12 +249,9 @@ QString VarloServer::loginRefusal(const QString &name, const QString &key, int c
     QStringList keys;
     if (!readKeyFile(QDir(m_keyDir).filePath(name + QStringLiteral(".key")), keys))
         return QStringLiteral("unknown node");
-    if (std::all_of(keys.cbegin(), keys.cend(), [](const QString &k) { return k.isEmpty(); }))
+    if (keys.isEmpty())
         return QStringLiteral("the node's key file holds no key");
-    const QString &wanted = keys.at(keyIndex(challenge, int(keys.size())));
-    if (wanted.isEmpty())
-        return QStringLiteral("the challenge chose a blank line of the node's key file");
-    if (key != wanted)
+    if (key != keys.at(keyIndex(challenge, int(keys.size()))))
         return QStringLiteral("wrong key");
     if (findNode(name))
         return QStringLiteral("the node is already logged in");
