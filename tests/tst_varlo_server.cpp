@@ -11,9 +11,16 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -66,7 +73,8 @@ private:
 
     Varlo *client(const QString &name, const QString &keyFile);
     Varlo *loggedIn(const QString &name);
-    static bool rawLogIn(QTcpSocket &raw, const QString &name, quint16 port);
+    static bool rawLogIn(QTcpSocket &raw, const QString &name, quint16 port,
+                         const QStringList &givenKeys = {});
     bool nodeListAnswered(Varlo *v);
     QStringList m_output;
     QStringList m_allOutput; // every line the servers printed
@@ -77,6 +85,7 @@ private:
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void commandAndAnswer();
@@ -85,6 +94,7 @@ private slots:
     void connectedEventsAndNodeList();
     void eventsToRegisteredNodes();
     void commandToAbsentNode();
+    void spoofedSenderDropped_data();
     void spoofedSenderDropped();
     void longLinesAndVanishedClients();
     void demoKeysLogIn();
@@ -100,9 +110,13 @@ private slots:
     void lineBound();
     void unreadOutputBound();
     void unauthenticatedPeersBounded();
+    void waitingConnectionsBounded();
+    void loggedInNodesBounded();
+    void replyReadBeforeNewcomers();
     void acceptingResumesWithFreeDescriptor();
     void hostilePeers_data();
     void hostilePeers();
+    void idleCrowdKeepsNoNodeOut();
 };
 
 Varlo *TstVarloServer::client(const QString &name, const QString &keyFile)
@@ -128,18 +142,25 @@ Varlo *TstVarloServer::loggedIn(const QString &name)
     return Harness::logIn(v) ? v : nullptr;
 }
 
-// A hand-made client logged in with the test's keys.
-bool TstVarloServer::rawLogIn(QTcpSocket &raw, const QString &name, quint16 port)
+// A hand-made client logged in with the test's keys, or the node's keys
+// when given; false as soon as the server closes it.
+bool TstVarloServer::rawLogIn(QTcpSocket &raw, const QString &name, quint16 port,
+                              const QStringList &givenKeys)
 {
+    const auto lineOrClosed = [&raw] {
+        return Harness::waitUntil([&raw] {
+                   return raw.canReadLine() || raw.state() == QAbstractSocket::UnconnectedState;
+               })
+            && raw.canReadLine();
+    };
     raw.connectToHost(QHostAddress::LocalHost, port);
-    if (!raw.waitForConnected(10000) || !Harness::waitUntil([&raw] { return raw.canReadLine(); }))
+    if (!raw.waitForConnected(10000) || !lineOrClosed())
         return false;
-    const QStringList &keys = nodeKeys.value(name);
+    const QStringList &keys = givenKeys.isEmpty() ? nodeKeys.value(name) : givenKeys;
     const int challenge = raw.readLine().trimmed().toInt();
     const QString key = keys.at(keyIndex(challenge, int(keys.size())));
     raw.write(QString("%1 %2\n").arg(name, key).toLatin1());
-    return Harness::waitUntil([&raw] { return raw.canReadLine(); })
-        && raw.readLine() == QString("System>%1 Ok:\n").arg(name).toLatin1();
+    return lineOrClosed() && raw.readLine() == QString("System>%1 Ok:\n").arg(name).toLatin1();
 }
 
 // Asks the server for its node list and waits, generously, for the answer.
@@ -165,17 +186,12 @@ void TstVarloServer::initTestCase()
     QFile swapped(m_keys.filePath("Alpha-as-key.key"));
     QVERIFY(swapped.open(QIODevice::WriteOnly));
     swapped.write("Alpha\n");
-    swapped.close();
-    // Its debug output counts as output too: the server prints both on one channel.
-    QVERIFY(m_procs.startServer({}, m_keys.path()));
 }
 
 // Whatever was sent to it, the server printed no key and no control
 // character, and our clients logged no key.
 void TstVarloServer::cleanupTestCase()
 {
-    readOutput(m_procs.server());
-    m_procs.stop();
     const QString printed = m_allOutput.join('\n');
     const QString logged = m_clientOutput.join('\n');
     for (auto it = nodeKeys.cbegin(); it != nodeKeys.cend(); ++it) {
@@ -190,18 +206,22 @@ void TstVarloServer::cleanupTestCase()
         QVERIFY2(!hasControlCharacter(line), qPrintable(line.toLatin1().toPercentEncoding()));
 }
 
+// A server of its own for each test: what one test makes the server print
+// is not folded into the summary of another's, and no node of one is still
+// logged in for the next.
+void TstVarloServer::init()
+{
+    // Its debug output counts as output too: the server prints both on one channel.
+    QVERIFY(m_procs.startServer({}, m_keys.path()));
+}
+
 void TstVarloServer::cleanup()
 {
-    QStringList loggedIn;
-    for (Varlo *v : std::as_const(m_clients)) {
-        if (v->isConnected() && v->portLE->text() == QString::number(m_procs.port()))
-            loggedIn << v->nameOnVarloLE->text();
-    }
     qDeleteAll(m_clients);
     m_clients.clear();
-    // The next test logs in under the same names.
-    for (const QString &name : std::as_const(loggedIn))
-        QVERIFY(waitForOutput("logout " + name));
+    readOutput(m_procs.server());
+    m_procs.stop();
+    readOutput(m_procs.server());
     m_output.clear();
 }
 
@@ -390,22 +410,45 @@ void TstVarloServer::commandToAbsentNode()
     QVERIFY(answers.at(1).at(0).value<AMsg>().param0.startsWith("Er:"));
 }
 
+void TstVarloServer::spoofedSenderDropped_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("printed"); // the sender as the server tells it
+
+    // A sender may be any text, a key among others: only a node's name is
+    // repeated.
+    QTest::newRow("node not logged in") << "Gamma"
+                                        << "of 5 bytes";
+    QTest::newRow("logged-in node") << "Beta"
+                                    << "Beta";
+    QTest::newRow("sub-name of a logged-in node") << "Beta.beta-key"
+                                                  << "of 13 bytes";
+    QTest::newRow("key of another node") << "gamma-key-2"
+                                         << "of 11 bytes";
+}
+
 void TstVarloServer::spoofedSenderDropped()
 {
+    QFETCH(QString, sender);
+    QFETCH(QString, printed);
+
     Varlo *b = loggedIn("Beta");
     QVERIFY(b);
     QSignalSpy asked(b, &Varlo::anyAsk);
     QSignalSpy events(b, &Varlo::anyEvent);
-    b->sendCmd("", "System", "flgon Gamma");
+    b->sendCmd("", "System", "flgon " + sender);
 
-    // A hand-made client logs in as Alpha and then writes as if it were Gamma.
+    // A hand-made client logs in as Alpha and then writes as someone else.
     QTcpSocket raw;
     QVERIFY(rawLogIn(raw, "Alpha", m_procs.port()));
 
-    raw.write("Gamma>Beta Work\nGamma>System _Moved 1\nAlpha.x>Beta Work\n");
+    raw.write(
+        QString("%1>Beta Work\n%1>System _Moved 1\nAlpha.x>Beta Work\n").arg(sender).toLatin1());
     QVERIFY(asked.wait());
-    QVERIFY(waitForOutput("dropped line of Alpha: sender Gamma"));
-    QVERIFY(waitForOutput("dropped line of Alpha: sender Gamma"));
+    // The second is counted for the summary.
+    QString line;
+    QVERIFY(waitForOutput("dropped line of Alpha: ", &line));
+    QCOMPARE(line, "dropped line of Alpha: sender " + printed);
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).value<AMsg>().from, QString("Alpha.x"));
     QCOMPARE(events.count(), 0);
@@ -507,8 +550,7 @@ void TstVarloServer::relayKeepsBytes()
     QCOMPARE(beta.readLine(), received + '\n');
     alpha.disconnectFromHost();
     beta.disconnectFromHost();
-    QVERIFY(waitForOutput("logout Alpha"));
-    QVERIFY(waitForOutput("logout Beta"));
+    QVERIFY(waitForOutput("logout Alpha")); // Beta's is counted for the summary
 }
 
 void TstVarloServer::blankKeysRefused_data()
@@ -571,14 +613,17 @@ void TstVarloServer::blankLinesAreNoKeys()
     for (int attempt = 0; attempt < 60; attempt++) {
         received.clear();
         QVERIFY2(Harness::logIn(v), qPrintable(received.join('\n')));
-        // The first line received is the challenge.
+        // The challenge of the login that went in is the last one received:
+        // a login before the server saw this node leave is refused and
+        // tried again.
+        const QStringList challenges
+            = received.filter(QRegularExpression("^msg from varlo\\[-?\\d+\\]$"));
+        QVERIFY2(!challenges.isEmpty(), qPrintable(received.join('\n')));
         const QRegularExpressionMatch m
-            = QRegularExpression("^msg from varlo\\[(\\d+)\\]$").match(received.value(0));
-        QVERIFY2(m.hasMatch(), qPrintable(received.value(0)));
+            = QRegularExpression("\\[(-?\\d+)\\]").match(challenges.constLast());
         QSignalSpy notReady(v, &Varlo::varloIsNotReady);
         v->connectToVarlo(); // out again
         WAIT_COMPARE(notReady.count(), 1);
-        QVERIFY(waitForOutput("logout " + name));
         const int challenge = m.captured(1).toInt();
         if (lines.at(keyIndex(challenge, int(lines.size()))).trimmed().isEmpty())
             return;
@@ -586,15 +631,15 @@ void TstVarloServer::blankLinesAreNoKeys()
     QFAIL("no challenge met a blank line");
 }
 
-// What a logged-in node sends is printed escaped and cut, the item
-// splitter's diagnostics included.
+// What a logged-in node sends is printed escaped and cut where the item
+// splitter's diagnostics quote it; a sender that is no node, not at all.
 void TstVarloServer::printedTextEscapedAndCut()
 {
     QTcpSocket raw;
     QVERIFY(rawLogIn(raw, "Alpha", m_procs.port()));
     raw.write("Gam\x1b[2Jma>Beta x\n");
     raw.write("Alpha>System flgon \"" + QByteArray(300 * 1024, 'x') + "\x1b]0;title\x07\n");
-    QVERIFY(waitForOutput("dropped line of Alpha: sender Gam\\x1b[2Jma"));
+    QVERIFY(waitForOutput("dropped line of Alpha: sender of 9 bytes"));
     QString diagnostic;
     QVERIFY(waitForOutput("In a line [ \"xxx", &diagnostic));
     // The text after its category is what is cut to size.
@@ -657,7 +702,7 @@ void TstVarloServer::unreadOutputBound()
     QVERIFY(nodeListAnswered(b));
 }
 
-// Peers that do not log in neither stay nor crowd out the others.
+// Peers that do not log in neither stay nor crowd out the nodes.
 void TstVarloServer::unauthenticatedPeersBounded()
 {
     BeamlineProcesses bounded;
@@ -672,25 +717,142 @@ void TstVarloServer::unauthenticatedPeersBounded()
     }
     silent.front()->write("Alpha alpha-k"); // a login line that never ends
 
-    QTcpSocket extra;
-    QSignalSpy extraGone(&extra, &QTcpSocket::disconnected);
-    extra.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(extraGone.wait(10000));
-    QCOMPARE(extra.readAll(), QByteArray()); // refused before a challenge
-
-    for (const auto &s : silent)
-        WAIT_COMPARE_WITH_TIMEOUT(s->state(), QAbstractSocket::UnconnectedState, 10000);
+    // They hold no place of a node.
     Varlo *v = client("Beta", m_keys.filePath("Beta.key"));
     v->portLE->setText(QString::number(port));
     QVERIFY(Harness::logIn(v));
 
-    readOutput(bounded.server());
-    const QString printed = m_allOutput.join('\n');
-    QVERIFY(printed.contains(
-        QRegularExpression("refused 127.0.0.1:\\d+: 4 peers are connected already")));
-    QCOMPARE(printed.count(QRegularExpression("closing 127.0.0.1:\\d+: no login within 0.5 s")), 4);
+    for (const auto &s : silent)
+        WAIT_COMPARE_WITH_TIMEOUT(s->state(), QAbstractSocket::UnconnectedState, 10000);
+    QVERIFY(nodeListAnswered(v));
+    const QRegularExpression closing("^closing 127.0.0.1:\\d+: no login within 0.5 s$");
+    QVERIFY(Harness::waitUntil([&] {
+        readOutput(bounded.server());
+        return !m_allOutput.filter(closing).isEmpty();
+    }));
     delete v;
     m_clients.removeOne(v);
+}
+
+// When a connection comes while as many as the bound wait for their
+// login, the oldest of them is closed; a node logs in all the same.
+void TstVarloServer::waitingConnectionsBounded()
+{
+    BeamlineProcesses bounded;
+    QVERIFY(bounded.startServer({"--max-waiting", "4"}, m_keys.path()));
+    const quint16 port = bounded.port();
+
+    Sockets waiting;
+    quint16 oldestPort = 0;
+    for (int i = 0; i < 5; i++) {
+        waiting.push_back(std::make_unique<QTcpSocket>());
+        waiting.back()->connectToHost(QHostAddress::LocalHost, port);
+        WAIT_VERIFY(waiting.back()->canReadLine()); // challenged, the fifth too
+        if (i == 0)
+            oldestPort = waiting.front()->localPort();
+    }
+    WAIT_COMPARE(waiting.front()->state(), QAbstractSocket::UnconnectedState);
+
+    Varlo *v = client("Beta", m_keys.filePath("Beta.key"));
+    v->portLE->setText(QString::number(port));
+    QVERIFY(Harness::logIn(v));
+    WAIT_COMPARE(waiting.at(1)->state(), QAbstractSocket::UnconnectedState);
+    for (int i = 2; i < 5; i++)
+        QCOMPARE(waiting.at(i)->state(), QAbstractSocket::ConnectedState);
+
+    const QString closing(
+        "closing 127.0.0.1:%1: the oldest of 4 connections waiting for their login");
+    QVERIFY(Harness::waitUntil([&] {
+        readOutput(bounded.server());
+        return m_allOutput.contains(closing.arg(oldestPort));
+    }));
+    delete v;
+    m_clients.removeOne(v);
+}
+
+// While as many nodes as the bound are logged in, a connection is refused
+// before its challenge, and a login that comes meanwhile is refused.
+void TstVarloServer::loggedInNodesBounded()
+{
+    BeamlineProcesses bounded;
+    QVERIFY(bounded.startServer({"--max-peers", "2"}, m_keys.path()));
+    const quint16 port = bounded.port();
+
+    QTcpSocket early; // challenged before the nodes were all in
+    early.connectToHost(QHostAddress::LocalHost, port);
+    WAIT_VERIFY(early.canReadLine());
+    const int challenge = early.readLine().trimmed().toInt();
+    QTcpSocket alpha, beta;
+    QVERIFY(rawLogIn(alpha, "Alpha", port));
+    QVERIFY(rawLogIn(beta, "Beta", port));
+
+    QTcpSocket extra;
+    QSignalSpy extraGone(&extra, &QTcpSocket::disconnected);
+    extra.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(extra.waitForConnected(10000));
+    const quint16 extraPort = extra.localPort();
+    QVERIFY(extraGone.wait(10000));
+    QCOMPARE(extra.readAll(), QByteArray()); // refused before a challenge
+
+    const quint16 earlyPort = early.localPort();
+    QSignalSpy earlyGone(&early, &QTcpSocket::disconnected);
+    const QStringList &keys = nodeKeys.value("Gamma");
+    early.write("Gamma " + keys.at(keyIndex(challenge, int(keys.size()))).toLatin1() + '\n');
+    QVERIFY(earlyGone.wait(10000));
+    QCOMPARE(early.readAll(), QByteArray()); // no acceptance
+
+    const auto printed = [this, &bounded](const QString &text) {
+        return Harness::waitUntil([&] {
+            readOutput(bounded.server());
+            return m_allOutput.join('\n').contains(text);
+        });
+    };
+    for (const quint16 refused : {extraPort, earlyPort}) {
+        const QString refusal("refused 127.0.0.1:%1: 2 nodes are logged in already");
+        QVERIFY2(printed(refusal.arg(refused)), qPrintable(m_allOutput.join('\n')));
+    }
+
+    // A place left is taken again.
+    beta.disconnectFromHost();
+    QVERIFY(printed("logout Beta"));
+    QTcpSocket gamma;
+    QVERIFY(rawLogIn(gamma, "Gamma", port));
+}
+
+// A login reply that has come is read before the connections that came
+// after it are taken: however many come at once, they do not close the
+// connection that replied.
+void TstVarloServer::replyReadBeforeNewcomers()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the server is held with a signal of Unix");
+#endif
+    BeamlineProcesses bounded;
+    QVERIFY(bounded.startServer({"--max-waiting", "2"}, m_keys.path()));
+    const quint16 port = bounded.port();
+    QTcpSocket replier;
+    replier.connectToHost(QHostAddress::LocalHost, port);
+    WAIT_VERIFY(replier.canReadLine());
+    const int challenge = replier.readLine().trimmed().toInt();
+
+    // While the server is held, the reply and a crowd wait in the network.
+    const auto server = pid_t(bounded.server().processId());
+    QCOMPARE(::kill(server, SIGSTOP), 0);
+    const auto resumed = qScopeGuard([server] { ::kill(server, SIGCONT); });
+    const QStringList &keys = nodeKeys.value("Alpha");
+    replier.write("Alpha " + keys.at(keyIndex(challenge, int(keys.size()))).toLatin1() + '\n');
+    QVERIFY(replier.flush());
+    Sockets crowd;
+    for (int i = 0; i < 20; i++) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    for (const auto &s : crowd)
+        WAIT_COMPARE(s->state(), QAbstractSocket::ConnectedState); // in the listen queue
+    QCOMPARE(::kill(server, SIGCONT), 0);
+
+    WAIT_VERIFY(replier.canReadLine() || replier.state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(replier.readLine(), QByteArray("System>Alpha Ok:\n"));
 }
 
 // Out of descriptors, the server stops accepting, without a busy loop
@@ -787,6 +949,126 @@ void TstVarloServer::hostilePeers()
     }
     peers.clear();
     QVERIFY(nodeListAnswered(a));
+}
+
+// Connections that never log in, however many and however fast they come
+// back, keep no node out; the server tells of them in a few lines, and of a
+// forged sender only its length.
+void TstVarloServer::idleCrowdKeepsNoNodeOut()
+{
+    QTemporaryDir keyDir;
+    QVERIFY(keyDir.isValid());
+    QStringList names;
+    QMap<QString, QStringList> keys;
+    for (int i = 0; i < 100; i++) {
+        const QString name = QString("Node%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QStringList k = {name + "-first-key", name + "-second-key", name + "-third-key"};
+        QVERIFY(Harness::writeFile(keyDir.filePath(name + ".key"), k.join('\n').toLatin1() + '\n'));
+        names << name;
+        keys.insert(name, k);
+    }
+    BeamlineProcesses server;
+    QVERIFY(server.startServer({}, keyDir.path()));
+    const quint16 port = server.port();
+    QStringList output;
+    const auto readOutput = [&server, &output] {
+        while (server.server().canReadLine())
+            output << QString::fromUtf8(server.server().readLine()).chopped(1);
+    };
+    const auto printed = [&](const QString &text, int timeoutMs = Harness::patience) {
+        return Harness::waitUntil(
+            [&] {
+                readOutput();
+                return !output.filter(text).isEmpty();
+            },
+            timeoutMs);
+    };
+
+    // The crowd on a thread of its own, as another program would be: each
+    // of its connections that the server closes comes back at once.
+    std::atomic<int> reopened {0};
+    bool crowdTurnedOver = false;
+    std::unique_ptr<QThread> crowdThread(QThread::create([this, port, &reopened, &crowdTurnedOver] {
+        bool refill = true;
+        Sockets crowd;
+        for (int i = 0; i < 300; i++) {
+            crowd.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket *s = crowd.back().get();
+            connect(s, &QTcpSocket::stateChanged, s,
+                    [this, s, port, &refill, &reopened,
+                     &crowdTurnedOver](QAbstractSocket::SocketState state) {
+                        if (!refill || state != QAbstractSocket::UnconnectedState)
+                            return;
+                        if (++reopened == 1000) {
+                            QMetaObject::invokeMethod(
+                                this, [&crowdTurnedOver] { crowdTurnedOver = true; },
+                                Qt::QueuedConnection);
+                        }
+                        QMetaObject::invokeMethod(
+                            s, [s, port] { s->connectToHost(QHostAddress::LocalHost, port); },
+                            Qt::QueuedConnection);
+                    });
+            s->connectToHost(QHostAddress::LocalHost, port);
+        }
+        QEventLoop().exec(); // until the thread is told to quit
+        refill = false;
+    }));
+    crowdThread->start();
+    const auto stopCrowd = [&crowdThread] {
+        crowdThread->quit();
+        crowdThread->wait();
+    };
+    const auto crowdStopped = qScopeGuard(stopCrowd); // on a failure too
+    WAIT_VERIFY(crowdTurnedOver);
+
+    // The nodes one after another. Now and then the crowd comes quicker
+    // than a node's reply; the node then tries again, as the client does.
+    const int reopenedBefore = reopened;
+    Sockets nodes;
+    int attempts = 0;
+    for (const QString &name : std::as_const(names)) {
+        bool in = false;
+        for (int tries = 0; !in && tries < 10; tries++) {
+            attempts++;
+            nodes.push_back(std::make_unique<QTcpSocket>());
+            in = rawLogIn(*nodes.back(), name, port, keys.value(name));
+            if (!in)
+                nodes.pop_back();
+        }
+        QVERIFY2(in, qPrintable(name + " was kept out"));
+    }
+    QVERIFY2(attempts < 2 * names.size(), qPrintable(QString::number(attempts) + " attempts"));
+    QVERIFY2(reopened > reopenedBefore, "the crowd stood still while the nodes logged in");
+
+    // A node writes as if a key were its name: the lines go nowhere.
+    const QString key = keys.value("Node042").at(1);
+    nodes.at(0)->write(QByteArray(key.toLatin1() + ">Node001 Work\n").repeated(3));
+    for (int i : {0, 1}) {
+        nodes.at(i)->write(QString("%1>System listnodes\n").arg(names.at(i)).toLatin1());
+        WAIT_VERIFY(nodes.at(i)->canReadLine());
+        QCOMPARE(QString::fromLatin1(nodes.at(i)->readLine()),
+                 QString("System>%1 @listnodes %2\n").arg(names.at(i), names.join(' ')));
+    }
+    QVERIFY(printed(QString("dropped line of Node000: sender of %1 bytes").arg(key.size())));
+    // The crowd and the two other lines, in the summary of their period.
+    QVERIFY(printed("; dropped lines 2", 30000));
+    const QString summary = output.filter("; dropped lines 2").constFirst();
+    QVERIFY2(summary.startsWith("not printed in the last 10 s: ")
+                 && summary.contains(
+                     QRegularExpression("waiting connections closed for newer ones \\d+")),
+             qPrintable(summary));
+
+    stopCrowd();
+    server.stop();
+    readOutput();
+    QVERIFY2(output.size() + 1 < 100, qPrintable(output.join('\n'))); // with "listening on"
+    QVERIFY2(output.filter("refused").isEmpty(), qPrintable(output.join('\n')));
+    const QString all = output.join('\n');
+    for (const QStringList &k : std::as_const(keys)) {
+        for (const QString &one : k)
+            QVERIFY2(!all.contains(one), qPrintable(one + " was printed"));
+    }
+    m_allOutput << output;
 }
 
 QTEST_MAIN(TstVarloServer)

@@ -27,6 +27,8 @@ public:
 
     int challenge() const { return m_challenge; }
     bool loggedIn() const { return !m_name.isEmpty(); }
+    // Closed by the server or by the other end, and soon gone.
+    bool closing() const { return m_closing; }
     const QString &name() const { return m_name; }
     void setName(const QString &name);
     QSet<QString> &registrations() { return m_registrations; }

@@ -26,6 +26,8 @@ namespace {
 
 const QString systemName = QStringLiteral("System");
 constexpr int acceptRetryMs = 1000;
+// Events of a kind beyond the first are told once a period, by their count.
+constexpr int summaryPeriodMs = 10000;
 
 // A node name becomes a file name and an address part: no path or address
 // separators, no white space, no quotes.
@@ -85,11 +87,15 @@ VarloServer::VarloServer(const QString &keyDir, QTextStream &out, QObject *paren
     , m_server(new QTcpServer(this))
     , m_keyDir(keyDir)
     , m_out(out)
+    , m_events(out, summaryPeriodMs)
 {
     // A connection left waiting stops the server from accepting more.
     m_server->setMaxPendingConnections(1);
     connect(m_server, &QTcpServer::newConnection, this, &VarloServer::newPeer);
     connect(m_server, &QTcpServer::acceptError, this, &VarloServer::acceptFailed);
+    m_acceptTurn.setSingleShot(true);
+    m_acceptTurn.setInterval(0);
+    connect(&m_acceptTurn, &QTimer::timeout, this, &VarloServer::takePeer);
     m_acceptRetry.setSingleShot(true);
     m_acceptRetry.setInterval(acceptRetryMs);
     connect(&m_acceptRetry, &QTimer::timeout, this, &VarloServer::retryAccepting);
@@ -125,25 +131,67 @@ QString VarloServer::who(const VarloPeer *peer)
     return peer->loggedIn() ? printable(peer->name()) : peer->peerText();
 }
 
+// A connection is taken on the next turn of the event loop, one a turn:
+// the login replies that came meanwhile are read first, so that a crowd
+// arriving at once does not close a waiting login whose reply is in.
 void VarloServer::newPeer()
 {
-    while (m_server->hasPendingConnections()) {
-        // Without descriptors to spare the connection waits, and all later
-        // ones in the network, until a peer leaves.
-        if (!descriptorsToSpare(m_server->socketDescriptor())) {
-            stopAccepting(QStringLiteral("out of descriptors"));
-            return;
-        }
-        if (m_acceptStopped) {
-            m_acceptStopped = false;
-            print(QStringLiteral("accepting connections again"));
-        }
-        QTcpSocket *socket = m_server->nextPendingConnection();
-        if (m_peers.size() >= m_maxPeers)
-            refuseSocket(socket);
-        else
-            addPeer(socket);
+    if (!m_acceptTurn.isActive())
+        m_acceptTurn.start();
+}
+
+void VarloServer::takePeer()
+{
+    if (!m_server->hasPendingConnections())
+        return;
+    // Without descriptors to spare the connection waits, and all later
+    // ones in the network, until a peer leaves.
+    if (!descriptorsToSpare(m_server->socketDescriptor())) {
+        stopAccepting(QStringLiteral("out of descriptors"));
+        return;
     }
+    if (m_acceptStopped) {
+        m_acceptStopped = false;
+        m_events.note(QStringLiteral("resumptions of accepting"),
+                      QStringLiteral("accepting connections again"));
+    }
+    // Taking it lets the next one in.
+    QTcpSocket *socket = m_server->nextPendingConnection();
+    if (loggedInCount() >= m_maxPeers) {
+        refuseSocket(socket);
+        return;
+    }
+    closeOldestWaiting();
+    addPeer(socket);
+}
+
+int VarloServer::loggedInCount() const
+{
+    return int(std::count_if(m_peers.cbegin(), m_peers.cend(),
+                             [](const VarloPeer *p) { return p->loggedIn(); }));
+}
+
+// Makes room for one more connection waiting for its login. The oldest
+// goes: it has had the longest time to reply, and connections that never
+// log in cannot keep a login out however many of them come.
+void VarloServer::closeOldestWaiting()
+{
+    VarloPeer *oldest = nullptr;
+    int waiting = 0;
+    for (VarloPeer *p : std::as_const(m_peers)) {
+        if (p->loggedIn() || p->closing())
+            continue;
+        if (!oldest)
+            oldest = p;
+        waiting++;
+    }
+    if (waiting < m_maxWaiting)
+        return;
+    m_events.note(QStringLiteral("waiting connections closed for newer ones"),
+                  QStringLiteral("closing %1: the oldest of %2 connections waiting for their login")
+                      .arg(oldest->peerText())
+                      .arg(waiting));
+    oldest->close();
 }
 
 void VarloServer::addPeer(QTcpSocket *socket)
@@ -163,10 +211,11 @@ void VarloServer::addPeer(QTcpSocket *socket)
 
 void VarloServer::refuseSocket(QTcpSocket *socket)
 {
-    print(QStringLiteral("refused %1:%2: %3 peers are connected already")
-              .arg(socket->peerAddress().toString())
-              .arg(socket->peerPort())
-              .arg(m_maxPeers));
+    m_events.note(QStringLiteral("connections refused with %1 nodes logged in").arg(m_maxPeers),
+                  QStringLiteral("refused %1:%2: %3 nodes are logged in already")
+                      .arg(socket->peerAddress().toString())
+                      .arg(socket->peerPort())
+                      .arg(m_maxPeers));
     socket->abort();
     socket->deleteLater();
 }
@@ -179,8 +228,10 @@ void VarloServer::acceptFailed()
 
 void VarloServer::stopAccepting(const QString &why)
 {
-    if (!m_acceptStopped)
-        print(QStringLiteral("stopped accepting connections: %1").arg(why));
+    if (!m_acceptStopped) {
+        m_events.note(QStringLiteral("stops of accepting"),
+                      QStringLiteral("stopped accepting connections: %1").arg(why));
+    }
     m_acceptStopped = true;
     m_acceptRetry.start();
 }
@@ -195,7 +246,7 @@ void VarloServer::retryAccepting()
         return;
     }
     m_server->resumeAccepting();
-    newPeer();
+    takePeer();
 }
 
 VarloPeer *VarloServer::findNode(const QString &name) const
@@ -215,13 +266,16 @@ void VarloServer::lineReceived(VarloPeer *peer, const QByteArray &raw)
     line.remove(QLatin1Char('\r'));
     if (peer->loggedIn())
         route(peer, raw, line);
+    else if (loggedInCount() >= m_maxPeers)
+        refuse(peer, QStringLiteral("%1 nodes are logged in already").arg(m_maxPeers));
     else
         login(peer, line);
 }
 
 void VarloServer::refuse(VarloPeer *peer, const QString &reason)
 {
-    print(QStringLiteral("refused %1: %2").arg(peer->peerText(), reason));
+    m_events.note(QStringLiteral("refused logins (%1)").arg(reason),
+                  QStringLiteral("refused %1: %2").arg(peer->peerText(), reason));
     peer->close();
 }
 
@@ -236,7 +290,8 @@ void VarloServer::login(VarloPeer *peer, const QString &line)
     }
     peer->setName(name);
     peer->sendText(QStringLiteral("System>%1 Ok:").arg(name));
-    print(QStringLiteral("login %1 from %2").arg(printable(name), peer->peerText()));
+    m_events.note(QStringLiteral("logins"),
+                  QStringLiteral("login %1 from %2").arg(printable(name), peer->peerText()));
     notifyWatchers(name, IdConnected);
 }
 
@@ -265,28 +320,32 @@ void VarloServer::peerGone(VarloPeer *peer)
     retryAccepting();
     if (!peer->loggedIn())
         return;
-    print(QStringLiteral("logout %1").arg(printable(peer->name())));
+    m_events.note(QStringLiteral("logouts"),
+                  QStringLiteral("logout %1").arg(printable(peer->name())));
     notifyWatchers(peer->name(), IdDisconnected);
 }
 
 void VarloServer::peerOverflow(VarloPeer *peer)
 {
-    print(QStringLiteral("closing %1: line longer than %2 bytes")
-              .arg(who(peer), QString::number(peer->maxLineLength())));
+    m_events.note(QStringLiteral("connections closed for a line too long"),
+                  QStringLiteral("closing %1: line longer than %2 bytes")
+                      .arg(who(peer), QString::number(peer->maxLineLength())));
     peer->abort();
 }
 
 void VarloServer::peerUnsentOverflow(VarloPeer *peer)
 {
-    print(QStringLiteral("closing %1: more than %2 bytes unsent")
-              .arg(who(peer), QString::number(VarloPeer::maxUnsent)));
+    m_events.note(QStringLiteral("connections closed for output left unread"),
+                  QStringLiteral("closing %1: more than %2 bytes unsent")
+                      .arg(who(peer), QString::number(VarloPeer::maxUnsent)));
     peer->abort();
 }
 
 void VarloServer::peerLoginTimedOut(VarloPeer *peer)
 {
-    print(QStringLiteral("closing %1: no login within %2 s")
-              .arg(peer->peerText(), QString::number(m_loginTimeoutMs / 1000.0)));
+    m_events.note(QStringLiteral("connections closed without a login in time"),
+                  QStringLiteral("closing %1: no login within %2 s")
+                      .arg(peer->peerText(), QString::number(m_loginTimeoutMs / 1000.0)));
     peer->close();
 }
 
@@ -317,8 +376,14 @@ void VarloServer::route(VarloPeer *peer, const QByteArray &raw, const QString &l
         return;
     // Peers trust the sender of a line (the proxies act on events by sender
     // name), so a node may only speak as itself or one of its sub-names.
+    // The sender written may be any text, a key among others: only a
+    // logged-in node's name is shown.
     if (head.fromNode != peer->name()) {
-        print(QStringLiteral("dropped line of %1: sender %2").arg(who(peer), printable(head.from)));
+        const QString sender = findNode(head.from)
+            ? printable(head.from)
+            : QStringLiteral("of %1 bytes").arg(head.from.size());
+        m_events.note(QStringLiteral("dropped lines"),
+                      QStringLiteral("dropped line of %1: sender %2").arg(who(peer), sender));
         return;
     }
     if (head.toNode == systemName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventSummary.h"
+
 #include "net/MsgId.h"
 
 #include <QAbstractSocket>
@@ -26,13 +28,18 @@ public:
 
     // A peer that has not logged in by then is closed.
     void setLoginTimeout(int ms) { m_loginTimeoutMs = ms; }
-    // Connections beyond this many are refused at once.
+    // Nodes logged in at once; while they are all in, connections are
+    // refused at once.
     void setMaxPeers(int n) { m_maxPeers = n; }
+    // Connections waiting for their login at once: when another comes, the
+    // oldest of them is closed.
+    void setMaxWaiting(int n) { m_maxWaiting = n; }
     bool listen(const QHostAddress &address, quint16 port);
     QString errorString() const;
 
 private slots:
     void newPeer();
+    void takePeer();
     void acceptFailed();
     void retryAccepting();
     void lineReceived(VarloPeer *peer, const QByteArray &line);
@@ -44,6 +51,8 @@ private slots:
 private:
     void addPeer(QTcpSocket *socket);
     void refuseSocket(QTcpSocket *socket);
+    void closeOldestWaiting();
+    int loggedInCount() const;
     void stopAccepting(const QString &why);
     void login(VarloPeer *peer, const QString &line);
     QString loginRefusal(const QString &name, const QString &key, int challenge) const;
@@ -59,9 +68,12 @@ private:
     QTcpServer *m_server;
     QString m_keyDir;
     QTextStream &m_out;
+    EventSummary m_events;
     QList<VarloPeer *> m_peers;
     int m_loginTimeoutMs = 10000;
     int m_maxPeers = 256;
+    int m_maxWaiting = 32;
+    QTimer m_acceptTurn;
     QTimer m_acceptRetry;
     bool m_acceptStopped = false;
 };

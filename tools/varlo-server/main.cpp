@@ -19,6 +19,7 @@ struct Options
     QString keyDir;
     int loginTimeoutMs = 0;
     int maxPeers = 0;
+    int maxWaiting = 0;
 };
 
 // Fills o from the command line; false (with a message) on a bad value.
@@ -32,9 +33,14 @@ bool parseOptions(const QCoreApplication &app, Options &o)
     const QCommandLineOption keysOpt("keys", "Directory of the key files <node>.key.", "DIR", ".");
     const QCommandLineOption timeoutOpt(
         "login-timeout", "Seconds a peer has to log in before it is closed.", "S", "10");
-    const QCommandLineOption peersOpt("max-peers", "Connections held at once; more are refused.",
-                                      "N", "256");
-    parser.addOptions({addressOpt, portOpt, keysOpt, timeoutOpt, peersOpt});
+    const QCommandLineOption peersOpt(
+        "max-peers", "Nodes logged in at once; while they are all in, connections are refused.",
+        "N", "256");
+    const QCommandLineOption waitingOpt(
+        "max-waiting",
+        "Connections waiting for their login at once; the oldest is closed when another comes.",
+        "N", "32");
+    parser.addOptions({addressOpt, portOpt, keysOpt, timeoutOpt, peersOpt, waitingOpt});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -60,6 +66,11 @@ bool parseOptions(const QCoreApplication &app, Options &o)
         err << "invalid peer count " << parser.value(peersOpt) << Qt::endl;
         return false;
     }
+    o.maxWaiting = parser.value(waitingOpt).toInt(&ok);
+    if (!ok || o.maxWaiting < 1) {
+        err << "invalid waiting count " << parser.value(waitingOpt) << Qt::endl;
+        return false;
+    }
     o.keyDir = parser.value(keysOpt);
     return true;
 }
@@ -79,6 +90,7 @@ int main(int argc, char **argv)
     VarloServer server(o.keyDir, out);
     server.setLoginTimeout(o.loginTimeoutMs);
     server.setMaxPeers(o.maxPeers);
+    server.setMaxWaiting(o.maxWaiting);
     if (!server.listen(o.address, o.port)) {
         QTextStream(stderr) << "can't listen: " << server.errorString() << Qt::endl;
         return 1;
