@@ -47,6 +47,19 @@ public:
     // record (a header, a line torn by a crash) are passed over.
     static QList<Record> read(const QString &path);
 
+    // The last records of a file, read from its end: at most count of those
+    // that end before the offset before (-1: the end of the file). Only the
+    // part of the file those records take is read, so that a file of years
+    // costs no more than one of days.
+    struct Tail
+    {
+        QList<Record> records; // in file order
+        // Where the oldest of them begins, older ones lying before; 0 once the
+        // start of the file was reached.
+        qint64 from = 0;
+    };
+    static Tail readTail(const QString &path, int count, qint64 before = -1);
+
     // How the file writes an outcome: "measured", "start error", "holder
     // error", "stopped", "program gone".
     static QString outcomeKey(Exec::LineOutcome outcome);

@@ -415,15 +415,7 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
-    <name>HistoryWindow</name>
-    <message>
-        <source>Run History</source>
-        <translation>実行履歴</translation>
-    </message>
-    <message>
-        <source>Last run only</source>
-        <translation>最後の実行のみ</translation>
-    </message>
+    <name>HistoryModel</name>
     <message>
         <source>Start</source>
         <translation>開始時刻</translation>
@@ -463,6 +455,21 @@ Then Click Ok.</source>
     <message>
         <source>Duration</source>
         <translation>所要時間</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>Run History</source>
+        <translation>実行履歴</translation>
+    </message>
+    <message>
+        <source>Last run only</source>
+        <translation>最後の実行のみ</translation>
+    </message>
+    <message>
+        <source>Load Older Records</source>
+        <translation>古い記録を読み込む</translation>
     </message>
 </context>
 <context>

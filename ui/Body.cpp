@@ -832,7 +832,8 @@ void Body::showHistory()
 {
     if (!m_historyWindow) {
         m_historyWindow = new HistoryWindow(m_history->path());
-        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::reload);
+        connect(m_history, &RunHistory::recordWritten, m_historyWindow,
+                &HistoryWindow::addRecord);
     }
     m_historyWindow->show();
     m_historyWindow->raise();
