@@ -168,6 +168,26 @@ void RunHistory::closeLine()
     append(m_open);
 }
 
+bool RunHistory::openLine(Record *record) const
+{
+    if (m_openIndex < 0)
+        return false;
+    *record = m_open;
+    record->outcome = Exec::Failed;
+    record->end = record->start;
+    record->seconds = 0;
+    return true;
+}
+
+bool RunHistory::appendLeftOpen(const Record &record)
+{
+    const QList<Record> last = readTail(m_path, 1).records;
+    if (!last.isEmpty() && last.first().run == record.run && last.first().start == record.start
+        && last.first().line == record.line)
+        return true;
+    return append(record);
+}
+
 bool RunHistory::append(const Record &record)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());

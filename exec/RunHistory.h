@@ -43,6 +43,13 @@ public:
     void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
 
     bool append(const Record &record);
+    // The line begun and not yet written, as its record would read were the
+    // program to go now: "program gone", ending when it began, as nobody
+    // could say when it ended. False when no line is open.
+    bool openLine(Record *record) const;
+    // The record of a line that a program which went left open, unless the
+    // file already ends with it (the program went just after writing it).
+    bool appendLeftOpen(const Record &record);
     // The records of the file in file order; lines that do not read as a
     // record (a header, a line torn by a crash) are passed over.
     static QList<Record> read(const QString &path);
@@ -66,6 +73,10 @@ public:
     // The same for the operator, translated.
     static QString outcomeText(Exec::LineOutcome outcome);
 
+    // A record as a line of the file, without its end, and back.
+    static QString recordText(const Record &r);
+    static bool parseRecord(const QString &text, Record *r);
+
 signals:
     void recordWritten(const RunHistory::Record &record);
     // Said when writing starts to fail, not again for every line after it.
@@ -79,8 +90,6 @@ public slots:
 
 private:
     void closeLine();
-    static QString recordText(const Record &r);
-    static bool parseRecord(const QString &text, Record *r);
 
     QString m_path;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };

@@ -1,6 +1,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "exec/Exec.h"
+#include "exec/RunHistory.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -79,6 +80,7 @@ private:
         return m_dir.filePath(QStringLiteral("transcript-%1").arg(sim));
     }
     QString autosavePath() const { return m_dir.filePath("autosave/schedule.csv"); }
+    QString historyPath() const { return m_dir.filePath("autosave/history.csv"); }
     bool startSim(const QStringList &faults = {}, const QString &scale = timeScale);
     // Kills the simulator and waits until the window has seen every node go.
     bool killSim();
@@ -128,6 +130,7 @@ void TstFaults::init()
     m_sims = 0;
     QFile::remove(autosavePath());
     QFile::remove(autosavePath() + ".run");
+    QFile::remove(historyPath());
     QVERIFY(m_procs.startServer());
 }
 
@@ -598,7 +601,9 @@ void TstFaults::killedProgramResumes()
     for (auto it = generated.globalMatch(savedText); it.hasNext();)
         names << it.next().captured();
     QCOMPARE(names.size(), 4);
-    QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("1\n"));
+    // Line 2 in progress, with its record.
+    const QList<QByteArray> point = Harness::readFile(autosavePath() + ".run").split('\n');
+    QCOMPARE(point.mid(0, 2), QList<QByteArray>({"1", "in progress"}));
 
     m_app.start(ORVIDIAN_PATH, args + QStringList({"-restore", "-exit-when-done"}));
     QVERIFY(m_app.waitForFinished(60000));
@@ -615,6 +620,21 @@ void TstFaults::killedProgramResumes()
             restoredNames << name;
     }
     QCOMPARE(restoredNames, names.mid(1));
+
+    // Line 2 as the killed program left it, then as the run measured it again.
+    const QList<RunHistory::Record> history = RunHistory::read(historyPath());
+    QStringList lines;
+    for (const RunHistory::Record &r : history)
+        lines << QStringLiteral("%1 %2").arg(r.line).arg(RunHistory::outcomeKey(r.outcome));
+    QCOMPARE(
+        lines,
+        QStringList({"1 measured", "2 program gone", "2 measured", "3 measured", "4 measured"}));
+    const RunHistory::Record &gone = history.at(1);
+    QCOMPARE(gone.run, history.at(0).run);
+    QVERIFY(qAbs(gone.start.secsTo(history.at(0).end)) <= 1);
+    QCOMPARE(gone.end, gone.start);
+    QCOMPARE(gone.dataFile, names.at(1));
+    QCOMPARE(gone.sampleId, QString("D002"));
 }
 
 // The schedule cannot be saved where the operator asked; nothing of it is lost.

@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
+#include "exec/RunPoint.h"
 #include "net/AMsg.h"
 #include "net/ConnectStat.h"
 #include "net/MsgTable.h"
@@ -113,6 +114,7 @@ void Body::setupPlanning()
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, this,
             [this](const QString &message) { emit log(message, Qt::red); });
+    recordLineLeftOpen();
     connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
     connect(exec, &Exec::measurementStarted, this, [this] {
         if (m_lineBegun.isValid())
@@ -832,8 +834,7 @@ void Body::showHistory()
 {
     if (!m_historyWindow) {
         m_historyWindow = new HistoryWindow(m_history->path());
-        connect(m_history, &RunHistory::recordWritten, m_historyWindow,
-                &HistoryWindow::addRecord);
+        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::addRecord);
     }
     m_historyWindow->show();
     m_historyWindow->raise();
@@ -850,16 +851,37 @@ void Body::writeAutosave()
     m_autosaveFailed = !ok;
 }
 
-// The engine's line, where a resume "from here" would begin.
+// The engine's line, where a resume "from here" would begin, and while the
+// run goes on the record of the line in progress.
 void Body::saveRunPoint()
 {
     if (!m_autosaveOn)
         return;
+    RunPoint point;
+    point.index = exec->execP();
+    point.inProgress = exec->isRunning() && m_history->openLine(&point.line);
+    writeRunPoint(point);
+}
+
+void Body::writeRunPoint(const RunPoint &point)
+{
     QSaveFile file(autosavePath() + QStringLiteral(".run"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        file.write(QByteArray::number(exec->execP()) + '\n');
+        file.write(point.text());
         file.commit();
     }
+}
+
+// A run point that still holds a line in progress was left by a program
+// that went without ending its run: that line's record is written before
+// anything else, and the point keeps only where the run was.
+void Body::recordLineLeftOpen()
+{
+    RunPoint point = RunPoint::read(autosavePath() + QStringLiteral(".run"));
+    if (!point.inProgress || !m_history->appendLeftOpen(point.line))
+        return;
+    point.inProgress = false;
+    writeRunPoint(point);
 }
 
 QByteArray Body::scheduleText() const
@@ -882,10 +904,8 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
-    QFile point(path + QStringLiteral(".run"));
-    bool ok = false;
-    const int p = point.open(QIODevice::ReadOnly) ? point.readAll().trimmed().toInt(&ok) : -1;
-    m_restoredPoint = ok && p >= 0 && p < ss.size() ? p : -1;
+    const int p = RunPoint::read(path + QStringLiteral(".run")).index;
+    m_restoredPoint = p >= 0 && p < ss.size() ? p : -1;
     if (m_restoredPoint >= 0) {
         exec->setResumePoint(m_restoredPoint);
         ResumeFromHere->setChecked(true);

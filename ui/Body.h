@@ -20,6 +20,7 @@ class Csv;
 class HistoryWindow;
 class RunHistory;
 class RunInfo;
+class RunPoint;
 class LayoutFrame;
 class LogArea;
 class Prompter;
@@ -139,6 +140,8 @@ private:
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void saveRunPoint();
+    void writeRunPoint(const RunPoint &point);
+    void recordLineLeftOpen();
     void setupPlanning();
     QList<ScheduleEdit *> runList() const;
     void beginRunPlan();
