@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <csignal>
+
 QString configFileName()
 {
     QString name = QStringLiteral("config.cfg");
@@ -22,4 +24,11 @@ bool installTranslation(QCoreApplication &app, QTranslator &translator)
     if (!translator.load(QStringLiteral(":Orvidian_ja_JP")))
         return false;
     return app.installTranslator(&translator);
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }

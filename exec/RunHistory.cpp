@@ -203,7 +203,8 @@ bool RunHistory::append(const Record &record)
         ok = file.write(text) == text.size() && file.flush();
     }
     if (!ok && !m_failing)
-        emit writeFailed(tr("Can't write the run history [%1]").arg(m_path));
+        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, file.errorString()),
+                         file.errorString());
     m_failing = !ok;
     if (ok)
         emit recordWritten(record);

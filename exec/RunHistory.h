@@ -79,8 +79,9 @@ public:
 
 signals:
     void recordWritten(const RunHistory::Record &record);
-    // Said when writing starts to fail, not again for every line after it.
-    void writeFailed(const QString &message);
+    // Said when writing starts to fail, not again for every line after it;
+    // error is the system's reason.
+    void writeFailed(const QString &message, const QString &error);
 
 public slots:
     // The engine began the line at list index idx.

@@ -639,8 +639,8 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
         <translation>プログラム切断</translation>
     </message>
     <message>
-        <source>Can&apos;t write the run history [%1]</source>
-        <translation>実行履歴 [%1] に書き込めません</translation>
+        <source>Can&apos;t write the run history [%1]: %2</source>
+        <translation>実行履歴 [%1] に書き込めません: %2</translation>
     </message>
 </context>
 <context>

@@ -76,10 +76,12 @@ bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows)
     return true;
 }
 
-bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows)
+bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows, QString *error)
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = file.errorString();
         qDebug() << "Can't open" << filePath << "to write";
         return false;
     }
@@ -87,7 +89,7 @@ bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows)
     out.setEncoding(QStringConverter::Utf8);
     writeRows(out, rows);
     out.flush();
-    if (!commitWhole(file)) {
+    if (!commitWhole(file, error)) {
         qDebug() << "Can't write" << filePath;
         return false;
     }

@@ -994,8 +994,8 @@ void TstBody::unwritableAutosaveSaidOnce()
     QCoreApplication::processEvents();
     addLine("S2");
     QCoreApplication::processEvents();
-    const QString said
-        = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv") + "]";
+    const QString said = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv")
+        + "]: Not a directory";
     WAIT_COMPARE(logLines().count(said), 1);
     QCOMPARE(m_body->schedule().size(), 2);
 }

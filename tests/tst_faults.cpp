@@ -1,5 +1,6 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
+#include "app/Startup.h"
 #include "exec/Exec.h"
 #include "exec/RunHistory.h"
 #include "net/SUMChanger.h"
@@ -19,6 +20,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -110,6 +115,8 @@ private slots:
     void stopDuringMeasurement();
     void killedProgramResumes();
     void unwritableScheduleFile();
+    void fullDisk_data();
+    void fullDisk();
 };
 
 void TstFaults::initTestCase()
@@ -675,6 +682,78 @@ void TstFaults::unwritableScheduleFile()
     const auto autosaved = [this] { return Harness::readFile(autosavePath()); };
     WAIT_COMPARE_WITH_TIMEOUT(autosaved(), m_body->scheduleText(), patience);
     QVERIFY(autosaved().contains("-00004-Zn-K"));
+}
+
+void TstFaults::fullDisk_data()
+{
+    QTest::addColumn<int>("fullFrom"); // the line from whose start nothing is written; 0: the run's
+    QTest::addColumn<QStringList>("kept"); // the history's records
+    QTest::addColumn<QStringList>("unwritten"); // in the order they failed
+
+    QTest::newRow("full from the start")
+        << 0 << QStringList() << QStringList({"run point", "autosave", "history"});
+    // As a disk made read-only in the middle of the run: line 2's end is
+    // autosaved, then line 3 begins.
+    QTest::newRow("full from line 2 on")
+        << 2 << QStringList("1 measured") << QStringList({"autosave", "history", "run point"});
+}
+
+// Nothing this process writes can grow past 0 bytes while the run goes on,
+// as on a full disk: each file that cannot be written is said once in red,
+// with the system's reason, and the run goes on to its end. (The test's own
+// output then reaches a pipe, as under CTest, but not a file.)
+void TstFaults::fullDisk()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("file-size limits are set on Linux only here");
+#else
+    QFETCH(int, fullFrom);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, unwritten);
+
+    QVERIFY(startSim());
+    QVERIFY(makeBody());
+    // The program ignores the limit's signal from its start; so must the test.
+    ignoreFileSizeSignal();
+    rlimit unlimited {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto fill = [unlimited] {
+        const rlimit full = {0, unlimited.rlim_max};
+        return setrlimit(RLIMIT_FSIZE, &full) == 0;
+    };
+    Exec *exec = m_body->engine();
+    bool filled = fullFrom == 0 && fill();
+    connect(exec, &Exec::executing, this, [&](int idx) {
+        if (idx + 1 == fullFrom)
+            filled = fill();
+    });
+    QSignalSpy finished(exec, &Exec::finished);
+    m_body->Go->click();
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    const QStringList said = logLines();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+
+    QVERIFY(filled);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(outcomeLines(),
+             QStringList(
+                 {"Line 1 measured.", "Line 2 measured.", "Line 3 measured.", "Line 4 measured."}));
+    for (const QString &failure :
+         {"Can't write the run point [" + autosavePath() + ".run]: File too large",
+          "Can't write the autosave file [" + autosavePath() + "]: File too large",
+          "Can't write the run history [" + historyPath() + "]: File too large"}) {
+        QVERIFY2(said.count(failure) == 1, qPrintable(failure));
+        QCOMPARE(logColour(failure), QColor(Qt::red));
+    }
+    QStringList records;
+    for (const RunHistory::Record &r : RunHistory::read(historyPath()))
+        records << QStringLiteral("%1 %2").arg(r.line).arg(RunHistory::outcomeKey(r.outcome));
+    QCOMPARE(records, kept);
+    QStringList failed;
+    for (const WriteFailures::Failure &f : m_body->writeFailures().failures())
+        failed << f.what;
+    QCOMPARE(failed, unwritten);
+#endif
 }
 
 QTEST_MAIN(TstFaults)

@@ -257,8 +257,10 @@ void TstRunHistory::unwritableFile()
     QSignalSpy failed(&history, &RunHistory::writeFailed);
     play(history, {"0 begin 0", "10 ended 0 0", "10 begin 1", "20 ended 1 0", "20 finished"});
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(),
-             QStringLiteral("Can't write the run history [%1/history.csv]").arg(dir));
+    QCOMPARE(
+        failed.at(0).at(0).toString(),
+        QStringLiteral("Can't write the run history [%1/history.csv]: Not a directory").arg(dir));
+    QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("Not a directory"));
 }
 
 void TstRunHistory::windowNewestFirst()

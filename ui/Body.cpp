@@ -12,6 +12,7 @@
 #include "net/Varlo.h"
 #include "schedule/Csv.h"
 #include "schedule/PhysicsChecks.h"
+#include "schedule/SaveFile.h"
 #include "schedule/ScheduleEdit.h"
 #include "ui/HistoryWindow.h"
 #include "ui/LayoutFrame.h"
@@ -113,7 +114,10 @@ void Body::setupPlanning()
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, this,
-            [this](const QString &message) { emit log(message, Qt::red); });
+            [this](const QString &message, const QString &error) {
+                m_writeFailures.failed(QStringLiteral("history"), error);
+                emit log(message, Qt::red);
+            });
     recordLineLeftOpen();
     connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
     connect(exec, &Exec::measurementStarted, this, [this] {
@@ -844,11 +848,14 @@ void Body::writeAutosave()
 {
     const QString path = autosavePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool ok = csv->writeCsv(path, ss);
+    QString error;
+    const bool ok = csv->writeCsv(path, ss, &error);
     // Said once when it starts failing, not at every change.
-    if (!ok && !m_autosaveFailed)
-        emit log(QStringLiteral("Can't write the autosave file [%1]").arg(path), Qt::red);
-    m_autosaveFailed = !ok;
+    if (ok)
+        m_writeFailures.written(QStringLiteral("autosave"));
+    else if (m_writeFailures.failed(QStringLiteral("autosave"), error))
+        emit log(QStringLiteral("Can't write the autosave file [%1]: %2").arg(path, error),
+                 Qt::red);
 }
 
 // The engine's line, where a resume "from here" would begin, and while the
@@ -865,11 +872,20 @@ void Body::saveRunPoint()
 
 void Body::writeRunPoint(const RunPoint &point)
 {
-    QSaveFile file(autosavePath() + QStringLiteral(".run"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    const QString path = autosavePath() + QStringLiteral(".run");
+    QSaveFile file(path);
+    QString error;
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok) {
         file.write(point.text());
-        file.commit();
+        ok = commitWhole(file, &error);
+    } else {
+        error = file.errorString();
     }
+    if (ok)
+        m_writeFailures.written(QStringLiteral("run point"));
+    else if (m_writeFailures.failed(QStringLiteral("run point"), error))
+        emit log(QStringLiteral("Can't write the run point [%1]: %2").arg(path, error), Qt::red);
 }
 
 // A run point that still holds a line in progress was left by a program

@@ -2,6 +2,7 @@
 
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
+#include "exec/WriteFailures.h"
 #include "ui_Body.h"
 
 #include <QColor>
@@ -71,6 +72,8 @@ public:
 
     RunInfo *runInfo() const { return m_runInfo; }
     RunHistory *history() const { return m_history; }
+    // The files of the operator's work that could not be written.
+    const WriteFailures &writeFailures() const { return m_writeFailures; }
 
 signals:
     void closed();
@@ -172,7 +175,7 @@ private:
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     QTimer *m_autosaveTimer = nullptr;
     bool m_autosaveOn = true;
-    bool m_autosaveFailed = false;
+    WriteFailures m_writeFailures;
     int m_restoredPoint = -1;
     // Run planning: durations, progress, manual steps ahead, and the history.
     QSettings m_settings; // the planner's learned figures
