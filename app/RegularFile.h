@@ -30,8 +30,8 @@ public:
     static constexpr Bounds blockFile {MiB, 4 * KiB};
     // A schedule line may hold every field at its editor's longest.
     static constexpr Bounds schedule {64 * MiB, MiB};
-    // The autosave's run point: one line number.
-    static constexpr Bounds runPoint {KiB, KiB};
+    // The autosave's run point: a line number and a history record.
+    static constexpr Bounds runPoint {2 * MiB, MiB};
     // The histories only grow; their last part holds the records that matter
     // (some 25 000 runs' lines of the run history).
     static constexpr Bounds runHistory {4 * MiB, MiB};

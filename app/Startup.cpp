@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTranslator>
 
+#include <csignal>
+
 QString configFileName()
 {
     QString name = QStringLiteral("config.cfg");
@@ -30,4 +32,11 @@ bool installTranslation(QCoreApplication &app, QTranslator &translator)
     if (!translator.load(QStringLiteral(":Orvidian_ja_JP")))
         return false;
     return app.installTranslator(&translator);
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }

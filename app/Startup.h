@@ -18,3 +18,7 @@ QString scheduleFileDir();
 // Loads and installs the Japanese catalogue unless "-e" was given. Returns
 // whether it was installed; a catalogue that does not load is ignored.
 bool installTranslation(QCoreApplication &app, QTranslator &translator);
+
+// A file-size limit makes a write past it raise SIGXFSZ, which ends the
+// program at once; ignored, the write fails and the program says so.
+void ignoreFileSizeSignal();

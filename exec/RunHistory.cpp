@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
+
+#include <limits>
 
 namespace {
 
@@ -20,9 +23,50 @@ const char *const outcomeKeys[]
     = {"measured", "start error", "holder error", "stopped", "program gone"};
 constexpr int outcomeCount = int(sizeof(outcomeKeys) / sizeof(outcomeKeys[0]));
 
+// Local time to the second, the same text whatever the time's spec.
 QString timeText(const QDateTime &t)
 {
-    return t.toString(Qt::ISODate);
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+// The number of the digits text[at] to text[at + n - 1]; -1 unless all are digits.
+int digits(QStringView text, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; i++) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// A local time as timeText() writes it. QDateTime::fromString asks the system
+// for the time zone at every call, which costs more than the rest of a
+// record: a date's offset from UTC is asked once and kept instead, but on a
+// day whose offset changes, where every time is read on its own.
+QDateTime readTime(const QString &text)
+{
+    const QStringView t(text);
+    const bool plain = t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u'T'
+        && t.at(13) == u':' && t.at(16) == u':';
+    const QDate date = plain ? QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2)) : QDate();
+    const QTime time
+        = plain ? QTime(digits(t, 11, 2), digits(t, 14, 2), digits(t, 17, 2)) : QTime();
+    if (!date.isValid() || !time.isValid())
+        return QDateTime::fromString(text, Qt::ISODate);
+    constexpr int changing = std::numeric_limits<int>::min();
+    thread_local QHash<qint64, int> offsets; // by the date's day number
+    auto it = offsets.constFind(date.toJulianDay());
+    if (it == offsets.constEnd()) {
+        if (offsets.size() > 4096)
+            offsets.clear();
+        const int early = QDateTime(date, QTime(0, 0)).offsetFromUtc();
+        const int late = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
+        it = offsets.insert(date.toJulianDay(), early == late ? early : changing);
+    }
+    return *it == changing ? QDateTime(date, time) : QDateTime(date, time, Qt::OffsetFromUTC, *it);
 }
 
 int outcomeOfKey(const QString &key)
@@ -125,6 +169,26 @@ void RunHistory::closeLine()
     append(m_open);
 }
 
+bool RunHistory::openLine(Record *record) const
+{
+    if (m_openIndex < 0)
+        return false;
+    *record = m_open;
+    record->outcome = Exec::Failed;
+    record->end = record->start;
+    record->seconds = 0;
+    return true;
+}
+
+bool RunHistory::appendLeftOpen(const Record &record)
+{
+    const QList<Record> last = readTail(m_path, 1).records;
+    if (!last.isEmpty() && last.first().run == record.run && last.first().start == record.start
+        && last.first().line == record.line)
+        return true;
+    return append(record);
+}
+
 bool RunHistory::append(const Record &record)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
@@ -142,7 +206,8 @@ bool RunHistory::append(const Record &record)
         ok = file.write(text) == text.size() && file.flush();
     }
     if (!ok && !m_failing)
-        emit writeFailed(tr("Can't write the run history [%1]").arg(m_path));
+        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, file.errorString()),
+                         file.errorString());
     m_failing = !ok;
     if (ok)
         emit recordWritten(record);
@@ -157,7 +222,7 @@ bool RunHistory::mayAppend()
     if (RegularFile::canWrite(m_path, &why))
         return true;
     if (!m_failing)
-        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, why));
+        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, why), why);
     m_failing = true;
     return false;
 }
@@ -200,9 +265,9 @@ bool RunHistory::parseRecord(const QString &text, Record *r)
     if (items.size() != fieldCount)
         return false;
     bool isNumber = false;
-    r->run = QDateTime::fromString(items.at(0), Qt::ISODate);
-    r->start = QDateTime::fromString(items.at(1), Qt::ISODate);
-    r->end = QDateTime::fromString(items.at(2), Qt::ISODate);
+    r->run = readTime(items.at(0));
+    r->start = readTime(items.at(1));
+    r->end = readTime(items.at(2));
     r->line = items.at(3).toInt(&isNumber, 10);
     r->holder = items.at(4);
     r->sampleId = items.at(5);
@@ -215,4 +280,67 @@ bool RunHistory::parseRecord(const QString &text, Record *r)
     r->seconds = items.at(10).toDouble(&isSeconds);
     return isNumber && isSeconds && outcome >= 0 && r->run.isValid() && r->start.isValid()
         && r->end.isValid();
+}
+
+namespace {
+
+constexpr qint64 tailBlock = 64 * 1024;
+// Far longer than any record: a longer line is passed over unread.
+constexpr qsizetype longestRecord = 64 * 1024;
+
+} // namespace
+
+// Read backwards a block at a time; the part of a block before its first line
+// break belongs to a line that began further back, and waits for the block
+// before it.
+RunHistory::Tail RunHistory::readTail(const QString &path, int count, qint64 before)
+{
+    Tail tail;
+    QFile file(path);
+    if (count <= 0 || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return tail;
+    qint64 pos = before < 0 ? file.size() : qMin(before, file.size());
+    tail.from = pos;
+    QList<Record> newestFirst;
+    QByteArray head;
+    bool headTooLong = false;
+    Record r;
+    const auto take = [&](const char *text, qsizetype size, qint64 at) {
+        if (size > 0 && text[size - 1] == '\r')
+            size--;
+        if (parseRecord(QString::fromUtf8(text, size), &r)) {
+            newestFirst << r;
+            tail.from = at;
+        }
+    };
+    while (pos > 0 && newestFirst.size() < count) {
+        const qint64 n = qMin(tailBlock, pos);
+        pos -= n;
+        QByteArray block;
+        if (!file.seek(pos) || (block = file.read(n)).size() != n)
+            break;
+        block += head;
+        qsizetype lineEnd = block.size();
+        bool skip = headTooLong;
+        while (lineEnd > 0 && newestFirst.size() < count) {
+            const qsizetype nl = block.lastIndexOf('\n', lineEnd - 1);
+            if (nl < 0)
+                break;
+            if (!skip)
+                take(block.constData() + nl + 1, lineEnd - nl - 1, pos + nl + 1);
+            skip = false;
+            lineEnd = nl;
+        }
+        headTooLong = skip || lineEnd > longestRecord;
+        head = headTooLong ? QByteArray() : block.left(lineEnd);
+    }
+    if (pos == 0 && newestFirst.size() < count) {
+        if (!headTooLong)
+            take(head.constData(), head.size(), 0);
+        tail.from = 0;
+    }
+    tail.records.reserve(newestFirst.size());
+    for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it)
+        tail.records << *it;
+    return tail;
 }

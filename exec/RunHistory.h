@@ -43,11 +43,31 @@ public:
     void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
 
     bool append(const Record &record);
+    // The line begun and not yet written, as its record would read were the
+    // program to go now: "program gone", ending when it began, as nobody
+    // could say when it ended. False when no line is open.
+    bool openLine(Record *record) const;
+    // The record of a line that a program which went left open, unless the
+    // file already ends with it (the program went just after writing it).
+    bool appendLeftOpen(const Record &record);
     // The records of the file in file order; lines that do not read as a
     // record (a header, a line torn by a crash) are passed over. Of a file
     // that has grown for long only its last part is read; none, with the
     // reason in *why, when the file cannot be read.
     static QList<Record> read(const QString &path, QString *why = nullptr);
+
+    // The last records of a file, read from its end: at most count of those
+    // that end before the offset before (-1: the end of the file). Only the
+    // part of the file those records take is read, so that a file of years
+    // costs no more than one of days.
+    struct Tail
+    {
+        QList<Record> records; // in file order
+        // Where the oldest of them begins, older ones lying before; 0 once the
+        // start of the file was reached.
+        qint64 from = 0;
+    };
+    static Tail readTail(const QString &path, int count, qint64 before = -1);
 
     // How the file writes an outcome: "measured", "start error", "holder
     // error", "stopped", "program gone".
@@ -55,10 +75,15 @@ public:
     // The same for the operator, translated.
     static QString outcomeText(Exec::LineOutcome outcome);
 
+    // A record as a line of the file, without its end, and back.
+    static QString recordText(const Record &r);
+    static bool parseRecord(const QString &text, Record *r);
+
 signals:
     void recordWritten(const RunHistory::Record &record);
-    // Said when writing starts to fail, not again for every line after it.
-    void writeFailed(const QString &message);
+    // Said when writing starts to fail, not again for every line after it;
+    // error is the system's reason.
+    void writeFailed(const QString &message, const QString &error);
 
 public slots:
     // The engine began the line at list index idx.
@@ -69,8 +94,6 @@ public slots:
 private:
     void closeLine();
     bool mayAppend();
-    static QString recordText(const Record &r);
-    static bool parseRecord(const QString &text, Record *r);
 
     QString m_path;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };

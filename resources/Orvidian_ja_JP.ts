@@ -59,6 +59,10 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>; %1 not written: %2</source>
+        <translation>; %1 未保存: %2</translation>
+    </message>
 </context>
 <context>
     <name>Body</name>
@@ -211,8 +215,8 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
     </message>
     <message>
-        <source>Can&apos;t write the run point file [%1]</source>
-        <translation>再開位置ファイル [%1] に書き込めません</translation>
+        <source>Can&apos;t write the run point file [%1]: %2</source>
+        <translation>再開位置ファイル [%1] に書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -431,15 +435,7 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
-    <name>HistoryWindow</name>
-    <message>
-        <source>Run History</source>
-        <translation>実行履歴</translation>
-    </message>
-    <message>
-        <source>Last run only</source>
-        <translation>最後の実行のみ</translation>
-    </message>
+    <name>HistoryModel</name>
     <message>
         <source>Start</source>
         <translation>開始時刻</translation>
@@ -479,6 +475,21 @@ Then Click Ok.</source>
     <message>
         <source>Duration</source>
         <translation>所要時間</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>Run History</source>
+        <translation>実行履歴</translation>
+    </message>
+    <message>
+        <source>Last run only</source>
+        <translation>最後の実行のみ</translation>
+    </message>
+    <message>
+        <source>Load Older Records</source>
+        <translation>古い記録を読み込む</translation>
     </message>
 </context>
 <context>
@@ -677,10 +688,6 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>program gone</source>
         <translation>プログラム切断</translation>
-    </message>
-    <message>
-        <source>Can&apos;t write the run history [%1]</source>
-        <translation>実行履歴 [%1] に書き込めません</translation>
     </message>
     <message>
         <source>Can&apos;t write the run history [%1]: %2</source>

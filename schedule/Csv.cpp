@@ -54,10 +54,10 @@ QStringList Csv::readCsvLine(const QString &line)
     return ScheduleCsv::lineItems(line);
 }
 
-bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
+bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
 {
     const QString name = withSuffix(filePath, QStringLiteral("csv"), false, true);
-    return ScheduleCsv::write(name, rowsOf(ses));
+    return ScheduleCsv::write(name, rowsOf(ses), error);
 }
 
 void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)

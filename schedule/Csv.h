@@ -26,8 +26,10 @@ private slots:
 
 public slots:
     // Writes filePath with the suffix "csv"; an old file is replaced only when
-    // the new one is complete. False when nothing was written.
-    bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    // the new one is complete. False when nothing was written, with the
+    // system's reason in *error when given.
+    bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses,
+                  QString *error = nullptr);
     void appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
     // Appends the lines read to ses; the caller owns them. False, ses
     // untouched and the reason in *why, when the file cannot be read.

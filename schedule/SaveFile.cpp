@@ -1,10 +1,21 @@
 #include "schedule/SaveFile.h"
 
 #include <QSaveFile>
+#include <QString>
 
-bool commitWhole(QSaveFile &file)
+// The reason is taken before cancelling, which gives one of its own.
+bool commitWhole(QSaveFile &file, QString *error)
 {
-    if (!file.flush())
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
         file.cancelWriting();
-    return file.commit();
+        file.commit();
+        return false;
+    }
+    if (file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }

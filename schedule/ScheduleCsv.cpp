@@ -77,10 +77,12 @@ bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QStrin
     return true;
 }
 
-bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows)
+bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows, QString *error)
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = file.errorString();
         qDebug() << "Can't open" << filePath << "to write";
         return false;
     }
@@ -88,7 +90,7 @@ bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows)
     out.setEncoding(QStringConverter::Utf8);
     writeRows(out, rows);
     out.flush();
-    if (!commitWhole(file)) {
+    if (!commitWhole(file, error)) {
         qDebug() << "Can't write" << filePath;
         return false;
     }

@@ -20,7 +20,8 @@ public:
     // read.
     static bool read(const QString &filePath, QList<QStringList> *rows, QString *why = nullptr);
     // Replaces filePath only when the new file is complete; false when
-    // nothing was written.
-    static bool write(const QString &filePath, const QList<QStringList> &rows);
+    // nothing was written, with the system's reason in *error when given.
+    static bool write(const QString &filePath, const QList<QStringList> &rows,
+                      QString *error = nullptr);
     static bool append(const QString &filePath, const QList<QStringList> &rows);
 };

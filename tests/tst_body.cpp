@@ -1,6 +1,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "exec/RunHistory.h"
+#include "exec/RunPoint.h"
 #include "net/ConnectStat.h"
 #include "net/SUMChanger.h"
 #include "net/Varlo.h"
@@ -117,6 +118,8 @@ private slots:
     void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
     void restoreAtStart();
+    void lineLeftOpenRecordedAtStart_data();
+    void lineLeftOpenRecordedAtStart();
     void autostartTimeoutZero_data();
     void autostartTimeoutZero();
 };
@@ -1132,10 +1135,14 @@ void TstBody::autosaveFollowsTheSchedule()
     // The names made at a start are in it, and so is the line the run is at.
     m_body->Go->click();
     WAIT_VERIFY(autosaved().contains("-00001-Cu-K"));
-    QFile point(autosavePath() + ".run");
-    QVERIFY(point.open(QIODevice::ReadOnly));
-    QCOMPARE(point.readAll(), QByteArray("0\n"));
+    // While the run goes on, with the record of its line in progress.
+    const QList<QByteArray> point = Harness::readFile(autosavePath() + ".run").split('\n');
+    QCOMPARE(point.mid(0, 2), QList<QByteArray>({"0", "in progress"}));
+    QVERIFY2(point.value(2).contains(",1,1,S2,")
+                 && point.value(2).endsWith(",Cu,K,program gone,0.0"),
+             point.value(2).constData());
     m_body->Stop->click();
+    QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("0\n"));
 }
 
 void TstBody::unwritableAutosaveSaidOnce()
@@ -1149,8 +1156,8 @@ void TstBody::unwritableAutosaveSaidOnce()
     QCoreApplication::processEvents();
     addLine("S2");
     QCoreApplication::processEvents();
-    const QString said
-        = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv") + "]";
+    const QString said = "Can't write the autosave file [" + m_home.filePath("blocked/schedule.csv")
+        + "]: Not a directory";
     WAIT_COMPARE(logLines().count(said), 1);
     QCOMPARE(m_body->schedule().size(), 2);
 }
@@ -1168,7 +1175,8 @@ void TstBody::unwritableRunPointSaidOnce()
     const auto said = [&logged, &point] {
         int n = 0;
         for (const QList<QVariant> &args : std::as_const(logged)) {
-            if (args.at(0).toString() == "Can't write the run point file [" + point + "]") {
+            if (args.at(0).toString().startsWith("Can't write the run point file [" + point
+                                                 + "]: ")) {
                 n++;
                 if (args.at(1).value<QColor>() != QColor(Qt::red))
                     return -1;
@@ -1185,7 +1193,7 @@ void TstBody::unwritableRunPointSaidOnce()
     // Written again once it can be, and said again when it fails anew.
     QVERIFY(QDir(point).removeRecursively());
     exec->oneScheduleFinished();
-    QCOMPARE(Harness::readFile(point), QByteArray("2\n"));
+    QVERIFY(Harness::readFile(point).startsWith("2\nin progress\n"));
     QVERIFY(QFile::remove(point));
     QVERIFY(QDir().mkpath(point));
     m_body->Stop->click();
@@ -1251,6 +1259,71 @@ void TstBody::restoreAtStart()
     }
     // Either way the autosave now holds what is shown.
     WAIT_COMPARE(autosaved(), m_body->scheduleText());
+}
+
+void TstBody::lineLeftOpenRecordedAtStart_data()
+{
+    QTest::addColumn<QByteArray>("point"); // "<record>" stands for the line's record
+    QTest::addColumn<bool>("alreadyWritten"); // the history ends with that record
+    QTest::addColumn<int>("records"); // in the history after two starts
+    QTest::addColumn<QByteArray>("pointAfter");
+
+    QTest::newRow("left in progress: written as program gone")
+        << QByteArray("1\nin progress\n<record>\n") << false << 1 << QByteArray("1\n");
+    // The program went between writing the record and its next run point.
+    QTest::newRow("its record already written: not again")
+        << QByteArray("1\nin progress\n<record>\n") << true << 1 << QByteArray("1\n");
+    QTest::newRow("the line alone, as older programs wrote it")
+        << QByteArray("1\n") << false << 0 << QByteArray("1\n");
+    QTest::newRow("a record that does not read: nothing written")
+        << QByteArray("1\nin progress\n2024-05-01T22:00:00,2024-05-\n") << false << 0
+        << QByteArray("1\nin progress\n2024-05-01T22:00:00,2024-05-\n");
+}
+
+// A program killed during a run leaves the line it was on in its run point;
+// the next start writes that line's record before anything else, once.
+void TstBody::lineLeftOpenRecordedAtStart()
+{
+    QFETCH(QByteArray, point);
+    QFETCH(bool, alreadyWritten);
+    QFETCH(int, records);
+    QFETCH(QByteArray, pointAfter);
+
+    const QString history = QFileInfo(autosavePath()).absolutePath() + "/history.csv";
+    QFile::remove(history);
+    RunHistory::Record left;
+    left.run = QDateTime(QDate(2024, 5, 1), QTime(22, 0));
+    left.start = left.end = left.run.addSecs(100);
+    left.line = 2;
+    left.holder = "2";
+    left.sampleId = "S002, pellet";
+    left.dataFile = "zn-2.dat";
+    left.element = "Zn";
+    left.edge = "K";
+    left.outcome = Exec::Failed;
+    QVERIFY(QDir().mkpath(QFileInfo(autosavePath()).absolutePath()));
+    QVERIFY(Harness::writeFile(
+        autosavePath() + ".run",
+        QByteArray(point).replace("<record>", RunHistory::recordText(left).toUtf8())));
+    if (alreadyWritten)
+        QVERIFY(RunHistory(QFileInfo(history).path()).append(left));
+
+    for (int start = 0; start < 2; start++) {
+        makeBody(QString(), false);
+        delete m_body;
+        m_body = nullptr;
+    }
+    const QList<RunHistory::Record> written = RunHistory::read(history);
+    QCOMPARE(written.size(), records);
+    if (records > 0) {
+        const RunHistory::Record &r = written.first();
+        QCOMPARE(r.run, left.run);
+        QCOMPARE(r.start, left.start);
+        QCOMPARE(r.line, 2);
+        QCOMPARE(r.sampleId, QString("S002, pellet"));
+        QCOMPARE(r.outcome, Exec::Failed);
+    }
+    QCOMPARE(Harness::readFile(autosavePath() + ".run"), pointAfter);
 }
 
 void TstBody::autostartTimeoutZero_data()

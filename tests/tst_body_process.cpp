@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 // The program itself, run unattended from the command line against the
 // development server and the simulated beamline.
 class TstBodyProcess : public QObject
@@ -50,6 +54,7 @@ private slots:
     void badTimeoutRefused();
     void oddFilesInARun_data();
     void oddFilesInARun();
+    void unwritableFilesInTheSummary();
 };
 
 void TstBodyProcess::initTestCase()
@@ -439,16 +444,53 @@ void TstBodyProcess::oddFilesInARun()
                                       "-autostart-timeout", "60", "-exit-when-done"});
     const QString err = QString::fromLocal8Bit(m_app.readAllStandardError());
     QVERIFY2(exitCode == 3, qPrintable(QString::number(exitCode) + '\n' + err));
-    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardOutput()),
-             QString("run ended: 3 of 4 lines measured; line 3 start error (block file [%1]: "
-                     "%2)\n")
-                 .arg(blocks, why));
+    const QString summary = QString::fromLocal8Bit(m_app.readAllStandardOutput());
+    QVERIFY2(summary.startsWith(
+                 QString("run ended: 3 of 4 lines measured; line 3 start error (block file [%1]: "
+                         "%2)")
+                     .arg(blocks, why)),
+             qPrintable(summary));
     const QString include = "Can't open config file : " + dir + "/include.cfg: " + why;
     QVERIFY2(err.contains(include), qPrintable(err));
     if (kind != "missing" && kind != "60 MB line") {
+        for (const char *file : {"autosave", "history"})
+            QVERIFY2(summary.contains(QString("; %1 not written: ").arg(file)),
+                     qPrintable(summary));
         for (const QString &name : odd)
             QVERIFY2(!QFileInfo(dir + '/' + name).isFile(), qPrintable(name));
     }
+}
+
+// As on a full disk: the program may write no byte to any file. The run goes
+// on to its end and its exit status is as it ended; the summary names each
+// file of the operator's work that was not kept, with the system's reason.
+void TstBodyProcess::unwritableFilesInTheSummary()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("file-size limits are set on Linux only here");
+#else
+    QVERIFY(startServer());
+    QVERIFY(startSim({}));
+    const QString cfg = writeConfig(QString());
+    prepareProgram(m_app, m_dir.path());
+    m_app.setProcessChannelMode(QProcess::SeparateChannels);
+    m_app.setChildProcessModifier([] {
+        rlimit limit {};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    QCOMPARE(finishApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                        "-exit-when-done"}),
+             0);
+    const QString summary = QString::fromLocal8Bit(m_app.readAllStandardOutput());
+    QVERIFY2(summary.startsWith("run ended: 4 of 4 lines measured; "), qPrintable(summary));
+    for (const char *file : {"history", "autosave", "run point"}) {
+        QVERIFY2(summary.contains(QString("; %1 not written: File too large").arg(file)),
+                 qPrintable(summary));
+    }
+#endif
 }
 
 QTEST_MAIN(TstBodyProcess)

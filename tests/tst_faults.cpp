@@ -1,6 +1,8 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
+#include "app/Startup.h"
 #include "exec/Exec.h"
+#include "exec/RunHistory.h"
 #include "net/SUMChanger.h"
 #include "net/SUTarget.h"
 #include "net/Varlo.h"
@@ -18,6 +20,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -79,6 +85,7 @@ private:
         return m_dir.filePath(QStringLiteral("transcript-%1").arg(sim));
     }
     QString autosavePath() const { return m_dir.filePath("autosave/schedule.csv"); }
+    QString historyPath() const { return m_dir.filePath("autosave/history.csv"); }
     bool startSim(const QStringList &faults = {}, const QString &scale = timeScale);
     // Kills the simulator and waits until the window has seen every node go.
     bool killSim();
@@ -108,6 +115,8 @@ private slots:
     void stopDuringMeasurement();
     void killedProgramResumes();
     void unwritableScheduleFile();
+    void fullDisk_data();
+    void fullDisk();
 };
 
 void TstFaults::initTestCase()
@@ -128,6 +137,7 @@ void TstFaults::init()
     m_sims = 0;
     QFile::remove(autosavePath());
     QFile::remove(autosavePath() + ".run");
+    QFile::remove(historyPath());
     QVERIFY(m_procs.startServer());
 }
 
@@ -599,7 +609,9 @@ void TstFaults::killedProgramResumes()
     for (auto it = generated.globalMatch(savedText); it.hasNext();)
         names << it.next().captured();
     QCOMPARE(names.size(), 4);
-    QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("1\n"));
+    // Line 2 in progress, with its record.
+    const QList<QByteArray> point = Harness::readFile(autosavePath() + ".run").split('\n');
+    QCOMPARE(point.mid(0, 2), QList<QByteArray>({"1", "in progress"}));
 
     m_app.start(ORVIDIAN_PATH, args + QStringList({"-restore", "-exit-when-done"}));
     QVERIFY(m_app.waitForFinished(60000));
@@ -616,6 +628,21 @@ void TstFaults::killedProgramResumes()
             restoredNames << name;
     }
     QCOMPARE(restoredNames, names.mid(1));
+
+    // Line 2 as the killed program left it, then as the run measured it again.
+    const QList<RunHistory::Record> history = RunHistory::read(historyPath());
+    QStringList lines;
+    for (const RunHistory::Record &r : history)
+        lines << QStringLiteral("%1 %2").arg(r.line).arg(RunHistory::outcomeKey(r.outcome));
+    QCOMPARE(
+        lines,
+        QStringList({"1 measured", "2 program gone", "2 measured", "3 measured", "4 measured"}));
+    const RunHistory::Record &gone = history.at(1);
+    QCOMPARE(gone.run, history.at(0).run);
+    QVERIFY(qAbs(gone.start.secsTo(history.at(0).end)) <= 1);
+    QCOMPARE(gone.end, gone.start);
+    QCOMPARE(gone.dataFile, names.at(1));
+    QCOMPARE(gone.sampleId, QString("D002"));
 }
 
 // The schedule cannot be saved where the operator asked; nothing of it is lost.
@@ -656,6 +683,78 @@ void TstFaults::unwritableScheduleFile()
     const auto autosaved = [this] { return Harness::readFile(autosavePath()); };
     WAIT_COMPARE_WITH_TIMEOUT(autosaved(), m_body->scheduleText(), patience);
     QVERIFY(autosaved().contains("-00004-Zn-K"));
+}
+
+void TstFaults::fullDisk_data()
+{
+    QTest::addColumn<int>("fullFrom"); // the line from whose start nothing is written; 0: the run's
+    QTest::addColumn<QStringList>("kept"); // the history's records
+    QTest::addColumn<QStringList>("unwritten"); // in the order they failed
+
+    QTest::newRow("full from the start")
+        << 0 << QStringList() << QStringList({"run point", "autosave", "history"});
+    // As a disk made read-only in the middle of the run: line 2's end is
+    // autosaved, then line 3 begins.
+    QTest::newRow("full from line 2 on")
+        << 2 << QStringList("1 measured") << QStringList({"autosave", "history", "run point"});
+}
+
+// Nothing this process writes can grow past 0 bytes while the run goes on,
+// as on a full disk: each file that cannot be written is said once in red,
+// with the system's reason, and the run goes on to its end. (The test's own
+// output then reaches a pipe, as under CTest, but not a file.)
+void TstFaults::fullDisk()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("file-size limits are set on Linux only here");
+#else
+    QFETCH(int, fullFrom);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, unwritten);
+
+    QVERIFY(startSim());
+    QVERIFY(makeBody());
+    // The program ignores the limit's signal from its start; so must the test.
+    ignoreFileSizeSignal();
+    rlimit unlimited {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto fill = [unlimited] {
+        const rlimit full = {0, unlimited.rlim_max};
+        return setrlimit(RLIMIT_FSIZE, &full) == 0;
+    };
+    Exec *exec = m_body->engine();
+    bool filled = fullFrom == 0 && fill();
+    connect(exec, &Exec::executing, this, [&](int idx) {
+        if (idx + 1 == fullFrom)
+            filled = fill();
+    });
+    QSignalSpy finished(exec, &Exec::finished);
+    m_body->Go->click();
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    const QStringList said = logLines();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+
+    QVERIFY(filled);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(outcomeLines(),
+             QStringList(
+                 {"Line 1 measured.", "Line 2 measured.", "Line 3 measured.", "Line 4 measured."}));
+    for (const QString &failure :
+         {"Can't write the run point file [" + autosavePath() + ".run]: File too large",
+          "Can't write the autosave file [" + autosavePath() + "]: File too large",
+          "Can't write the run history [" + historyPath() + "]: File too large"}) {
+        QVERIFY2(said.count(failure) == 1, qPrintable(failure));
+        QCOMPARE(logColour(failure), QColor(Qt::red));
+    }
+    QStringList records;
+    for (const RunHistory::Record &r : RunHistory::read(historyPath()))
+        records << QStringLiteral("%1 %2").arg(r.line).arg(RunHistory::outcomeKey(r.outcome));
+    QCOMPARE(records, kept);
+    QStringList failed;
+    for (const WriteFailures::Failure &f : m_body->writeFailures().failures())
+        failed << f.what;
+    QCOMPARE(failed, unwritten);
+#endif
 }
 
 QTEST_MAIN(TstFaults)

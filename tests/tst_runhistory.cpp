@@ -5,16 +5,42 @@
 #include "schedule/ScheduleEdit.h"
 #include "ui/HistoryWindow.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QDateTime runStart(QDate(2024, 5, 1), QTime(22, 0));
+const QByteArray fileHeader
+    = "run,start,end,line,holder,sample,file,element,edge,outcome,seconds\n";
+
+// Records first to last as the file holds them, each with its number as its
+// line, all of one run.
+QByteArray records(int first, int last, const char *lineEnd = "\n")
+{
+    QByteArray text;
+    for (int n = first; n <= last; n++)
+        text += "2024-05-01T22:00:00,2024-05-01T22:00:00,2024-05-01T22:01:00,"
+            + QByteArray::number(n) + ",1,S" + QByteArray::number(n) + ",f.dat,Cu,K,measured,60.0"
+            + lineEnd;
+    return text;
+}
+
+QList<int> numbers(int first, int last)
+{
+    QList<int> list;
+    for (int n = first; n <= last; n++)
+        list << n;
+    return list;
+}
 
 } // namespace
 
@@ -49,6 +75,11 @@ private slots:
     void tornLineAfterCrash();
     void unwritableFile();
     void windowNewestFirst();
+    void readTail_data();
+    void readTail();
+    void windowListsTheLastRecords();
+    void localTimes_data();
+    void localTimes();
 };
 
 void TstRunHistory::initTestCase()
@@ -226,8 +257,10 @@ void TstRunHistory::unwritableFile()
     QSignalSpy failed(&history, &RunHistory::writeFailed);
     play(history, {"0 begin 0", "10 ended 0 0", "10 begin 1", "20 ended 1 0", "20 finished"});
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(),
-             QStringLiteral("Can't write the run history [%1/history.csv]").arg(dir));
+    QCOMPARE(
+        failed.at(0).at(0).toString(),
+        QStringLiteral("Can't write the run history [%1/history.csv]: Not a directory").arg(dir));
+    QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("Not a directory"));
 }
 
 void TstRunHistory::windowNewestFirst()
@@ -240,12 +273,12 @@ void TstRunHistory::windowNewestFirst()
     HistoryWindow window(history.path());
     QVERIFY(!window.table());
     window.show();
-    QTableWidget *table = window.table();
-    QVERIFY(table);
+    QVERIFY(window.table());
+    const QAbstractItemModel *table = window.table()->model();
     const auto column = [table](int c) {
         QStringList cells;
         for (int row = 0; row < table->rowCount(); row++)
-            cells << table->item(row, c)->text();
+            cells << table->index(row, c).data().toString();
         return cells;
     };
     QCOMPARE(column(2), QStringList({"3", "2", "3", "2", "1"}));
@@ -257,12 +290,148 @@ void TstRunHistory::windowNewestFirst()
     window.lastRunOnly()->setChecked(true);
     QCOMPARE(column(2), QStringList({"3", "2"}));
 
-    // A new run appears when the window reloads; the filter follows it.
-    connect(&history, &RunHistory::recordWritten, &window, &HistoryWindow::reload);
+    // A new run appears as its records are written; the filter follows it.
+    connect(&history, &RunHistory::recordWritten, &window, &HistoryWindow::addRecord);
     play(history, {"900 begin 0", "910 ended 0 4", "910 finished"});
     QCOMPARE(column(8), QStringList({"program gone"}));
     window.lastRunOnly()->setChecked(false);
     QCOMPARE(table->rowCount(), 6);
+}
+
+void TstRunHistory::readTail_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("beforeRecord"); // read what ends before this record; 0: the end
+    QTest::addColumn<QList<int>>("found");
+    QTest::addColumn<bool>("older"); // records are left before the oldest found
+
+    const QByteArray five = fileHeader + records(1, 5);
+    QTest::newRow("fewer than asked: all, none older") << five << 10 << 0 << numbers(1, 5) << false;
+    QTest::newRow("more than asked: the newest") << five << 3 << 0 << numbers(3, 5) << true;
+    QTest::newRow("before a record: those before it") << five << 2 << 4 << numbers(2, 3) << true;
+    QTest::newRow("before the first record: none") << five << 3 << 1 << QList<int>() << false;
+    // Read back a block at a time: none lost or doubled where blocks meet.
+    QTest::newRow("many blocks") << fileHeader + records(1, 3000) << 4000 << 0 << numbers(1, 3000)
+                                 << false;
+    QTest::newRow("torn last line passed over")
+        << fileHeader + records(1, 3) + "2024-05-01T22:00:00,2024-05-" << 10 << 0 << numbers(1, 3)
+        << false;
+    QTest::newRow("a line longer than any record passed over")
+        << fileHeader + records(1, 2) + QByteArray(200 * 1024, 'x') + '\n' + records(3, 4) << 10
+        << 0 << numbers(1, 4) << false;
+    QTest::newRow("CR LF line ends")
+        << fileHeader + records(1, 3, "\r\n") << 10 << 0 << numbers(1, 3) << false;
+    QTest::newRow("no header") << records(1, 3) << 10 << 0 << numbers(1, 3) << false;
+    QTest::newRow("no file") << QByteArray() << 10 << 0 << QList<int>() << false;
+}
+
+void TstRunHistory::readTail()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, count);
+    QFETCH(int, beforeRecord);
+    QFETCH(QList<int>, found);
+    QFETCH(bool, older);
+
+    const QString path = historyDir(QTest::currentDataTag()) + "/history.csv";
+    if (!content.isNull()) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const qint64 before
+        = beforeRecord > 0 ? content.indexOf(records(beforeRecord, beforeRecord)) : -1;
+    const RunHistory::Tail tail = RunHistory::readTail(path, count, before);
+    QList<int> lines;
+    for (const RunHistory::Record &r : tail.records)
+        lines << r.line;
+    QCOMPARE(lines, found);
+    QCOMPARE(tail.from > 0, older);
+    // Reading on from there finds the record before the oldest one found.
+    if (older)
+        QCOMPARE(RunHistory::readTail(path, 1, tail.from).records.at(0).line, found.first() - 1);
+}
+
+// A file longer than one read: the window lists its last records, the older
+// ones when asked, and adds a record as it is written, without reading the
+// file again (a line another writer put into the file meanwhile is not seen).
+void TstRunHistory::windowListsTheLastRecords()
+{
+    const int total = HistoryWindow::recordsPerRead + 50;
+    RunHistory history(historyDir("long"));
+    QVERIFY(QDir().mkpath(historyDir("long")));
+    QFile file(history.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fileHeader + records(1, total));
+    file.close();
+
+    HistoryWindow window(history.path());
+    connect(&history, &RunHistory::recordWritten, &window, &HistoryWindow::addRecord);
+    window.show();
+    const QAbstractItemModel *table = window.table()->model();
+    const auto lineAt = [table](int row) { return table->index(row, 2).data().toInt(); };
+    QCOMPARE(table->rowCount(), HistoryWindow::recordsPerRead);
+    QCOMPARE(lineAt(0), total);
+    QCOMPARE(lineAt(table->rowCount() - 1), 51);
+    QVERIFY(window.loadOlderButton()->isEnabled());
+
+    window.loadOlderButton()->click();
+    QCOMPARE(table->rowCount(), total);
+    QCOMPARE(lineAt(total - 1), 1);
+    QVERIFY(!window.loadOlderButton()->isEnabled());
+
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(records(99999, 99999));
+    file.close();
+    play(history, {"0 begin 2", "10 ended 2 0", "10 finished"});
+    QCOMPARE(table->rowCount(), total + 1);
+    QCOMPARE(lineAt(0), 3);
+    QCOMPARE(table->index(0, 5).data().toString(), QStringLiteral("pb \"thin\".dat"));
+    QCOMPARE(lineAt(1), total);
+}
+
+void TstRunHistory::localTimes_data()
+{
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("summer") << "2024-07-15T12:00:00";
+    QTest::newRow("winter") << "2024-01-15T12:00:00";
+    QTest::newRow("the day clocks go forward, before") << "2024-03-31T01:30:00";
+    QTest::newRow("the day clocks go forward, after") << "2024-03-31T03:30:00";
+    QTest::newRow("the day clocks go back, the hour twice") << "2024-10-27T02:30:00";
+    QTest::newRow("the day clocks go back, after") << "2024-10-27T12:00:00";
+}
+
+// Times are read back as the local times they were written, in a zone whose
+// offset from UTC changes twice a year.
+void TstRunHistory::localTimes()
+{
+    QFETCH(QString, time);
+    if (!QFile::exists("/usr/share/zoneinfo/Europe/Berlin"))
+        QSKIP("no time zone data for Europe/Berlin here");
+    // A local time follows the zone of the moment it is looked at: the zone
+    // stays until the comparisons are made.
+    struct Zone
+    {
+        const QByteArray old = qgetenv("TZ");
+        Zone() { qputenv("TZ", "Europe/Berlin"); }
+        ~Zone() { old.isNull() ? qunsetenv("TZ") : qputenv("TZ", old); }
+    } zone;
+    const QString path = historyDir(QTest::currentDataTag()) + "/history.csv";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fileHeader + records(1, 1).replace("2024-05-01T22:00:00", time.toLatin1()));
+    file.close();
+    const QList<RunHistory::Record> read = RunHistory::readTail(path, 1).records;
+
+    QCOMPARE(read.size(), 1);
+    const QDateTime expected = QDateTime::fromString(time, Qt::ISODate);
+    QCOMPARE(read.at(0).start, expected);
+    QCOMPARE(read.at(0).start.offsetFromUtc(), expected.offsetFromUtc());
+    QCOMPARE(read.at(0).start.toString("yyyy-MM-ddTHH:mm:ss"), time);
 }
 
 QTEST_MAIN(TstRunHistory)

@@ -231,6 +231,16 @@ void AutoRun::endUnrun(RunSummary::Status status, int toMeasure, const QString &
     end(reason);
 }
 
+// The run's summary and what of the operator's work could not be kept: a
+// run that measured everything may have lost its history all the same.
+QString AutoRun::summaryText() const
+{
+    QString text = m_summary->text();
+    for (const WriteFailures::Failure &f : m_body->writeFailures().failures())
+        text += tr("; %1 not written: %2").arg(f.what, f.error);
+    return text;
+}
+
 void AutoRun::end(const QString &reason)
 {
     if (!reason.isEmpty()) {
@@ -241,7 +251,7 @@ void AutoRun::end(const QString &reason)
         return;
     const int status = m_summary->status();
     m_status = status;
-    std::fprintf(stdout, "%s\n", qPrintable(m_summary->text()));
+    std::fprintf(stdout, "%s\n", qPrintable(summaryText()));
     std::fflush(stdout);
     // The last commands of the run must leave before the connection goes.
     m_body->client()->flush();

@@ -39,6 +39,7 @@ private:
     int linesToMeasure() const;
     void endUnrun(RunSummary::Status status, int toMeasure, const QString &reason);
     void end(const QString &reason = QString());
+    QString summaryText() const;
 
     Body *m_body = nullptr;
     RunSummary *m_summary = nullptr;

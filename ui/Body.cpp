@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
+#include "exec/RunPoint.h"
 #include "net/AMsg.h"
 #include "net/ConnectStat.h"
 #include "net/MsgTable.h"
@@ -131,7 +132,11 @@ void Body::setupPlanning()
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, this,
-            [this](const QString &message) { emit log(message, Qt::red); });
+            [this](const QString &message, const QString &error) {
+                m_writeFailures.failed(QStringLiteral("history"), error);
+                emit log(message, Qt::red);
+            });
+    recordLineLeftOpen();
     connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
     connect(exec, &Exec::measurementStarted, this, [this] {
         if (m_lineBegun.isValid())
@@ -906,7 +911,7 @@ void Body::showHistory()
 {
     if (!m_historyWindow) {
         m_historyWindow = new HistoryWindow(m_history->path());
-        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::reload);
+        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::addRecord);
     }
     m_historyWindow->show();
     m_historyWindow->raise();
@@ -920,13 +925,13 @@ void Body::writeAutosave()
     const bool writable
         = RegularFile::canWrite(withSuffix(path, QStringLiteral("csv"), false, true), &refused);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool ok = writable && csv->writeCsv(path, ss);
+    QString error = refused;
+    const bool ok = writable && csv->writeCsv(path, ss, &error);
     // Said once when it starts failing, not at every change.
-    if (!ok && !m_autosaveFailed)
-        emit log(writable ? QStringLiteral("Can't write the autosave file [%1]").arg(path)
-                          : tr("Can't write the autosave file [%1]: %2").arg(path, refused),
-                 Qt::red);
-    m_autosaveFailed = !ok;
+    if (ok)
+        m_writeFailures.written(QStringLiteral("autosave"));
+    else if (m_writeFailures.failed(QStringLiteral("autosave"), error))
+        emit log(tr("Can't write the autosave file [%1]: %2").arg(path, error), Qt::red);
 }
 
 QByteArray Body::readAutosave()
@@ -939,20 +944,50 @@ QByteArray Body::readAutosave()
     return saved;
 }
 
-// The engine's line, where a resume "from here" would begin.
+// The engine's line, where a resume "from here" would begin, and while the
+// run goes on the record of the line in progress.
 void Body::saveRunPoint()
 {
     if (!m_autosaveOn)
         return;
+    RunPoint point;
+    point.index = exec->execP();
+    point.inProgress = exec->isRunning() && m_history->openLine(&point.line);
+    writeRunPoint(point);
+}
+
+// Written whole, and only over a regular file: a FIFO would hold it.
+void Body::writeRunPoint(const RunPoint &point)
+{
     const QString path = autosavePath() + QStringLiteral(".run");
-    // Written whole, and only over a regular file: a FIFO would hold it.
     QSaveFile file(path);
-    const bool ok = RegularFile::canWrite(path) && file.open(QIODevice::WriteOnly | QIODevice::Text)
-        && file.write(QByteArray::number(exec->execP()) + '\n') >= 0 && commitWhole(file);
+    QString error;
+    bool ok = RegularFile::canWrite(path, &error);
+    if (ok && !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        ok = false;
+        error = file.errorString();
+    }
+    if (ok) {
+        file.write(point.text());
+        ok = commitWhole(file, &error);
+    }
     // Said once when it starts failing, not at every line.
-    if (!ok && !m_runPointFailed)
-        emit log(tr("Can't write the run point file [%1]").arg(path), Qt::red);
-    m_runPointFailed = !ok;
+    if (ok)
+        m_writeFailures.written(QStringLiteral("run point"));
+    else if (m_writeFailures.failed(QStringLiteral("run point"), error))
+        emit log(tr("Can't write the run point file [%1]: %2").arg(path, error), Qt::red);
+}
+
+// A run point that still holds a line in progress was left by a program
+// that went without ending its run: that line's record is written before
+// anything else, and the point keeps only where the run was.
+void Body::recordLineLeftOpen()
+{
+    RunPoint point = RunPoint::read(autosavePath() + QStringLiteral(".run"));
+    if (!point.inProgress || !m_history->appendLeftOpen(point.line))
+        return;
+    point.inProgress = false;
+    writeRunPoint(point);
 }
 
 QByteArray Body::scheduleText() const
@@ -975,12 +1010,8 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
-    QByteArray point;
-    bool ok = false;
-    const int p = RegularFile::read(path + QStringLiteral(".run"), RegularFile::runPoint, &point)
-        ? point.trimmed().toInt(&ok)
-        : -1;
-    m_restoredPoint = ok && p >= 0 && p < ss.size() ? p : -1;
+    const int p = RunPoint::read(path + QStringLiteral(".run")).index;
+    m_restoredPoint = p >= 0 && p < ss.size() ? p : -1;
     if (m_restoredPoint >= 0) {
         exec->setResumePoint(m_restoredPoint);
         ResumeFromHere->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
+#include "exec/WriteFailures.h"
 #include "ui_Body.h"
 
 #include <QColor>
@@ -20,6 +21,7 @@ class Csv;
 class HistoryWindow;
 class RunHistory;
 class RunInfo;
+class RunPoint;
 class LayoutFrame;
 class LogArea;
 class MChangerCtrl;
@@ -79,6 +81,8 @@ public:
 
     RunInfo *runInfo() const { return m_runInfo; }
     RunHistory *history() const { return m_history; }
+    // The files of the operator's work that could not be written.
+    const WriteFailures &writeFailures() const { return m_writeFailures; }
 
 signals:
     void closed();
@@ -157,6 +161,8 @@ private:
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void saveRunPoint();
+    void writeRunPoint(const RunPoint &point);
+    void recordLineLeftOpen();
     void setupPlanning();
     QList<ScheduleEdit *> runList() const;
     void beginRunPlan();
@@ -191,8 +197,7 @@ private:
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     QTimer *m_autosaveTimer = nullptr;
     bool m_autosaveOn = true;
-    bool m_autosaveFailed = false;
-    bool m_runPointFailed = false;
+    WriteFailures m_writeFailures;
     int m_restoredPoint = -1;
     // Run planning: durations, progress, manual steps ahead, and the history.
     QSettings m_settings; // the planner's learned figures

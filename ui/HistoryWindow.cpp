@@ -1,20 +1,13 @@
 #include "ui/HistoryWindow.h"
 
-#include "exec/RunPlanner.h"
+#include "ui/HistoryModel.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QString shownTime(const QDateTime &t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-} // namespace
 
 HistoryWindow::HistoryWindow(const QString &path, QWidget *parent)
     : QWidget(parent)
@@ -25,65 +18,54 @@ HistoryWindow::HistoryWindow(const QString &path, QWidget *parent)
 
 void HistoryWindow::showEvent(QShowEvent *event)
 {
-    if (!m_table)
+    if (!m_table) {
         build();
-    reload();
+        loadOlder();
+        m_table->resizeColumnsToContents();
+    }
     QWidget::showEvent(event);
 }
 
 void HistoryWindow::build()
 {
+    m_model = new HistoryModel(this);
     m_lastRunOnly = new QCheckBox(tr("Last run only"), this);
-    m_table = new QTableWidget(0, 10, this);
-    m_table->setHorizontalHeaderLabels({tr("Start"), tr("End"), tr("Line"), tr("Holder"),
-                                        tr("Sample ID"), tr("Data File"), tr("Element"), tr("Edge"),
-                                        tr("Outcome"), tr("Duration")});
+    m_loadOlder = new QPushButton(tr("Load Older Records"), this);
+    m_table = new QTableView(this);
+    m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setWordWrap(false);
+    // Rows of one height: the view never measures the rows it does not show.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->hide();
+    // Columns as wide as the newest rows need: measuring every row read
+    // would cost more than reading them.
+    m_table->horizontalHeader()->setResizeContentsPrecision(100);
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_lastRunOnly);
+    options->addStretch();
+    options->addWidget(m_loadOlder);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_lastRunOnly);
+    layout->addLayout(options);
     layout->addWidget(m_table);
     resize(900, 400);
-    connect(m_lastRunOnly, &QCheckBox::toggled, this, &HistoryWindow::fill);
+    connect(m_lastRunOnly, &QCheckBox::toggled, m_model, &HistoryModel::setLastRunOnly);
+    connect(m_loadOlder, &QPushButton::clicked, this, &HistoryWindow::loadOlder);
 }
 
-void HistoryWindow::reload()
+void HistoryWindow::addRecord(const RunHistory::Record &record)
 {
-    if (!m_table)
+    if (m_model)
+        m_model->addNewest(record);
+}
+
+void HistoryWindow::loadOlder()
+{
+    if (!m_model || m_olderBefore == 0)
         return;
-    m_records = RunHistory::read(m_path);
-    fill();
-}
-
-// The file is in the order the lines ended: read backwards, newest first.
-void HistoryWindow::fill()
-{
-    m_table->setRowCount(0);
-    const bool lastOnly = m_lastRunOnly->isChecked();
-    const QDateTime lastRun = m_records.isEmpty() ? QDateTime() : m_records.last().run;
-    for (auto it = m_records.crbegin(); it != m_records.crend(); ++it) {
-        if (lastOnly && it->run != lastRun)
-            continue;
-        addRow(*it);
-    }
-    m_table->resizeColumnsToContents();
-}
-
-void HistoryWindow::addRow(const RunHistory::Record &r)
-{
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    const QStringList cells = {shownTime(r.start),
-                               shownTime(r.end),
-                               QString::number(r.line),
-                               r.holder,
-                               r.sampleId,
-                               r.dataFile,
-                               r.element,
-                               r.edge,
-                               RunHistory::outcomeText(r.outcome),
-                               RunPlanner::durationText(r.seconds)};
-    for (int c = 0; c < cells.size(); c++)
-        m_table->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+    const RunHistory::Tail tail = RunHistory::readTail(m_path, recordsPerRead, m_olderBefore);
+    m_olderBefore = tail.from;
+    m_model->addOlder(tail.records);
+    m_loadOlder->setEnabled(m_olderBefore > 0);
 }
