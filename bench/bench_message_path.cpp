@@ -11,7 +11,7 @@
 #include "Samples.h"
 
 #include "net/AMsg.h"
-#include "net/Varlo.h"
+#include "client/Varlo.h"
 
 #include <QApplication>
 #include <QDir>

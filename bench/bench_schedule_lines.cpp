@@ -10,8 +10,8 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "app/Startup.h"
-#include "schedule/Csv.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Csv.h"
+#include "lines/ScheduleEdit.h"
 #include "ui_OneBlock.h"
 #include "ui_ScheduleEdit.h"
 

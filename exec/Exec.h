@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exec/ChangeRules.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 #include "exec/PromptType.h"
 #include "exec/RunFlags.h"
 #include "xray/aAtom.h"

@@ -1,8 +1,8 @@
 #include "exec/LineDuration.h"
 
-#include "schedule/Blocks.h"
-#include "schedule/OneBlock.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Blocks.h"
+#include "lines/OneBlock.h"
+#include "lines/ScheduleEdit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/RegularFile.h"
 #include "schedule/ScheduleCsv.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "exec/RunHistory.h"
 #include "net/PrintableText.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 
 #include <utility>
 

@@ -5,8 +5,8 @@
 
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "schedule/Csv.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Csv.h"
+#include "lines/ScheduleEdit.h"
 #include "xray/XrayDataBase.h"
 
 #include <QApplication>

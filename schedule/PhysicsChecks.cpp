@@ -3,9 +3,9 @@
 #include "app/MeasDefs.h"
 #include "app/TextUtils.h"
 #include "schedule/BlockRules.h"
-#include "schedule/Blocks.h"
-#include "schedule/OneBlock.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Blocks.h"
+#include "lines/OneBlock.h"
+#include "lines/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
 
 #include <QHash>

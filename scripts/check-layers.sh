@@ -17,7 +17,7 @@ set -e
 LC_ALL=C
 export LC_ALL
 
-LAYERED="app net xray schedule exec ui"
+LAYERED="app net xray schedule widgets client lines exec ui main"
 CHECKED="$LAYERED tests tools bench fuzz"
 TOOLS="tools/varlo-server tools/beamline-sim"
 
@@ -142,10 +142,10 @@ if [ "$1" = --self-test ]; then
         mv "$copy/$file.orig" "$copy/$file"
     done <<'EOF'
 app/Config.cpp|#include "ui/Body.h"|app/Config.cpp:.*ui/Body.h" belongs to the widgets library
-net/AMsg.h|#include "schedule/ScheduleEdit.h"|net/AMsg.h:.*belongs to the widgets library
+net/AMsg.h|#include "lines/ScheduleEdit.h"|net/AMsg.h:.*belongs to the widgets library
 xray/Units.cpp|#include "ui_Body.h"|xray/Units.cpp:.*the form "ui_Body.h"
 app/TextUtils.cpp|#include <QtWidgets/QComboBox>|app/TextUtils.cpp:.*above the base library
-tools/varlo-server/VarloServer.cpp|#include "net/Varlo.h"|VarloServer.cpp:.*net/Varlo.h" belongs to the widgets library
+tools/varlo-server/VarloServer.cpp|#include "client/Varlo.h"|VarloServer.cpp:.*client/Varlo.h" belongs to the widgets library
 exec/Exec.cpp|#include "Exec.h"|exec/Exec.cpp:.*"Exec.h" must name its folder
 tests/tst_csv.cpp|#include "Config.h"|tests/tst_csv.cpp:.*"Config.h" must name its folder
 EOF

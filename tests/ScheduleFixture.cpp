@@ -2,7 +2,7 @@
 
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 
 #include <QFile>
 

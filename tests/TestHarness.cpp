@@ -1,9 +1,9 @@
 #include "TestHarness.h"
 
 #include "exec/Exec.h"
-#include "net/SUMChanger.h"
-#include "net/SUTarget.h"
-#include "net/Varlo.h"
+#include "client/SUMChanger.h"
+#include "client/SUTarget.h"
+#include "client/Varlo.h"
 #include "ui/Body.h"
 #include "ui/LogArea.h"
 

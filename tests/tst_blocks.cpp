@@ -1,7 +1,7 @@
 #include "app/TextUtils.h"
 #include "schedule/BlockRules.h"
-#include "schedule/Blocks.h"
-#include "schedule/OneBlock.h"
+#include "lines/Blocks.h"
+#include "lines/OneBlock.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
 

@@ -1,9 +1,9 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "schedule/Blocks.h"
-#include "schedule/Csv.h"
-#include "schedule/OneBlock.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Blocks.h"
+#include "lines/Csv.h"
+#include "lines/OneBlock.h"
+#include "lines/ScheduleEdit.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "app/MeasDefs.h"
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
-#include "net/SUMChanger.h"
-#include "net/SUTarget.h"
-#include "net/Varlo.h"
-#include "schedule/ScheduleEdit.h"
+#include "client/SUMChanger.h"
+#include "client/SUTarget.h"
+#include "client/Varlo.h"
+#include "lines/ScheduleEdit.h"
 #include "TestHarness.h"
 
 #include <QElapsedTimer>

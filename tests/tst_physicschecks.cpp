@@ -1,6 +1,6 @@
-#include "schedule/Blocks.h"
+#include "lines/Blocks.h"
 #include "schedule/PhysicsChecks.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 #include "ScheduleFixture.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "app/MeasDefs.h"
 #include "exec/Exec.h"
 #include "exec/RunHistory.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 #include "ui/HistoryWindow.h"
 
 #include <QAbstractItemModel>

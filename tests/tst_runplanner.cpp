@@ -1,7 +1,7 @@
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
-#include "schedule/Blocks.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Blocks.h"
+#include "lines/ScheduleEdit.h"
 #include "ScheduleFixture.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "schedule/Blocks.h"
-#include "schedule/OneBlock.h"
-#include "schedule/ScheduleEdit.h"
-#include "ui/FileSelectDialog.h"
+#include "lines/Blocks.h"
+#include "lines/OneBlock.h"
+#include "lines/ScheduleEdit.h"
+#include "widgets/FileSelectDialog.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
 

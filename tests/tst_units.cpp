@@ -1,7 +1,7 @@
-#include "net/SUMChanger.h"
-#include "net/SUnit.h"
-#include "net/SUTarget.h"
-#include "net/Varlo.h"
+#include "client/SUMChanger.h"
+#include "client/SUnit.h"
+#include "client/SUTarget.h"
+#include "client/Varlo.h"
 #include "TestHarness.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "net/KeyFile.h"
 #include "net/LineReader.h"
-#include "net/SUMChanger.h"
-#include "net/SUTarget.h"
-#include "net/Varlo.h"
+#include "client/SUMChanger.h"
+#include "client/SUTarget.h"
+#include "client/Varlo.h"
 #include "TestHarness.h"
 
 #include <QDir>

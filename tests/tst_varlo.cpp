@@ -1,9 +1,9 @@
 #include "net/AMsg.h"
-#include "net/ConnectStat.h"
+#include "client/ConnectStat.h"
 #include "net/LineReader.h"
 #include "net/MsgTable.h"
 #include "net/PrintableText.h"
-#include "net/Varlo.h"
+#include "client/Varlo.h"
 #include "TestHarness.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "net/AMsg.h"
 #include "net/KeyFile.h"
 #include "net/LineReader.h"
-#include "net/Varlo.h"
+#include "client/Varlo.h"
 #include "TestHarness.h"
 
 #include <QDir>

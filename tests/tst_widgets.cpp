@@ -1,8 +1,8 @@
-#include "ui/FileSelectDialog.h"
-#include "ui/LayoutFrame.h"
+#include "widgets/FileSelectDialog.h"
+#include "widgets/LayoutFrame.h"
 #include "exec/RunFlags.h"
 #include "ui/MChangerCtrl.h"
-#include "ui/SetStat.h"
+#include "widgets/SetStat.h"
 #include "ui/TargetCtrl.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "app/Config.h"
 #include "exec/Exec.h"
-#include "net/ConnectStat.h"
+#include "client/ConnectStat.h"
 #include "net/PrintableText.h"
-#include "net/SUMChanger.h"
-#include "net/SUTarget.h"
-#include "net/Varlo.h"
+#include "client/SUMChanger.h"
+#include "client/SUTarget.h"
+#include "client/Varlo.h"
 #include "ui/Body.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SetStat.h"
+#include "widgets/SetStat.h"
 #include "ui_TargetCtrl.h"
 
 #include <QFrame>

@@ -1,9 +1,9 @@
-#include "schedule/LineBlockFile.h"
+#include "lines/LineBlockFile.h"
 
 #include "schedule/BlockRules.h"
-#include "schedule/Blocks.h"
-#include "schedule/OneBlock.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Blocks.h"
+#include "lines/OneBlock.h"
+#include "lines/ScheduleEdit.h"
 
 namespace {
 

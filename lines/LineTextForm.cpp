@@ -1,9 +1,9 @@
-#include "schedule/LineTextForm.h"
+#include "lines/LineTextForm.h"
 
 #include "app/MeasDefs.h"
-#include "schedule/Blocks.h"
-#include "schedule/OneBlock.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/Blocks.h"
+#include "lines/OneBlock.h"
+#include "lines/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
 
 QStringList LineTextForm::values(const ScheduleEdit *line)

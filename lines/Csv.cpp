@@ -1,7 +1,7 @@
-#include "schedule/Csv.h"
+#include "lines/Csv.h"
 
 #include "app/TextUtils.h"
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 #include "schedule/ScheduleCsv.h"
 
 #include <QTextStream>

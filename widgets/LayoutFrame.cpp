@@ -1,4 +1,4 @@
-#include "ui/LayoutFrame.h"
+#include "widgets/LayoutFrame.h"
 
 LayoutFrame::LayoutFrame(QWidget *parent)
     : QFrame(parent)

@@ -1,4 +1,4 @@
-#include "net/SUTarget.h"
+#include "client/SUTarget.h"
 
 #include "net/MsgTable.h"
 

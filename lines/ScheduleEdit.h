@@ -2,9 +2,9 @@
 
 #include "ui_ScheduleEdit.h"
 
-#include "schedule/LazyWidget.h"
+#include "lines/LazyWidget.h"
 #include "schedule/LineChecks.h"
-#include "ui/FileSelectDialog.h"
+#include "widgets/FileSelectDialog.h"
 #include "xray/aAtom.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 
 #include "app/Config.h"
 #include "app/MeasDefs.h"
@@ -6,13 +6,13 @@
 #include "app/TextUtils.h"
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
-#include "schedule/Blocks.h"
-#include "schedule/LineBlockFile.h"
+#include "lines/Blocks.h"
+#include "lines/LineBlockFile.h"
 #include "schedule/LineChecks.h"
-#include "schedule/LineTextForm.h"
-#include "schedule/OneBlock.h"
+#include "lines/LineTextForm.h"
+#include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
-#include "ui/FileSelectDialog.h"
+#include "widgets/FileSelectDialog.h"
 #include "xray/Units.h"
 
 #include <QAbstractItemView>

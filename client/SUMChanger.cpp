@@ -1,4 +1,4 @@
-#include "net/SUMChanger.h"
+#include "client/SUMChanger.h"
 
 #include "net/NetLog.h"
 

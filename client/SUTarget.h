@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/SUnit.h"
+#include "client/SUnit.h"
 
 // Proxy of the XAFS measurement program: its events become typed signals,
 // and it is switched to remote operation whenever it shows up on the server.

@@ -1,7 +1,7 @@
-#include "net/SUnit.h"
+#include "client/SUnit.h"
 
 #include "net/NetLog.h"
-#include "net/Varlo.h"
+#include "client/Varlo.h"
 
 namespace {
 

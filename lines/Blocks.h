@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/BlockNodes.h"
+#include "lines/BlockNodes.h"
 #include "xray/Units.h"
 
 #include <QFrame>

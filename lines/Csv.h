@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/ScheduleEdit.h"
+#include "lines/ScheduleEdit.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "schedule/Blocks.h"
+#include "lines/Blocks.h"
 
 #include "app/TextUtils.h"
 #include "schedule/BlockRules.h"
-#include "schedule/OneBlock.h"
+#include "lines/OneBlock.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
 

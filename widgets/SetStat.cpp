@@ -1,4 +1,4 @@
-#include "ui/SetStat.h"
+#include "widgets/SetStat.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "schedule/OneBlock.h"
+#include "lines/OneBlock.h"
 
 #include "app/TextUtils.h"
 #include "xray/Units.h"

@@ -1,7 +1,7 @@
-#include "net/Varlo.h"
+#include "client/Varlo.h"
 
 #include "app/RegularFile.h"
-#include "net/ConnectStat.h"
+#include "client/ConnectStat.h"
 #include "net/KeyFile.h"
 #include "net/MsgTable.h"
 #include "net/PrintableText.h"

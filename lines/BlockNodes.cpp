@@ -1,4 +1,4 @@
-#include "schedule/BlockNodes.h"
+#include "lines/BlockNodes.h"
 
 #include <utility>
 

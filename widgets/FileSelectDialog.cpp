@@ -1,4 +1,4 @@
-#include "ui/FileSelectDialog.h"
+#include "widgets/FileSelectDialog.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/SUnit.h"
+#include "client/SUnit.h"
 
 // Proxy of a mode changer (optics or gas): presence, changes in progress,
 // the selected mode and change errors.

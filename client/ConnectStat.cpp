@@ -1,4 +1,4 @@
-#include "net/ConnectStat.h"
+#include "client/ConnectStat.h"
 
 #include <QAbstractButton>
 #include <QLabel>
