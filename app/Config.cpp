@@ -1,5 +1,6 @@
 #include "app/Config.h"
 
+#include "app/AppLog.h"
 #include "app/RegularFile.h"
 #include "app/TextUtils.h"
 
@@ -66,13 +67,14 @@ bool Config::readFile(const QString &path, QStringList &reading, qint64 &room)
     QByteArray text;
     QString why;
     if (!RegularFile::read(path, RegularFile::configuration, &text, &why, QIODevice::Text)) {
-        qDebug().noquote() << "Can't open config file : " + path + ": " + why;
+        qCWarning(lcApp).noquote() << "Can't open config file : " + path + ": " + why;
         return false;
     }
     if (text.size() > room) {
-        qDebug().noquote() << QStringLiteral("Can't open config file : %1: the configuration "
-                                             "would be larger than %2 with it")
-                                  .arg(path, RegularFile::sizeText(totalBytes));
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("Can't open config file : %1: the configuration "
+                              "would be larger than %2 with it")
+                   .arg(path, RegularFile::sizeText(totalBytes));
         return false;
     }
     room -= text.size();
@@ -108,7 +110,8 @@ bool Config::readFile(const QString &path, QStringList &reading, qint64 &room)
 
         if (upperKey == QLatin1String("INCLUDE")) {
             if (reading.contains(QFileInfo(value).canonicalFilePath())) {
-                qDebug().noquote() << "Can't include config file (already being read) : " + value;
+                qCWarning(lcApp).noquote()
+                    << "Can't include config file (already being read) : " + value;
                 continue;
             }
             readFile(value, reading, room);

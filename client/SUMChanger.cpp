@@ -1,6 +1,6 @@
 #include "client/SUMChanger.h"
 
-#include "net/NetLog.h"
+#include "client/ClientLog.h"
 
 const SUnit::EventTable &SUMChanger::eventTable() const
 {
@@ -25,7 +25,7 @@ void SUMChanger::evDisconnected(const AMsg &)
 
 void SUMChanger::evModeChanging(const AMsg &msg)
 {
-    qCDebug(lcNet) << "mode changing !!";
+    qCDebug(lcClient) << "mode changing !!";
     emit sigModeChanging(isOne(msg.param0));
 }
 

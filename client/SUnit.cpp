@@ -1,6 +1,6 @@
 #include "client/SUnit.h"
 
-#include "net/NetLog.h"
+#include "client/ClientLog.h"
 #include "client/Varlo.h"
 
 namespace {
@@ -96,7 +96,7 @@ void SUnit::anyEvent(const AMsg &msg)
         }
     }
     if (found && found->trace)
-        qCDebug(lcNet) << found->trace;
+        qCDebug(lcClient) << found->trace;
     if (table.nodeNameOnly && msg.from != nodeName)
         return;
 

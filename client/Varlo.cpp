@@ -1,6 +1,7 @@
 #include "client/Varlo.h"
 
 #include "app/RegularFile.h"
+#include "client/ClientLog.h"
 #include "client/ConnectStat.h"
 #include "net/KeyFile.h"
 #include "net/MsgTable.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QTcpSocket>
 #include <QTimer>
@@ -19,9 +19,6 @@
 namespace {
 
 const char historyFileName[] = "SSVHistory.dat";
-
-// Every failed try, where the log says each failure once: off unless asked for.
-Q_LOGGING_CATEGORY(lcNet, "orvidian.net", QtInfoMsg)
 
 constexpr int firstRetryDelayMs = 1000;
 constexpr int longestRetryDelayMs = 30000;
@@ -192,7 +189,8 @@ void Varlo::retryLater(const QString &why, const QColor &c)
     m_retrying = true;
     setState(ConnectStat::Connecting);
     m_retryTimer->start(m_retryDelay);
-    qCDebug(lcNet).noquote() << QStringLiteral("%1; next try in %2 ms").arg(why).arg(m_retryDelay);
+    qCDebug(lcClient).noquote()
+        << QStringLiteral("%1; next try in %2 ms").arg(why).arg(m_retryDelay);
 }
 
 void Varlo::retryNow()
@@ -454,8 +452,8 @@ void Varlo::readHistory(QString &lastHost, QString &lastPort) const
     QString why;
     if (!RegularFile::readTail(QString::fromLatin1(historyFileName), RegularFile::serverHistory,
                                &text, &why, QIODevice::Text)) {
-        qDebug().noquote() << "Can't open SSV_HISTORY file to get records"
-                           << QString::fromLatin1(historyFileName) + ": " + why;
+        qCDebug(lcClient).noquote() << "Can't open SSV_HISTORY file to get records"
+                                    << QString::fromLatin1(historyFileName) + ": " + why;
         return;
     }
     QTextStream in(text);
@@ -475,13 +473,15 @@ void Varlo::appendHistory(const QString &record) const
 {
     QString why;
     if (!RegularFile::canWrite(QString::fromLatin1(historyFileName), &why)) {
-        qDebug().noquote() << "Can't open SSV_HISTORY file to record"
-                           << QString::fromLatin1(historyFileName) + ": " + why;
+        qCWarning(lcClient).noquote() << "Can't open SSV_HISTORY file to record"
+                                      << QString::fromLatin1(historyFileName) + ": " + why;
         return;
     }
     QFile f(QString::fromLatin1(historyFileName));
     if (!f.open(QIODevice::Append | QIODevice::Text)) {
-        qDebug() << "Can't open SSV_HISTORY file to record" << historyFileName;
+        qCWarning(lcClient).noquote()
+            << "Can't open SSV_HISTORY file to record"
+            << QString::fromLatin1(historyFileName) + ": " + f.errorString();
         return;
     }
     f.write(record.toUtf8());

@@ -3,6 +3,7 @@
 #include "app/RegularFile.h"
 #include "app/TextUtils.h"
 #include "schedule/SaveFile.h"
+#include "schedule/ScheduleLog.h"
 #include "xray/Units.h"
 
 #include <QDebug>
@@ -102,7 +103,7 @@ bool BlockFile::write(const QString &path, const Content &content)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open block-file" << path;
+        qCDebug(lcSchedule) << "Can't open block-file" << path;
         return false;
     }
     QTextStream out(&file);
@@ -116,7 +117,7 @@ bool BlockFile::write(const QString &path, const Content &content)
     writeRecords(out, "SB", content.step);
     out.flush();
     if (!commitWhole(file)) {
-        qDebug() << "Can't write block-file" << path;
+        qCDebug(lcSchedule) << "Can't write block-file" << path;
         return false;
     }
     return true;

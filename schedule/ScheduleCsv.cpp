@@ -3,6 +3,7 @@
 #include "app/RegularFile.h"
 #include "app/TextUtils.h"
 #include "schedule/SaveFile.h"
+#include "schedule/ScheduleLog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -68,7 +69,7 @@ bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QStrin
     // Not in text mode, which would drop every CR before the lines are split.
     QByteArray text;
     if (!RegularFile::read(filePath, RegularFile::schedule, &text, why)) {
-        qDebug() << "Can't open" << filePath;
+        qCDebug(lcSchedule) << "Can't open" << filePath;
         return false;
     }
     QTextStream in(text);
@@ -83,7 +84,7 @@ bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         if (error)
             *error = file.errorString();
-        qDebug() << "Can't open" << filePath << "to write";
+        qCDebug(lcSchedule) << "Can't open" << filePath << "to write";
         return false;
     }
     QTextStream out(&file);
@@ -91,7 +92,7 @@ bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows,
     writeRows(out, rows);
     out.flush();
     if (!commitWhole(file, error)) {
-        qDebug() << "Can't write" << filePath;
+        qCDebug(lcSchedule) << "Can't write" << filePath;
         return false;
     }
     return true;
@@ -101,7 +102,7 @@ bool ScheduleCsv::append(const QString &filePath, const QList<QStringList> &rows
 {
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        qDebug() << "Can't open" << filePath << "to append";
+        qCDebug(lcSchedule) << "Can't open" << filePath << "to append";
         return false;
     }
     QTextStream out(&file);

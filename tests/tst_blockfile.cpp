@@ -1,3 +1,5 @@
+#include "TestHarness.h"
+
 #include "schedule/BlockFile.h"
 #include "xray/Units.h"
 
@@ -15,12 +17,19 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
+    void initTestCase();
     void written_data();
     void written();
     void unwritable();
     void positionsRead_data();
     void positionsRead();
 };
+
+void TstBlockFile::initTestCase()
+{
+    // The file diagnostics that the cases expect.
+    Harness::showDiagnostics();
+}
 
 namespace {
 

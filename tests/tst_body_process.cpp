@@ -241,7 +241,7 @@ void TstBodyProcess::serverComesUpLate()
     prepareProgram(m_app, m_dir.path());
     // Every failed try is in the debug output, where the log says it once.
     QProcessEnvironment env = m_app.processEnvironment();
-    env.insert("QT_LOGGING_RULES", env.value("QT_LOGGING_RULES") + ";orvidian.net.debug=true");
+    env.insert("QT_LOGGING_RULES", env.value("QT_LOGGING_RULES") + ";orvidian.client.debug=true");
     m_app.setProcessEnvironment(env);
     m_app.start(
         ORVIDIAN_PATH,

@@ -1,3 +1,5 @@
+#include "TestHarness.h"
+
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "lines/Blocks.h"
@@ -59,6 +61,8 @@ private slots:
 
 void TstCsv::initTestCase()
 {
+    // The file diagnostics that the cases expect.
+    Harness::showDiagnostics();
     QVERIFY(m_home.isValid() && m_dir.isValid());
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_home.path()));

@@ -83,6 +83,8 @@ private slots:
 
 void TstRegularFile::initTestCase()
 {
+    // The file diagnostics that the cases expect.
+    Harness::showDiagnostics();
     QVERIFY(m_home.isValid());
     config.clear();
     QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
@@ -212,7 +214,7 @@ void TstRegularFile::configuration()
 
     const QString path = m_path;
     Config read;
-    QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + path + ": " + why));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Can't open config file : " + path + ": " + why));
     QVERIFY(!read.readFile(path));
     QVERIFY(read.entries().isEmpty());
 }
@@ -231,7 +233,7 @@ void TstRegularFile::include()
     const QString main = m_home.filePath("main.cfg");
     QVERIFY(Harness::writeFile(main, "A 1\nINCLUDE " + path.toUtf8() + "\nCrystal Si(111) 3.1\n"));
     Config read;
-    QTest::ignoreMessage(QtDebugMsg, qPrintable("Can't open config file : " + path + ": " + why));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("Can't open config file : " + path + ": " + why));
     QVERIFY(read.readFile(main));
     QCOMPARE(read.value("A"), QString("1"));
     QCOMPARE(read.valuesOf("Crystal"), QStringList(" Si(111) 3.1"));
@@ -418,7 +420,8 @@ void TstRegularFile::serverHistory()
     const bool appendable = kind == "60 MB line" || kind == "missing";
     if (!appendable)
         QTest::ignoreMessage(
-            QtDebugMsg, qPrintable("Can't open SSV_HISTORY file to record SSVHistory.dat: " + why));
+            QtWarningMsg,
+            qPrintable("Can't open SSV_HISTORY file to record SSVHistory.dat: " + why));
     emit client.hostLE->editingFinished();
     if (appendable) {
         QFile file(path);

@@ -1,3 +1,5 @@
+#include "TestHarness.h"
+
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "lines/Blocks.h"
@@ -172,6 +174,8 @@ QString TstSchedule::writeFile(const QString &name, const QByteArray &content)
 
 void TstSchedule::initTestCase()
 {
+    // The file diagnostics that the cases expect.
+    Harness::showDiagnostics();
     QVERIFY(m_home.isValid() && m_dir.isValid());
     // The block-file dialogs start in the home directory.
     m_oldHome = qgetenv("HOME");

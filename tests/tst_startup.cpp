@@ -383,7 +383,7 @@ void TstStartup::includesInPlace()
 {
     write("inc.cfg", "B 2\nA inner\n%COMMENT 1\n");
     write("after.cfg", "C 3\n");
-    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : nowhere.cfg: it does not exist");
+    QTest::ignoreMessage(QtWarningMsg, "Can't open config file : nowhere.cfg: it does not exist");
     QVERIFY(config.readFile(write("main.cfg",
                                   "A 1\nINCLUDE inc.cfg\nD 4\ninclude nowhere.cfg\n"
                                   "Include after.cfg\nA outer\n")));
@@ -398,7 +398,8 @@ void TstStartup::includeCycleRefused()
 {
     write("cyc-a.cfg", "A 1\nINCLUDE cyc-b.cfg\nA 3\n");
     write("cyc-b.cfg", "B 2\nINCLUDE cyc-a.cfg\nB 4\n");
-    QTest::ignoreMessage(QtDebugMsg, "Can't include config file (already being read) : cyc-a.cfg");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Can't include config file (already being read) : cyc-a.cfg");
     QVERIFY(config.readFile("cyc-a.cfg"));
     QStringList keys;
     for (const Config::Entry &e : config.entries())
@@ -421,7 +422,7 @@ void TstStartup::includesBoundedInAll()
     write("big.cfg", "A 1\n" + comment.repeated(16)); // 960 KiB: 17 of them fit
     write("many.cfg", QByteArray("INCLUDE big.cfg\n").repeated(20) + "B 2\n");
     for (int i = 0; i < 3; i++)
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              "Can't open config file : big.cfg: the configuration "
                              "would be larger than 16 MiB with it");
     QVERIFY(config.readFile("many.cfg"));
@@ -431,7 +432,7 @@ void TstStartup::includesBoundedInAll()
 
 void TstStartup::missingFile()
 {
-    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : no-such.cfg: it does not exist");
+    QTest::ignoreMessage(QtWarningMsg, "Can't open config file : no-such.cfg: it does not exist");
     QVERIFY(!config.readFile("no-such.cfg"));
     QVERIFY(config.entries().isEmpty());
 }
