@@ -19,7 +19,7 @@ export LC_ALL
 
 LAYERED="app net xray schedule widgets client lines exec ui main"
 CHECKED="$LAYERED tests tools bench fuzz"
-TOOLS="tools/varlo-server tools/beamline-sim"
+TOOLS="tools/common tools/varlo-server tools/beamline-sim"
 
 # The files of the base library, one path a line, from CMakeLists.txt.
 base_files() {

@@ -1,7 +1,7 @@
 #include "SimChanger.h"
 #include "SimTarget.h"
 
-#include "net/PrintableText.h"
+#include "tools/common/ToolStart.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,12 +61,9 @@ bool readDelay(const QString &text, QMap<QString, int> &delays)
 }
 
 // Fills o from the command line; false (with a message) on a bad value.
-bool parseOptions(const QCoreApplication &app, Options &o)
+bool parseOptions(ToolStart &tool, Options &o)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Simulated beamline: measurement program and mode changers"));
-    parser.addHelpOption();
+    QCommandLineParser &parser = tool.parser();
     const QCommandLineOption hostOpt("host", "Message server host.", "H", "127.0.0.1");
     const QCommandLineOption portOpt("port", "Message server port.", "N", "6057");
     const QCommandLineOption keysOpt("keys", "Directory of the key files <node>.key.", "DIR", ".");
@@ -98,7 +95,7 @@ bool parseOptions(const QCoreApplication &app, Options &o)
     parser.addOptions({hostOpt, portOpt, keysOpt, targetOpt, opticsOpt, gasOpt, noOpticsOpt,
                        noGasOpt, scaleOpt, transcriptOpt, failStartOpt, failHolderOpt,
                        remoteErrorOpt, dropOpt, reportDelayOpt});
-    parser.process(app);
+    tool.process();
 
     QTextStream err(stderr);
     o.target = parser.value(targetOpt);
@@ -146,11 +143,11 @@ bool parseOptions(const QCoreApplication &app, Options &o)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("beamline-sim"));
-    installPrintableMessages();
+    ToolStart tool(argc, argv, QStringLiteral("beamline-sim"),
+                   QStringLiteral("Simulated beamline: measurement program and mode changers"));
+    QCoreApplication &app = tool.app();
     Options o;
-    if (!parseOptions(app, o))
+    if (!parseOptions(tool, o))
         return 2;
 
     QFile transcript(o.transcript);

@@ -1,9 +1,7 @@
 #include "VarloServer.h"
 
-#include "net/PrintableText.h"
+#include "tools/common/ToolStart.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTextStream>
 
@@ -23,11 +21,9 @@ struct Options
 };
 
 // Fills o from the command line; false (with a message) on a bad value.
-bool parseOptions(const QCoreApplication &app, Options &o)
+bool parseOptions(ToolStart &tool, Options &o)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Development Varlo message server"));
-    parser.addHelpOption();
+    QCommandLineParser &parser = tool.parser();
     const QCommandLineOption addressOpt("address", "Address to listen on.", "A", "127.0.0.1");
     const QCommandLineOption portOpt("port", "Port to listen on (0: any free port).", "N", "6057");
     const QCommandLineOption keysOpt("keys", "Directory of the key files <node>.key.", "DIR", ".");
@@ -41,7 +37,7 @@ bool parseOptions(const QCoreApplication &app, Options &o)
         "Connections waiting for their login at once; the oldest is closed when another comes.",
         "N", "32");
     parser.addOptions({addressOpt, portOpt, keysOpt, timeoutOpt, peersOpt, waitingOpt});
-    parser.process(app);
+    tool.process();
 
     QTextStream err(stderr);
     if (!o.address.setAddress(parser.value(addressOpt))) {
@@ -79,11 +75,10 @@ bool parseOptions(const QCoreApplication &app, Options &o)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("varlo-server"));
-    installPrintableMessages();
+    ToolStart tool(argc, argv, QStringLiteral("varlo-server"),
+                   QStringLiteral("Development Varlo message server"));
     Options o;
-    if (!parseOptions(app, o))
+    if (!parseOptions(tool, o))
         return 2;
 
     QTextStream out(stdout);
@@ -95,5 +90,5 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "can't listen: " << server.errorString() << Qt::endl;
         return 1;
     }
-    return app.exec();
+    return tool.app().exec();
 }

@@ -1,0 +1,14 @@
+#include "tools/common/ToolStart.h"
+
+#include "net/PrintableText.h"
+
+ToolStart::ToolStart(int &argc, char **argv, const QString &name, const QString &description)
+    : m_app(argc, argv)
+{
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVIDIAN_VERSION));
+    installPrintableMessages();
+    m_parser.setApplicationDescription(description);
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+}
