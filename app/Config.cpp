@@ -55,19 +55,21 @@ void Config::parseArgs(const QStringList &args)
     }
 }
 
-bool Config::readFile(const QString &path)
+bool Config::readFile(const QString &path, QString *why)
 {
     QStringList reading;
     qint64 room = totalBytes;
-    return readFile(path, reading, room);
+    return readFile(path, reading, room, why);
 }
 
-bool Config::readFile(const QString &path, QStringList &reading, qint64 &room)
+bool Config::readFile(const QString &path, QStringList &reading, qint64 &room, QString *why)
 {
     QByteArray text;
-    QString why;
-    if (!RegularFile::read(path, RegularFile::configuration, &text, &why, QIODevice::Text)) {
-        qCWarning(lcApp).noquote() << "Can't open config file : " + path + ": " + why;
+    QString refused;
+    if (!RegularFile::read(path, RegularFile::configuration, &text, &refused, QIODevice::Text)) {
+        qCWarning(lcApp).noquote() << "Can't open config file : " + path + ": " + refused;
+        if (why)
+            *why = refused;
         return false;
     }
     if (text.size() > room) {

@@ -20,7 +20,9 @@ public:
 
     void parseArgs(int argc, char **argv);
     void parseArgs(const QStringList &args); // args without the program name
-    bool readFile(const QString &path);
+    // False, with the reason in *why when given, when path itself cannot be
+    // read; an INCLUDE that cannot be read is only said.
+    bool readFile(const QString &path, QString *why = nullptr);
 
     // Keys compared case-insensitively, last occurrence wins.
     QString value(const QString &key, const QString &def = QString()) const;
@@ -35,7 +37,7 @@ public:
 
 private:
     // room: what the configuration may still read, with its includes.
-    bool readFile(const QString &path, QStringList &reading, qint64 &room);
+    bool readFile(const QString &path, QStringList &reading, qint64 &room, QString *why = nullptr);
     void store(const QString &key, const QString &value, const QString &rest);
 
     QList<Entry> m_entries;

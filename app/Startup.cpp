@@ -18,6 +18,17 @@ QString configFileName()
     return name;
 }
 
+bool readConfiguration(QString *why)
+{
+    const bool named
+        = config.hasArg(QStringLiteral("-c")) || config.hasArg(QStringLiteral("-config"));
+    QString refused;
+    if (config.readFile(configFileName(), &refused) || !named)
+        return true;
+    *why = refused;
+    return false;
+}
+
 QString scheduleFileDir()
 {
     const QString root = config.value(QStringLiteral("-root"),

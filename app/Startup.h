@@ -10,6 +10,10 @@ class QTranslator;
 
 // "config.cfg", replaced by "-c" and then by "-config" when given.
 QString configFileName();
+// Reads the configuration file. One named on the command line that cannot be
+// read is a fault (false, with its reason in *why); the default one may be
+// missing, its keys taking their defaults.
+bool readConfiguration(QString *why);
 
 // Where the schedule and block-file dialogs start: CSV_FILE_LOCATION, else
 // the root directory (-root, else ROOT_DIR, else the home directory).

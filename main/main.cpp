@@ -16,13 +16,23 @@ int main(int argc, char **argv)
     // Read before the application is built: the help and a refused option
     // need no display.
     config.parseArgs(argc, argv);
-    if (config.hasArg(QStringLiteral("-h")) || config.hasArg(QStringLiteral("-help"))) {
+    if (AutoRun::helpAsked()) {
         std::fputs(AutoRun::usage().toLocal8Bit().constData(), stdout);
         return 0;
     }
     QString refused;
     if (!AutoRun::checkArgs(&refused)) {
         std::fprintf(stderr, "orvidian: %s\n", refused.toLocal8Bit().constData());
+        return RunSummary::NotStarted;
+    }
+
+    // An unattended run whose configuration cannot be read ends before
+    // anything is built: nobody would see a message box.
+    QString unread;
+    const bool configRead = readConfiguration(&unread);
+    if (!configRead && config.hasArg(QStringLiteral("-autostart"))) {
+        const QString said = AutoRun::configUnread(configFileName(), unread, true);
+        std::fprintf(stderr, "orvidian: %s\n", said.toLocal8Bit().constData());
         return RunSummary::NotStarted;
     }
 
@@ -33,7 +43,6 @@ int main(int argc, char **argv)
     installPrintableMessages();
     QTranslator translator;
 
-    config.readFile(configFileName());
     installTranslation(app, translator);
 
     // Measurement definitions (and with them the X-ray database) are built here.
@@ -42,7 +51,8 @@ int main(int argc, char **argv)
     auto *body = new Body;
     body->show();
     QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
-    AutoRun autoRun(body);
+    AutoRun autoRun(
+        body, configRead ? QString() : AutoRun::configUnread(configFileName(), unread, false));
 
     const int result = app.exec();
     delete body;

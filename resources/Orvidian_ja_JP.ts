@@ -55,13 +55,29 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
                             3  reached its end, but some lines were not measured
                                (start or holder errors skipped; nothing to measure)
                             4  stopped by the operator
-  -h, -help               show this text
+  -h, -help, --help       show this text
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>; %1 not written: %2</source>
         <translation>; %1 未保存: %2</translation>
+    </message>
+    <message>
+        <source>The configuration file %1 could not be read (%2); the run is not started.</source>
+        <translation>設定ファイル %1 を読み込めませんでした (%2)。測定を開始しません。</translation>
+    </message>
+    <message>
+        <source>The configuration file %1 could not be read (%2); every setting has its default.</source>
+        <translation>設定ファイル %1 を読み込めませんでした (%2)。すべての設定は既定値になります。</translation>
+    </message>
+    <message>
+        <source>Orvidian</source>
+        <translation>Orvidian</translation>
+    </message>
+    <message>
+        <source>Autostart: the schedule file %1 could not be read (%2); the run is not started.</source>
+        <translation>自動開始: スケジュールファイル %1 を読み込めませんでした (%2)。測定を開始しません。</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
@@ -453,6 +455,16 @@ QStringList Harness::logLines(const Body *body)
             lines << l.mid(QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size());
     }
     return lines;
+}
+
+QColor Harness::logColour(const Body *body, const QString &msg)
+{
+    const QTextDocument *doc = body->logWindow()->LogDisp->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().endsWith(": " + msg))
+            return b.begin().fragment().charFormat().foreground().color();
+    }
+    return QColor();
 }
 
 QTimer *Harness::tickTimer(const Exec *engine)

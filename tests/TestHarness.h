@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QColor>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QProcess>
@@ -229,6 +230,8 @@ bool writeClientConfig(const QString &path, quint16 port, const QString &more);
 bool copyDemoSchedule(const QString &dir);
 // The log window's messages without their time stamps.
 QStringList logLines(const Body *body);
+// The colour of the log window's line that says msg; invalid when none does.
+QColor logColour(const Body *body, const QString &msg);
 
 // The engine's tick timer, made when the engine is set up.
 QTimer *tickTimer(const Exec *engine);

@@ -122,6 +122,7 @@ private slots:
     void lineLeftOpenRecordedAtStart();
     void autostartTimeoutZero_data();
     void autostartTimeoutZero();
+    void unreadConfigurationSaid();
 };
 
 void TstBody::initTestCase()
@@ -1362,6 +1363,25 @@ void TstBody::autostartTimeoutZero()
     // The checks that readiness asks for are posted; let them run.
     QCoreApplication::processEvents();
     QVERIFY(!m_body->engine()->isRunning());
+}
+
+// Started by hand with a configuration file that could not be read: the
+// operator is told in red and by a message box, and the window stays usable.
+void TstBody::unreadConfigurationSaid()
+{
+    QFile::remove(autosavePath()); // nothing to offer to restore
+    makeBody();
+    const QString said
+        = AutoRun::configUnread("beamline.cfg", "it does not exist", /*autostart=*/false);
+    AutoRun autoRun(m_body, said);
+    QCOMPARE(logLines().count(said), 1);
+    QCOMPARE(Harness::logColour(m_body, said), QColor(Qt::red));
+    auto *box = m_body->findChild<QMessageBox *>("configUnreadBox");
+    QVERIFY(box);
+    WAIT_VERIFY(box->isVisible());
+    QCOMPARE(box->text(), said);
+    QVERIFY(!box->isModal() || box->windowModality() == Qt::WindowModal);
+    box->accept();
 }
 
 QTEST_MAIN(TstBody)

@@ -54,6 +54,8 @@ private slots:
     void badTimeoutRefused();
     void oddFilesInARun_data();
     void oddFilesInARun();
+    void unreadConfigurationEndsAutostart_data();
+    void unreadConfigurationEndsAutostart();
     void unwritableFilesInTheSummary();
 };
 
@@ -147,6 +149,7 @@ void TstBodyProcess::helpText_data()
 
     QTest::newRow("-h") << "-h" << true;
     QTest::newRow("-help") << "-help" << true;
+    QTest::newRow("--help") << "--help" << true;
     // Nothing of the application is built for the help.
     QTest::newRow("-h without a display") << "-h" << false;
 }
@@ -305,26 +308,28 @@ void TstBodyProcess::exitStatuses_data()
     QTest::newRow("2: start checks fail")
         << true << QStringList() << false << "invalid.csv"
         << "60" << 2 << notStarted << "Autostart: the start checks failed";
-    QTest::newRow("2: schedule unreadable") << false << QStringList() << false << "missing.csv"
-                                            << "60" << 2 << "run not started: 0 of 0 lines measured"
-                                            << "Autostart: the schedule file could not be read";
+    QTest::newRow("2: schedule unreadable")
+        << false << QStringList() << false << "missing.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << "Autostart: the schedule file missing.csv could not be read";
     // Refused at once: the program neither waits on the FIFO nor reads on for ever.
-    const QString unread = "Autostart: the schedule file could not be read (%1); the run is not "
-                           "started.";
+    const QString unread = "Autostart: the schedule file %1 could not be read (%2); the run is "
+                           "not started.";
     QTest::newRow("2: schedule a FIFO") << false << QStringList() << false << "FIFO.csv"
                                         << "60" << 2 << "run not started: 0 of 0 lines measured"
-                                        << unread.arg("it is not a regular file");
+                                        << unread.arg("FIFO.csv", "it is not a regular file");
     QTest::newRow("2: schedule a zero device")
         << false << QStringList() << false << "zero device.csv"
         << "60" << 2 << "run not started: 0 of 0 lines measured"
-        << unread.arg("it is not a regular file");
+        << unread.arg("zero device.csv", "it is not a regular file");
     QTest::newRow("2: schedule a directory")
         << false << QStringList() << false << "directory.csv"
-        << "60" << 2 << "run not started: 0 of 0 lines measured" << unread.arg("it is a directory");
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("directory.csv", "it is a directory");
     QTest::newRow("2: schedule 60 MB on one line")
         << false << QStringList() << false << "60 MB line.csv"
         << "60" << 2 << "run not started: 0 of 0 lines measured"
-        << unread.arg("line 1 is longer than 1 MiB");
+        << unread.arg("60 MB line.csv", "line 1 is longer than 1 MiB");
     QTest::newRow("3: a start error skipped")
         << true << QStringList({"--fail-start", "2"}) << true << demo << "60" << 3
         << "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)"
@@ -459,6 +464,28 @@ void TstBodyProcess::oddFilesInARun()
         for (const QString &name : odd)
             QVERIFY2(!QFileInfo(dir + '/' + name).isFile(), qPrintable(name));
     }
+}
+
+void TstBodyProcess::unreadConfigurationEndsAutostart_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("-c") << "-c";
+    QTest::newRow("-config") << "-config";
+}
+
+// An unattended run with a configuration file that cannot be read would run
+// on defaults against nothing, and wait out its whole timeout: it ends at
+// once instead, before any window is built.
+void TstBodyProcess::unreadConfigurationEndsAutostart()
+{
+    QFETCH(QString, option);
+    QCOMPARE(runAppApart({option, "nowhere.cfg", "-e", "-schedule", "examples/demo.csv",
+                          "-autostart", "-autostart-timeout", "600", "-exit-when-done"},
+                         /*display=*/false),
+             2);
+    QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardError()).split('\n').filter("orvidian: "),
+             QStringList("orvidian: The configuration file nowhere.cfg could not be read (it does "
+                         "not exist); the run is not started."));
 }
 
 // As on a full disk: the program may write no byte to any file. The run goes

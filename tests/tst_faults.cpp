@@ -243,12 +243,7 @@ QStringList TstFaults::outcomeLines() const
 // The colour of the log line with that message; invalid when there is none.
 QColor TstFaults::logColour(const QString &msg) const
 {
-    const QTextDocument *doc = m_body->logWindow()->LogDisp->document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b.text().endsWith(": " + msg))
-            return b.begin().fragment().charFormat().foreground().color();
-    }
-    return QColor();
+    return Harness::logColour(m_body, msg);
 }
 
 void TstFaults::resume(QRadioButton *from)

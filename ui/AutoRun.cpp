@@ -48,10 +48,12 @@ bool readTimeout(int *seconds, QString *why)
 
 } // namespace
 
-AutoRun::AutoRun(Body *body, QObject *parent)
+AutoRun::AutoRun(Body *body, const QString &configUnread, QObject *parent)
     : QObject(parent)
     , m_body(body)
 {
+    if (!configUnread.isEmpty())
+        sayConfigUnread(configUnread);
     m_summary = new RunSummary(
         body->engine(), [body] { return body->schedule(); }, this);
     m_exitWhenDone = config.hasArg(QStringLiteral("-exit-when-done"));
@@ -75,9 +77,9 @@ AutoRun::AutoRun(Body *body, QObject *parent)
         return;
     if (!loaded) {
         endUnrun(RunSummary::NotStarted, 0,
-                 QStringLiteral("Autostart: the schedule file could not be read (%1); "
-                                "the run is not started.")
-                     .arg(unread));
+                 tr("Autostart: the schedule file %1 could not be read (%2); the run is not "
+                    "started.")
+                     .arg(config.argValue(QStringLiteral("-schedule")), unread));
         return;
     }
     // Known now: waiting for the beamline would change nothing.
@@ -152,7 +154,7 @@ QString AutoRun::usage()
         "                            3  reached its end, but some lines were not measured\n"
         "                               (start or holder errors skipped; nothing to measure)\n"
         "                            4  stopped by the operator\n"
-        "  -h, -help               show this text\n");
+        "  -h, -help, --help       show this text\n");
 }
 
 bool AutoRun::checkArgs(QString *why)
@@ -223,6 +225,36 @@ void AutoRun::giveUp()
 void AutoRun::runFinished()
 {
     end();
+}
+
+bool AutoRun::helpAsked()
+{
+    for (const char *option : {"-h", "-help", "--help"}) {
+        if (config.hasArg(QString::fromLatin1(option)))
+            return true;
+    }
+    return false;
+}
+
+QString AutoRun::configUnread(const QString &path, const QString &why, bool autostart)
+{
+    if (autostart) {
+        return tr("The configuration file %1 could not be read (%2); the run is not started.")
+            .arg(path, why);
+    }
+    return tr("The configuration file %1 could not be read (%2); every setting has its "
+              "default.")
+        .arg(path, why);
+}
+
+void AutoRun::sayConfigUnread(const QString &text)
+{
+    emit m_body->log(text, Qt::red);
+    auto *box
+        = new QMessageBox(QMessageBox::Critical, tr("Orvidian"), text, QMessageBox::Ok, m_body);
+    box->setObjectName(QStringLiteral("configUnreadBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void AutoRun::endUnrun(RunSummary::Status status, int toMeasure, const QString &reason)

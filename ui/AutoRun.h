@@ -17,9 +17,15 @@ class AutoRun : public QObject
     Q_OBJECT
 
 public:
-    explicit AutoRun(Body *body, QObject *parent = nullptr);
+    // configUnread: why the configuration file named on the command line
+    // could not be read, if it could not; said in red and in a message box.
+    explicit AutoRun(Body *body, const QString &configUnread = QString(),
+                     QObject *parent = nullptr);
 
     static QString usage();
+    // -h, -help or --help.
+    static bool helpAsked();
+    static QString configUnread(const QString &path, const QString &why, bool autostart);
     // The options as the command line gave them, before anything is built;
     // false, with why, when one cannot be used.
     static bool checkArgs(QString *why);
@@ -33,6 +39,7 @@ private slots:
 
 private:
     QString missing() const;
+    void sayConfigUnread(const QString &text);
     // Offers the autosaved schedule when it is not the one loaded now.
     void offerAutosave(const QByteArray &saved, bool ask);
     // The checked lines a start now would set out to measure.
