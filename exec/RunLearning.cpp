@@ -1,6 +1,7 @@
 #include "exec/RunLearning.h"
 
 #include <QSettings>
+#include <QUrl>
 
 #include <cmath>
 
@@ -19,6 +20,27 @@ bool usable(double x)
 
 RunLearning::RunLearning(QSettings *settings)
     : m_settings(settings)
+{
+    readKept();
+}
+
+void RunLearning::setBeamline(const QString &name)
+{
+    // The name is any text (an address, a port): as one settings key.
+    const QString group = name.isEmpty()
+        ? QStringLiteral("RunPlanner/")
+        : QStringLiteral("RunPlanner/%1/").arg(QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    if (group == m_group)
+        return;
+    m_group = group;
+    for (int i = 0; i < Slots; i++) {
+        m_kept[i] = 1;
+        m_run[i] = Sums();
+    }
+    readKept();
+}
+
+void RunLearning::readKept()
 {
     if (!m_settings)
         return;
@@ -82,11 +104,11 @@ RunLearning::Slot RunLearning::partner(Slot slot)
     return partners[slot];
 }
 
-QString RunLearning::key(int slot)
+QString RunLearning::key(int slot) const
 {
-    static const char *const names[Slots] = {"RunPlanner/quickFactor", "RunPlanner/stepFactor",
-                                             "RunPlanner/changeFactor", "RunPlanner/moveFactor"};
-    return QLatin1String(names[slot]);
+    static const char *const names[Slots]
+        = {"quickFactor", "stepFactor", "changeFactor", "moveFactor"};
+    return m_group + QLatin1String(names[slot]);
 }
 
 double RunLearning::factor(Slot slot) const

@@ -28,6 +28,13 @@ public:
     // nullptr keeps them for this session only.
     explicit RunLearning(QSettings *settings = nullptr);
 
+    // The beamline the figures are of (the message server and the
+    // measurement program, say): each keeps its own, so that a simulation's
+    // pace never enters a real beamline's estimate. Its kept figures replace
+    // the present ones; an empty name is the figures of no beamline in
+    // particular.
+    void setBeamline(const QString &name);
+
     double measurementFactor(LineDuration::ScanKind kind) const;
     double preparationFactor(bool modeChange) const;
     // A new run: its lines set the pace afresh.
@@ -52,11 +59,13 @@ private:
     static Slot measurementSlot(LineDuration::ScanKind kind);
     static Slot preparationSlot(bool modeChange);
     static Slot partner(Slot slot);
-    static QString key(int slot);
+    QString key(int slot) const;
+    void readKept();
     double factor(Slot slot) const;
     void learn(Slot slot, double expected, double observed);
 
     QSettings *m_settings = nullptr;
+    QString m_group = QStringLiteral("RunPlanner/");
     double m_kept[Slots] = {1, 1, 1, 1}; // as the run began
     Sums m_run[Slots];
 };

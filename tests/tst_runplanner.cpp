@@ -88,6 +88,7 @@ private slots:
     void learningConverges_data();
     void learningConverges();
     void learningKeptBetweenRuns();
+    void learningKeptPerBeamline();
     void operatorTimeIsNotLearned();
     void opticsModeAsTheEngine_data();
     void opticsModeAsTheEngine();
@@ -400,6 +401,39 @@ void TstRunPlanner::learningKeptBetweenRuns()
     RunPlanner forgotten(&again);
     forgotten.setOverheads(testOverheads());
     QCOMPARE(forgotten.plan(m_lines).at(1).seconds, 5.0 + 300);
+}
+
+// Two beamlines in one settings file, a simulated one ten times faster: each
+// keeps its own pace, also for the next start of the program.
+void TstRunPlanner::learningKeptPerBeamline()
+{
+    addLines({quick("1", "Cu K"), quick("1", "Cu K")});
+    const QString path = m_dir.filePath(QStringLiteral("beamlines.ini"));
+    QFile::remove(path);
+    const QString simulated = QStringLiteral("127.0.0.1:6057 Kivrel");
+    const QString real = QStringLiteral("127.0.0.1:6058 Kivrel");
+    double nominal = 0;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        RunPlanner planner(&settings);
+        planner.setOverheads(testOverheads());
+        nominal = planner.plan(m_lines).at(1).seconds;
+        planner.learning().setBeamline(simulated);
+        planner.learning().beginRun();
+        const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
+        planner.lineMeasured(first, first.preparationSeconds / 10, first.measurementSeconds / 10);
+        QCOMPARE(planner.plan(m_lines).at(1).seconds, nominal / 10);
+        planner.learning().setBeamline(real);
+        QCOMPARE(planner.plan(m_lines).at(1).seconds, nominal);
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    RunPlanner later(&settings);
+    later.setOverheads(testOverheads());
+    QCOMPARE(later.plan(m_lines).at(1).seconds, nominal); // no beamline in particular
+    later.learning().setBeamline(simulated);
+    QCOMPARE(later.plan(m_lines).at(1).seconds, nominal / 10);
+    later.learning().setBeamline(real);
+    QCOMPARE(later.plan(m_lines).at(1).seconds, nominal);
 }
 
 // Half an hour before the operator's OK does not make the beamline slower.

@@ -562,6 +562,18 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
 void Body::varloIsReady()
 {
     varlo->sendCmd(QString(), QStringLiteral("System"), msgWord(IdListNodes));
+    // Estimates at the pace of the beamline logged in to.
+    m_planner.learning().setBeamline(beamlineName());
+    if (m_planTimer)
+        updatePlan();
+}
+
+// The beamline the planner learns the pace of: its message server and its
+// measurement program.
+QString Body::beamlineName() const
+{
+    return QStringLiteral("%1:%2 %3")
+        .arg(varlo->hostLE->text().trimmed(), varlo->portLE->text().trimmed(), target->nodeName);
 }
 
 void Body::anyAsk(const AMsg &msg)
@@ -867,6 +879,7 @@ void Body::beginRunPlan()
     m_linesBegun = 0;
     m_linesBefore = 0;
     m_secondsBefore = 0;
+    m_planner.learning().setBeamline(beamlineName());
     m_planner.learning().beginRun();
     m_lineBegun = QDateTime();
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QString>
 
@@ -166,6 +167,7 @@ private:
     void setupPlanning();
     QList<ScheduleEdit *> runList() const;
     void beginRunPlan();
+    QString beamlineName() const;
     void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
     void lineBegun(int idx);
     void learnFrom(int idx, Exec::LineOutcome outcome);
@@ -200,7 +202,8 @@ private:
     WriteFailures m_writeFailures;
     int m_restoredPoint = -1;
     // Run planning: durations, progress, manual steps ahead, and the history.
-    QSettings m_settings; // the planner's learned figures
+    // The planner's learned figures, under the program's own organisation.
+    QSettings m_settings {QStringLiteral("Orvidian"), QCoreApplication::applicationName()};
     RunPlanner m_planner {&m_settings};
     RunInfo *m_runInfo = nullptr;
     RunHistory *m_history = nullptr;
