@@ -80,6 +80,13 @@ public:
     QString opticsModeName(ScheduleEdit *line) const;
     // "E name Z edge n" of an element and edge, what the gas changer is told.
     static QString gasModeText(const aAtom &a, int n);
+    // The two lines written in red at every line to trace the monochromator's
+    // and the holder's positions ("ExecP = 3, new Start = ..."): routine, not
+    // a problem.
+    static bool isMoveTrace(const QString &msg)
+    {
+        return msg.startsWith(QLatin1String("ExecP = "));
+    }
 
 signals:
     void execNext();

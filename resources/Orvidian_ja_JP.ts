@@ -533,6 +533,18 @@ Then Click Ok.</source>
         <source>Verbose</source>
         <translation>詳細も表示</translation>
     </message>
+    <message>
+        <source>Problems only</source>
+        <translation>問題のみ</translation>
+    </message>
+    <message>
+        <source>Show only the red and orange lines, the engine&apos;s routine position trace left out</source>
+        <translation>赤とオレンジの行だけを表示します (エンジンの定常の位置記録は除く)</translation>
+    </message>
+    <message>
+        <source>Find (Return: next)</source>
+        <translation>検索 (Return: 次へ)</translation>
+    </message>
 </context>
 <context>
     <name>MChangerCtrl</name>

@@ -1,6 +1,8 @@
 #include "ui/LogArea.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +30,9 @@ private slots:
     void unwritableFileSkipped();
     void oldestLinesLeave_data();
     void oldestLinesLeave();
+    void problemsOnly_data();
+    void problemsOnly();
+    void findWrapsAndSaysNone();
 };
 
 // Lines of the display without the empty block after the last line break.
@@ -88,6 +93,69 @@ void TstLog::lineFormatAndColours()
         const QTextBlock block = area.LogDisp->document()->findBlockByNumber(i);
         QCOMPARE(block.begin().fragment().charFormat().foreground().color(), logged.at(i).second);
     }
+}
+
+void TstLog::problemsOnly_data()
+{
+    QTest::addColumn<bool>("keepAtEnd"); // else lines go in at the operator's cursor
+    QTest::newRow("kept at the end") << true;
+    QTest::newRow("at the operator's cursor") << false;
+}
+
+// Red and orange lines stay, the engine's routine red trace and every other
+// colour go; a line written meanwhile is sorted as it comes; switched off,
+// every line is back.
+void TstLog::problemsOnly()
+{
+    QFETCH(bool, keepAtEnd);
+    LogArea area;
+    area.KeepAtEnd->setChecked(keepAtEnd);
+    const auto visible = [&area] {
+        QStringList shown;
+        const QTextDocument *doc = area.LogDisp->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b.isVisible() && b.length() > 1)
+                shown << messageOf(b.text());
+        }
+        return shown;
+    };
+    area.log("Checking", Qt::black);
+    area.log("ExecP = 0, new Start = 8878.9, old Start = 8878.9", Qt::red);
+    area.log("Line 2: no beam", Qt::red);
+    area.log("Block file kept", QColor(255, 165, 0));
+    auto *problemsOnly = area.findChild<QCheckBox *>("ProblemsOnly");
+    QVERIFY(problemsOnly);
+    problemsOnly->setChecked(true);
+    QCOMPARE(visible(), QStringList({"Line 2: no beam", "Block file kept"}));
+    area.log("Line 3 measured.", Qt::black);
+    area.log("Line 4: holder jammed", Qt::red);
+    QCOMPARE(visible().size(), 3);
+    QVERIFY(visible().contains("Line 4: holder jammed"));
+    problemsOnly->setChecked(false);
+    QCOMPARE(visible().size(), 6);
+}
+
+void TstLog::findWrapsAndSaysNone()
+{
+    LogArea area;
+    for (const char *msg : {"Line 1 measured.", "Line 2 start error", "Line 3 measured."})
+        area.log(msg, Qt::black);
+    auto *find = area.findChild<QLineEdit *>("Find");
+    QVERIFY(find);
+    const QColor normal = find->palette().color(QPalette::Base);
+    find->setText("measured");
+    const auto next = [&] {
+        QTest::keyClick(find, Qt::Key_Return);
+        return area.LogDisp->textCursor().block().blockNumber();
+    };
+    QCOMPARE(next(), 0);
+    QCOMPARE(next(), 2);
+    QCOMPARE(next(), 0); // from the top again
+    QCOMPARE(find->palette().color(QPalette::Base), normal);
+    find->setText("holder");
+    next();
+    QVERIFY(find->palette().color(QPalette::Base) != normal);
+    QVERIFY(!area.LogDisp->textCursor().hasSelection());
 }
 
 void TstLog::insertsAtOperatorsCursor()

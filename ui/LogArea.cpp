@@ -1,10 +1,24 @@
 #include "ui/LogArea.h"
 
+#include "exec/Exec.h"
+
+#include <QCheckBox>
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QTextStream>
+
+namespace {
+
+// A line's mark in its block: whether "problems only" shows it.
+enum BlockState { Routine = 0, Problem = 1 };
+
+} // namespace
 
 LogArea::LogArea(QWidget *parent, int maxBlocks)
     : QFrame(parent)
@@ -18,6 +32,67 @@ LogArea::LogArea(QWidget *parent, int maxBlocks)
     // block after the last line; it is not a line and must not use up the limit.
     // Zero or less keeps the document unlimited.
     LogDisp->document()->setMaximumBlockCount(maxBlocks > 0 ? maxBlocks + 1 : 0);
+    setupFind();
+}
+
+void LogArea::setupFind()
+{
+    auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("FindFrame"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_problemsOnly = new QCheckBox(tr("Problems only"), row);
+    m_problemsOnly->setObjectName(QStringLiteral("ProblemsOnly"));
+    m_problemsOnly->setToolTip(tr("Show only the red and orange lines, the engine's routine "
+                                  "position trace left out"));
+    m_find = new QLineEdit(row);
+    m_find->setObjectName(QStringLiteral("Find"));
+    m_find->setPlaceholderText(tr("Find (Return: next)"));
+    m_find->setClearButtonEnabled(true);
+    layout->addWidget(m_problemsOnly);
+    layout->addWidget(m_find, 1);
+    gridLayout->addWidget(row, 2, 0);
+    connect(m_problemsOnly, &QCheckBox::toggled, this, &LogArea::showProblemsOnly);
+    connect(m_find, &QLineEdit::returnPressed, this, &LogArea::findNext);
+    connect(m_find, &QLineEdit::textEdited, this, [this] { m_find->setPalette(QPalette()); });
+    auto *findKey = new QShortcut(QKeySequence::Find, this);
+    connect(findKey, &QShortcut::activated, this, [this] {
+        m_find->setFocus();
+        m_find->selectAll();
+    });
+}
+
+bool LogArea::isProblem(const QString &msg, const QColor &c)
+{
+    const bool redOrOrange = c.isValid() && c.red() == 255 && c.blue() == 0 && c.green() <= 165;
+    return redOrOrange && !Exec::isMoveTrace(msg);
+}
+
+void LogArea::showProblemsOnly(bool on)
+{
+    QTextDocument *doc = LogDisp->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        b.setVisible(!on || b.userState() == Problem || b.length() <= 1);
+    doc->markContentsDirty(0, doc->characterCount());
+    LogDisp->viewport()->update();
+    if (KeepAtEnd->isChecked())
+        LogDisp->moveCursor(QTextCursor::End);
+}
+
+void LogArea::findNext()
+{
+    const QString text = m_find->text();
+    if (text.isEmpty())
+        return;
+    bool found = LogDisp->find(text);
+    if (!found) {
+        LogDisp->moveCursor(QTextCursor::Start);
+        found = LogDisp->find(text);
+    }
+    QPalette palette;
+    if (!found)
+        palette.setColor(QPalette::Base, QColor(255, 220, 220));
+    m_find->setPalette(palette);
 }
 
 void LogArea::log(const QString &msg, const QColor &c)
@@ -27,6 +102,14 @@ void LogArea::log(const QString &msg, const QColor &c)
     placeCursor();
     LogDisp->setTextColor(c.isValid() ? c : QColor(Qt::black));
     LogDisp->insertPlainText(line + QLatin1Char('\n'));
+    // The block of the line just written, which ends where the cursor stands.
+    QTextBlock written = LogDisp->textCursor().block().previous();
+    const bool problem = isProblem(msg, c);
+    written.setUserState(problem ? Problem : Routine);
+    if (m_problemsOnly->isChecked() && !problem) {
+        written.setVisible(false);
+        LogDisp->document()->markContentsDirty(written.position(), written.length());
+    }
     if (KeepAtEnd->isChecked())
         LogDisp->moveCursor(QTextCursor::End);
     if (IsWriteTo->isChecked())
