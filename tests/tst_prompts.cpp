@@ -21,6 +21,7 @@ private slots:
     void identicalMessagesKept();
     void closingKeepsPrompts();
     void foreignSenderIgnored();
+    void raisedAboveAndReturnConfirms();
 };
 
 QStringList TstPrompts::messages(const Prompter &prompter)
@@ -147,6 +148,35 @@ void TstPrompts::foreignSenderIgnored()
     QVERIFY(prompter.isVisible());
     QCOMPARE(stat.count(), 3);
     QCOMPARE(stat.last().at(0).toInt(), 1);
+}
+
+// A prompt that comes while the operator works in the main window is brought
+// to the front above it, and Return confirms the oldest prompt.
+void TstPrompts::raisedAboveAndReturnConfirms()
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    Prompter prompter;
+    prompter.stayAbove(&main);
+    QSignalSpy ok(&prompter, &Prompter::ok);
+    prompter.addPrompt("Gas Mode Should be for 8978.9 Cu 29 K 0.", PromptType::GasModePrompt);
+    prompter.addPrompt("Optics Mode Should be Mode M1.", PromptType::OpticsModePrompt);
+    QVERIFY(prompter.isVisible());
+    QCOMPARE(prompter.parentWidget(), &main);
+    QVERIFY(prompter.isWindow() && (prompter.windowFlags() & Qt::Tool) == Qt::Tool);
+    QVERIFY(QTest::qWaitForWindowActive(&prompter));
+    QVERIFY(prompter.prompts().at(0)->PromptOk->isDefault());
+    QVERIFY(!prompter.prompts().at(1)->PromptOk->isDefault());
+
+    // Where the keyboard is once the window was brought up.
+    QCOMPARE(prompter.focusWidget(), prompter.prompts().at(0)->PromptOk);
+    QTest::keyClick(prompter.focusWidget(), Qt::Key_Return);
+    QCOMPARE(ok.count(), 1);
+    QCOMPARE(ok.at(0).at(0).value<PromptType>(), PromptType::GasModePrompt);
+    QCOMPARE(messages(prompter), QStringList("Optics Mode Should be Mode M1."));
+    QVERIFY(prompter.prompts().at(0)->PromptOk->isDefault());
 }
 
 QTEST_MAIN(TstPrompts)

@@ -282,6 +282,7 @@ QFileDialog *Body::scheduleDialog()
 
 void Body::connectPrompts()
 {
+    prompter->stayAbove(this);
     connect(prompter, &Prompter::ok, exec, &Exec::noticedPromptOk);
     connect(prompter, &Prompter::stat, exec, &Exec::noticedPrompterStat);
     connect(exec, &Exec::newPrompt, prompter, &Prompter::addPrompt);

@@ -2,11 +2,30 @@
 
 #include "ui/Prompt.h"
 
+#include <QKeyEvent>
+
 Prompter::Prompter(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
     connect(this, &Prompter::changedMsgs, this, &Prompter::checkMsgs);
+}
+
+// Return in the window confirms the oldest prompt, the one the run waits on
+// first (only here: Return in the main window must confirm nothing).
+void Prompter::keyPressEvent(QKeyEvent *event)
+{
+    const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!confirm || m_prompts.isEmpty()) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    m_prompts.constFirst()->PromptOk->click();
+}
+
+void Prompter::stayAbove(QWidget *window)
+{
+    setParent(window, Qt::Tool);
 }
 
 void Prompter::addPrompt(const QString &msg, PromptType pType)
@@ -16,6 +35,10 @@ void Prompter::addPrompt(const QString &msg, PromptType pType)
     PrompterLayout->addWidget(prompt, PrompterLayout->rowCount(), 0);
     connect(prompt, &Prompt::ok, this, [this, prompt] { noticedOk(prompt); });
     show();
+    // Brought to the operator, wherever the focus was.
+    raise();
+    activateWindow();
+    m_prompts.constFirst()->PromptOk->setFocus();
     emit changedMsgs();
 }
 
@@ -36,6 +59,8 @@ void Prompter::checkMsgs()
 {
     if (m_prompts.isEmpty())
         hide();
+    for (int i = 0; i < m_prompts.size(); i++)
+        m_prompts.at(i)->PromptOk->setDefault(i == 0);
     emit stat(m_prompts.count());
     // The window's minimum follows its layout only once the layout has been
     // redone; without that a confirmed row would keep its space.

@@ -7,6 +7,7 @@
 #include <QList>
 
 class Prompt;
+class QKeyEvent;
 
 // The window of pending operator prompts. It is shown while any prompt waits
 // and reports each confirmation by the kind of the prompt confirmed.
@@ -18,6 +19,12 @@ public:
     explicit Prompter(QWidget *parent = nullptr);
 
     const QList<Prompt *> &prompts() const { return m_prompts; }
+    // A tool window of window: it stays above it, and a click on the main
+    // window cannot hide a pending prompt behind it.
+    void stayAbove(QWidget *window);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     void changedMsgs();
