@@ -4,6 +4,7 @@
 #include "net/PrintableText.h"
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
+#include "ui/RunWatch.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
     loadMeasDefs();
 
     auto *body = new Body;
+    // Before anything is loaded: the log file has every line of the session.
+    RunWatch watch(body);
     body->show();
     QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(body);

@@ -1,0 +1,295 @@
+#include "app/Config.h"
+#include "app/LogFile.h"
+#include "app/NoticeRunner.h"
+#include "client/Varlo.h"
+#include "exec/Exec.h"
+#include "ui/Body.h"
+#include "ui/LogArea.h"
+#include "ui/Prompt.h"
+#include "ui/Prompter.h"
+#include "ui/RunWatch.h"
+#include "TestHarness.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
+// A whole demo run is over in well under a second.
+const QString timeScale = QStringLiteral("0.0002");
+constexpr int patience = 20000;
+
+// Records each notice as two lines: what the environment said (the text's
+// line breaks as spaces) and the JSON of the standard input.
+const char recorder[] = "#!/bin/sh\n"
+                        "printf 'env\\t%s\\t%s\\t%s\\n' \"$ORVIDIAN_EVENT\" \"$ORVIDIAN_LINE\" "
+                        "\"$(printf '%s' \"$ORVIDIAN_TEXT\" | tr '\\n' ' ')\" >> \"$1\"\n"
+                        "cat >> \"$1\"\n";
+
+} // namespace
+
+// Whole runs of the demo schedule in the main window against the
+// development server and the simulated beamline, watched from elsewhere:
+// the log file and the notices of the run.
+class TstWatch : public QObject
+{
+    Q_OBJECT
+
+private:
+    TempHome m_dir;
+    BeamlineProcesses m_procs;
+    Body *m_body = nullptr;
+    RunWatch *m_watch = nullptr;
+
+    QString recordPath() const { return m_dir.filePath("notices.txt"); }
+    QString script(const QString &name, const QByteArray &text) const;
+    bool makeBody(const QString &extraConfig);
+    // Runs the demo schedule to its end, each prompt confirmed as it comes.
+    bool runDemo();
+    QList<QJsonObject> notices(QStringList *envs = nullptr) const;
+    // The log window's lines as the file should hold them: level and message.
+    QStringList shownWithLevels() const;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void logFileHoldsTheRun();
+    void noticesOfARun();
+    void hangingCommandDoesNotHoldTheRun();
+    void missingCommandSaidOnce();
+};
+
+void TstWatch::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(Harness::prepareDemoRuns(m_dir.path()));
+}
+
+void TstWatch::init()
+{
+    QFile::remove(recordPath());
+    QVERIFY(m_procs.startServer());
+}
+
+void TstWatch::cleanup()
+{
+    delete m_watch;
+    m_watch = nullptr;
+    delete m_body;
+    m_body = nullptr;
+    m_procs.stop();
+}
+
+QString TstWatch::script(const QString &name, const QByteArray &text) const
+{
+    const QString path = m_dir.filePath(name);
+    if (!Harness::writeFile(path, text))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The gas changer needs the operator; the run goes on after a start error.
+bool TstWatch::makeBody(const QString &extraConfig)
+{
+    const QString path = m_dir.filePath("watch.cfg");
+    if (!Harness::writeClientConfig(
+            path, m_procs.port(),
+            QStringLiteral("CONNECT_TO_VARLO 1\nOPTICS_MODE_CHANGER_MANAGE_ALL 1\n"
+                           "GAS_MODE_CHANGER_MANAGE_ALL 0\nEXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR 1\n"
+                           "AUTOSAVE_FILE %1\n%2")
+                .arg(m_dir.filePath("data/autosave.csv"), extraConfig)))
+        return false;
+    config.clear();
+    if (!config.readFile(path))
+        return false;
+    m_body = new Body;
+    m_watch = new RunWatch(m_body);
+    if (!Harness::quickTicks(m_body->engine()))
+        return false;
+    m_body->ClearOnLoad->setChecked(true);
+    m_body->loadScheduleFile(m_dir.filePath("examples/demo.csv"));
+    const Exec *exec = m_body->engine();
+    return m_body->schedule().size() == 4
+        && Harness::waitUntil(
+               [exec] {
+                   return exec->flags()->targetReady() && exec->flags()->optics()->isReady()
+                       && exec->flags()->gas()->isReady();
+               },
+               patience);
+}
+
+bool TstWatch::runDemo()
+{
+    Prompter *prompter = m_body->prompts();
+    connect(
+        prompter, &Prompter::changedMsgs, this,
+        [prompter] {
+            for (Prompt *prompt : prompter->prompts())
+                prompt->PromptOk->click();
+        },
+        Qt::QueuedConnection);
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    return Harness::waitUntil([&finished] { return finished.count() == 1; }, patience);
+}
+
+QList<QJsonObject> TstWatch::notices(QStringList *envs) const
+{
+    QList<QJsonObject> result;
+    for (const QByteArray &line : Harness::readFile(recordPath()).split('\n')) {
+        if (line.startsWith("env\t")) {
+            if (envs)
+                *envs << QString::fromUtf8(line.mid(4));
+        } else if (!line.isEmpty()) {
+            result << QJsonDocument::fromJson(line).object();
+        }
+    }
+    return result;
+}
+
+QStringList TstWatch::shownWithLevels() const
+{
+    QStringList lines;
+    const QTextDocument *doc = m_body->logWindow()->LogDisp->document();
+    const int stamp = QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ").size();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty())
+            continue;
+        const QColor c = b.begin().fragment().charFormat().foreground().color();
+        lines << LogFile::levelName(RunWatch::levelOf(c)) + ' ' + b.text().mid(stamp);
+    }
+    return lines;
+}
+
+// Every line the window shows is in the day's file, in order, with its time
+// and its level: the start error of line 2 an error.
+void TstWatch::logFileHoldsTheRun()
+{
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript"),
+                             {"--time-scale", timeScale, "--fail-start", "2"}));
+    QVERIFY(makeBody("LOG_FILE watch/orvidian.log"));
+    QVERIFY(runDemo());
+
+    // Relative: in the program's data directory.
+    const QString day = LogFile::dayPath(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/watch/orvidian.log",
+        QDate::currentDate());
+    QCOMPARE(m_watch->logFile()->currentPath(), day);
+    QStringList written;
+    static const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d ");
+    for (const QString &line : QString::fromUtf8(Harness::readFile(day)).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+        written << line.mid(20);
+    }
+    QCOMPARE(written, shownWithLevels());
+    QVERIFY(written.contains("ERROR Line 2: the measurement did not start (Simulated failure of "
+                             "start 2)."));
+    QVERIFY(written.contains("INFO Line 4 measured."));
+}
+
+// Each event of the run reaches the command in order, the same on its
+// standard input and in its environment.
+void TstWatch::noticesOfARun()
+{
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript"),
+                             {"--time-scale", timeScale, "--fail-start", "2"}));
+    QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND \"%1\" \"%2\"")
+                         .arg(script("record.sh", recorder), recordPath())));
+    QSignalSpy done(m_watch->noticeRunner(), &NoticeRunner::done);
+    QVERIFY(runDemo());
+    WAIT_VERIFY_WITH_TIMEOUT(!done.isEmpty() && done.last().at(0).toString() == "finished",
+                             patience);
+
+    QStringList envs;
+    const QList<QJsonObject> got = notices(&envs);
+    QStringList events;
+    for (const QJsonObject &o : got)
+        events << QStringLiteral("%1 %2 %3")
+                      .arg(o.value("event").toString())
+                      .arg(o.value("line").toInt())
+                      .arg(o.value("change").toString(o.value("outcome").toString()));
+    QCOMPARE(events,
+             QStringList({"step-due 4 gas", "waiting 1 gas", "line-failed 2 start error",
+                          "waiting 4 gas", "finished 0 "}));
+    QCOMPARE(envs.size(), got.size());
+    for (int i = 0; i < got.size(); i++) {
+        const QJsonObject &o = got.at(i);
+        const QString line = o.contains("line") ? QString::number(o.value("line").toInt()) : "";
+        QCOMPARE(envs.at(i),
+                 o.value("event").toString() + '\t' + line + '\t'
+                     + o.value("text").toString().replace('\n', ' '));
+        QVERIFY(QDateTime::fromString(o.value("time").toString(), Qt::ISODate).isValid());
+    }
+    QCOMPARE(got.at(2).value("reason").toString(), "Simulated failure of start 2");
+    const QJsonObject counts = got.last().value("counts").toObject();
+    QCOMPARE(counts.value("measured").toInt(), 3);
+    QCOMPARE(counts.value("start error").toInt(), 1);
+    QCOMPARE(counts.value("holder error").toInt(), 0);
+    QCOMPARE(got.last().value("text").toString(),
+             "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)");
+}
+
+// A command that hangs is killed at the bound; the run meanwhile goes on to
+// its end, and the notices wait their turn.
+void TstWatch::hangingCommandDoesNotHoldTheRun()
+{
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript"), {"--time-scale", timeScale}));
+    const QString hang
+        = script("hang.sh", "#!/bin/sh\nprintf 'start\\n' >> \"$1\"\nexec sleep 60\n");
+    QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND %1 %2").arg(hang, recordPath())));
+    NoticeRunner *runner = m_watch->noticeRunner();
+    QCOMPARE(runner->killAfter(), NoticeRunner::defaultKillAfterMs);
+    constexpr int bound = 1500;
+    runner->setKillAfter(bound);
+    QSignalSpy done(runner, &NoticeRunner::done);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(runDemo());
+    QVERIFY(runner->isRunning());
+    QVERIFY(done.isEmpty());
+    QVERIFY(runner->queued() > 0);
+
+    WAIT_COMPARE_WITH_TIMEOUT(done.size(), 2, patience);
+    const qint64 elapsed = clock.elapsed();
+    // Each was killed at the bound set, not at the default.
+    QVERIFY2(elapsed >= 2 * bound && elapsed < NoticeRunner::defaultKillAfterMs,
+             qPrintable(QString::number(elapsed)));
+    QCOMPARE(done.at(0).at(1).toBool(), false);
+    QCOMPARE(Harness::readFile(recordPath()), QByteArray("start\nstart\n"));
+    const QStringList killed = Harness::logLines(m_body).filter("did not end within 1.5 s");
+    QCOMPARE(killed.size(), 1);
+}
+
+// A command that is not there is said once, however many notices fail.
+void TstWatch::missingCommandSaidOnce()
+{
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript"), {"--time-scale", timeScale}));
+    QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND %1/none/notify").arg(m_dir.path())));
+    QSignalSpy done(m_watch->noticeRunner(), &NoticeRunner::done);
+    QVERIFY(runDemo());
+    WAIT_VERIFY_WITH_TIMEOUT(!done.isEmpty() && done.last().at(0).toString() == "finished",
+                             patience);
+    QVERIFY(done.size() > 1);
+    const QStringList said = Harness::logLines(m_body).filter("could not be started");
+    QCOMPARE(said.size(), 1);
+    QVERIFY(said.first().startsWith(
+        QStringLiteral("The notice command %1/none/notify could not").arg(m_dir.path())));
+}
+
+QTEST_MAIN(TstWatch)
+#include "tst_watch.moc"
