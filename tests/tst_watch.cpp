@@ -5,6 +5,7 @@
 #include "exec/Exec.h"
 #include "ui/Body.h"
 #include "ui/LogArea.h"
+#include "ui/Notifier.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunWatch.h"
@@ -66,6 +67,7 @@ private slots:
     void cleanup();
 
     void logFileHoldsTheRun();
+    void noticesOfARun_data();
     void noticesOfARun();
     void hangingCommandDoesNotHoldTheRun();
     void missingCommandSaidOnce();
@@ -202,30 +204,75 @@ void TstWatch::logFileHoldsTheRun()
     QVERIFY(written.contains("INFO Line 4 measured."));
 }
 
+void TstWatch::noticesOfARun_data()
+{
+    QTest::addColumn<QStringList>("simFaults");
+    QTest::addColumn<QString>("extraConfig");
+    // The notices' clock behind the wall clock: the plan's steps that much
+    // further ahead.
+    QTest::addColumn<int>("behindMinutes");
+    // Of each notice: event, line, change or outcome, reason.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("lastText");
+    QTest::addColumn<int>("measured");
+
+    // The gas change of line 4 is foreseen as line 1 begins, before line 1
+    // asks for its own.
+    const QString failed = "line-failed 2 start error Simulated failure of start 2";
+    QTest::newRow("start error, prompts, end")
+        << QStringList({"--fail-start", "2"}) << QString() << 0
+        << QStringList({"step-due 4 gas", "waiting 1 gas", failed, "waiting 4 gas", "finished 0"})
+        << "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)"
+        << 3;
+    QTest::newRow("step beyond the minutes ahead")
+        << QStringList({"--fail-start", "2"}) << "NOTIFY_AHEAD_MIN 5" << 10
+        << QStringList({"waiting 1 gas", failed, "waiting 4 gas", "finished 0"})
+        << "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)"
+        << 3;
+    // Command 35 is the start of line 2.
+    const QString gone = "Line 2: the measurement program went away; the run stops.";
+    QTest::newRow("fault") << QStringList({"--drop", "Kivrel:35"}) << QString() << 0
+                           << QStringList({"step-due 4 gas", "waiting 1 gas", "fault 2 " + gone})
+                           << "run ended by a fault: 1 of 4 lines measured; line 2 program gone "
+                              "(the measurement program went away); 2 lines not begun; "
+            + gone << 1;
+}
+
 // Each event of the run reaches the command in order, the same on its
 // standard input and in its environment.
 void TstWatch::noticesOfARun()
 {
+    QFETCH(QStringList, simFaults);
+    QFETCH(QString, extraConfig);
+    QFETCH(int, behindMinutes);
+    QFETCH(QStringList, events);
+    QFETCH(QString, lastText);
+    QFETCH(int, measured);
+
     QVERIFY(m_procs.startSim(m_dir.filePath("transcript"),
-                             {"--time-scale", timeScale, "--fail-start", "2"}));
-    QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND \"%1\" \"%2\"")
-                         .arg(script("record.sh", recorder), recordPath())));
+                             QStringList({"--time-scale", timeScale}) + simFaults));
+    QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND \"%1\" \"%2\"\n%3")
+                         .arg(script("record.sh", recorder), recordPath(), extraConfig)));
+    m_watch->notifier()->setClock(
+        [behindMinutes] { return QDateTime::currentDateTime().addSecs(-60 * behindMinutes); });
     QSignalSpy done(m_watch->noticeRunner(), &NoticeRunner::done);
     QVERIFY(runDemo());
-    WAIT_VERIFY_WITH_TIMEOUT(!done.isEmpty() && done.last().at(0).toString() == "finished",
-                             patience);
+    WAIT_VERIFY_WITH_TIMEOUT(
+        !done.isEmpty()
+            && QStringList({"finished", "fault"}).contains(done.last().at(0).toString()),
+        patience);
 
     QStringList envs;
     const QList<QJsonObject> got = notices(&envs);
-    QStringList events;
+    QStringList said;
     for (const QJsonObject &o : got)
-        events << QStringLiteral("%1 %2 %3")
-                      .arg(o.value("event").toString())
-                      .arg(o.value("line").toInt())
-                      .arg(o.value("change").toString(o.value("outcome").toString()));
-    QCOMPARE(events,
-             QStringList({"step-due 4 gas", "waiting 1 gas", "line-failed 2 start error",
-                          "waiting 4 gas", "finished 0 "}));
+        said << QStringLiteral("%1 %2 %3 %4")
+                    .arg(o.value("event").toString())
+                    .arg(o.value("line").toInt())
+                    .arg(o.value("change").toString(o.value("outcome").toString()),
+                         o.value("reason").toString())
+                    .simplified();
+    QCOMPARE(said, events);
     QCOMPARE(envs.size(), got.size());
     for (int i = 0; i < got.size(); i++) {
         const QJsonObject &o = got.at(i);
@@ -235,13 +282,13 @@ void TstWatch::noticesOfARun()
                      + o.value("text").toString().replace('\n', ' '));
         QVERIFY(QDateTime::fromString(o.value("time").toString(), Qt::ISODate).isValid());
     }
-    QCOMPARE(got.at(2).value("reason").toString(), "Simulated failure of start 2");
     const QJsonObject counts = got.last().value("counts").toObject();
-    QCOMPARE(counts.value("measured").toInt(), 3);
-    QCOMPARE(counts.value("start error").toInt(), 1);
+    QCOMPARE(counts.value("measured").toInt(), measured);
+    QCOMPARE(counts.value("start error").toInt(),
+             4 - measured - counts.value("not begun").toInt()
+                 - counts.value("program gone").toInt());
     QCOMPARE(counts.value("holder error").toInt(), 0);
-    QCOMPARE(got.last().value("text").toString(),
-             "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)");
+    QCOMPARE(got.last().value("text").toString(), lastText);
 }
 
 // A command that hangs is killed at the bound; the run meanwhile goes on to
