@@ -71,6 +71,7 @@ private slots:
     void noticesOfARun();
     void hangingCommandDoesNotHoldTheRun();
     void missingCommandSaidOnce();
+    void serverLostSaid();
 };
 
 void TstWatch::initTestCase()
@@ -336,6 +337,47 @@ void TstWatch::missingCommandSaidOnce()
     QCOMPARE(said.size(), 1);
     QVERIFY(said.first().startsWith(
         QStringLiteral("The notice command %1/none/notify could not").arg(m_dir.path())));
+}
+
+// The message server gone for longer than the bound is said once; gone and
+// back within it is not.
+void TstWatch::serverLostSaid()
+{
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript"), {"--time-scale", timeScale}));
+    QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND \"%1\" \"%2\"")
+                         .arg(script("record.sh", recorder), recordPath())));
+    constexpr int bound = 3000;
+    m_watch->notifier()->setServerLostAfter(bound);
+    QSignalSpy done(m_watch->noticeRunner(), &NoticeRunner::done);
+    Varlo *client = m_body->client();
+    QProcess &server = m_procs.server();
+
+    server.kill();
+    WAIT_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, patience);
+    WAIT_VERIFY(!client->isConnected());
+    QVERIFY(m_procs.restartServer());
+    QVERIFY(Harness::waitUntil(
+        [client] {
+            Harness::hurryRetry(client);
+            return client->isConnected();
+        },
+        patience));
+    // The beamline back as well: the wait begun at the first loss, were it
+    // still on, would end well before the next.
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript2"), {"--time-scale", timeScale}));
+    WAIT_VERIFY_WITH_TIMEOUT(m_body->engine()->flags()->targetReady(), patience);
+
+    server.kill();
+    QElapsedTimer clock;
+    clock.start();
+    WAIT_COMPARE_WITH_TIMEOUT(done.size(), 1, patience);
+    QVERIFY2(clock.elapsed() >= bound, qPrintable(QString::number(clock.elapsed())));
+    QStringList envs;
+    const QList<QJsonObject> got = notices(&envs);
+    QCOMPARE(envs,
+             QStringList("server-lost\t\tThe connection to the message server was lost and is "
+                         "not back after 3 s."));
+    QVERIFY(!got.first().contains("line"));
 }
 
 QTEST_MAIN(TstWatch)

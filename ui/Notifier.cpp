@@ -34,6 +34,8 @@ Notifier::Notifier(Body *body, NoticeRunner *runner, QObject *parent)
 
     m_lostTimer = new QTimer(this);
     m_lostTimer->setSingleShot(true);
+    // Never early: a connection back just in time is no loss.
+    m_lostTimer->setTimerType(Qt::PreciseTimer);
     m_lostTimer->setInterval(serverLostMs);
     connect(m_lostTimer, &QTimer::timeout, this, [this] {
         // A connection the operator closed is no loss to report.
