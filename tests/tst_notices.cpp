@@ -2,6 +2,8 @@
 #include "TestHarness.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private slots:
     void failuresSaidOncePerKind_data();
     void failuresSaidOncePerKind();
     void queueDropsTheOldest();
+    void fileExampleKeepsEachEvent();
 };
 
 QString TstNotices::script() const
@@ -94,6 +97,31 @@ void TstNotices::queueDropsTheOldest()
     QCOMPARE(Harness::firstArgs(dropped),
              QStringList({"Too many notices wait: the notice \"e0\" (text 0) is dropped.",
                           "Too many notices wait: the notice \"e1\" (text 1) is dropped."}));
+}
+
+// The shipped example appends each notice's JSON as one line, to the file
+// its argument names.
+void TstNotices::fileExampleKeepsEachEvent()
+{
+    const QString events = m_dir.filePath("events.jsonl");
+    NoticeRunner runner({QStringLiteral(ORVIDIAN_SOURCE_DIR) + "/examples/notify-file.sh", events});
+    QSignalSpy done(&runner, &NoticeRunner::done);
+    runner.post("line-failed", 2, "Line 2: start error (No beam)", {{"reason", "No beam"}});
+    runner.post("finished", 0, "run ended: 3 of 4 lines measured\nand more");
+    WAIT_COMPARE(done.size(), 2);
+    QCOMPARE(done.at(1).at(1).toBool(), true);
+
+    const QList<QByteArray> lines = Harness::readFile(events).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(2), QByteArray());
+    const QJsonObject failed = QJsonDocument::fromJson(lines.at(0)).object();
+    QCOMPARE(failed.value("event").toString(), QString("line-failed"));
+    QCOMPARE(failed.value("line").toInt(), 2);
+    QCOMPARE(failed.value("reason").toString(), QString("No beam"));
+    const QJsonObject finished = QJsonDocument::fromJson(lines.at(1)).object();
+    QCOMPARE(finished.value("text").toString(),
+             QString("run ended: 3 of 4 lines measured\nand more"));
+    QVERIFY(!finished.contains("line"));
 }
 
 QTEST_MAIN(TstNotices)

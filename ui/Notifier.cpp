@@ -72,8 +72,10 @@ void Notifier::runEnded()
     QJsonObject fields {{QStringLiteral("counts"), counts}};
     if (m_summary->status() == RunSummary::Fault) {
         fields.insert(QStringLiteral("reason"), m_lastError);
-        m_runner->post(QStringLiteral("fault"), m_engine->execP() + 1,
-                       m_summary->text() + QStringLiteral("; ") + m_lastError, fields);
+        const QString text = m_lastError.isEmpty()
+            ? m_summary->text()
+            : m_summary->text() + QStringLiteral("; ") + m_lastError;
+        m_runner->post(QStringLiteral("fault"), m_engine->execP() + 1, text, fields);
     } else {
         fields.insert(QStringLiteral("status"),
                       m_summary->status() == RunSummary::OperatorStop ? QStringLiteral("stopped")
