@@ -2,6 +2,7 @@
 
 #include "app/AppLog.h"
 
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -53,6 +54,19 @@ void NoticeRunner::post(const QString &event, int line, const QString &text,
     m_queue.enqueue(notice);
     if (!m_process)
         runNext();
+}
+
+void NoticeRunner::drain(int ms)
+{
+    if (!m_process && m_queue.isEmpty())
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    connect(this, &NoticeRunner::done, &loop, [this, &loop] {
+        if (m_queue.isEmpty())
+            loop.quit();
+    });
+    loop.exec();
 }
 
 void NoticeRunner::runNext()

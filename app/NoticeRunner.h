@@ -39,6 +39,9 @@ public:
     // Waiting, the running one not counted.
     int queued() const { return int(m_queue.size()); }
     bool isRunning() const { return m_process != nullptr; }
+    // When the program ends: lets the notices still to go run for at most
+    // ms, so that a run's last event does not go with it.
+    void drain(int ms);
 
     // "2026-12-31T23:59:05+09:00": local, with seconds and the offset.
     static QString timeText(const QDateTime &t);

@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     AutoRun autoRun(body);
 
     const int result = app.exec();
+    watch.finishNotices();
     delete body;
     return autoRun.exitStatus(result);
 }

@@ -47,6 +47,7 @@ private slots:
     void helpText();
     void demoRunsToTheEnd();
     void logOptionKeepsTheRun();
+    void lastNoticeOutlivesTheRun();
     void failedStartEndsTheRun();
     void autostartGivesUp();
     void serverComesUpLate();
@@ -223,6 +224,28 @@ void TstBodyProcess::logOptionKeepsTheRun()
             == 1);
     QVERIFY2(lines.last().contains(QRegularExpression(" INFO Measurement Finished at ")),
              qPrintable(lines.last()));
+}
+
+// The run's end is told to a command that takes its time, although the
+// program ends with the run.
+void TstBodyProcess::lastNoticeOutlivesTheRun()
+{
+    QVERIFY(startServer());
+    QVERIFY(startSim({}));
+    const QString notify = m_dir.filePath("slow-notify.sh");
+    QVERIFY(Harness::writeFile(notify,
+                               "#!/bin/sh\nnotice=$(cat)\nsleep 1\n"
+                               "printf '%s\\n' \"$notice\" >> \"$1\"\n"));
+    QVERIFY(QFile::setPermissions(notify, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString events = m_dir.filePath("events.jsonl");
+    QFile::remove(events);
+    const QString cfg = writeConfig(QStringLiteral("NOTIFY_COMMAND %1 %2").arg(notify, events));
+    QCOMPARE(runApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                     "-exit-when-done"}),
+             0);
+    const QByteArray last = Harness::readFile(events).trimmed().split('\n').last();
+    QVERIFY2(last.contains("\"event\":\"finished\""), last.constData());
+    QVERIFY2(last.contains("\"text\":\"run ended: 4 of 4 lines measured\""), last.constData());
 }
 
 void TstBodyProcess::failedStartEndsTheRun()

@@ -48,6 +48,12 @@ LogFile::Level RunWatch::levelOf(const QColor &c)
     return LogFile::Info;
 }
 
+void RunWatch::finishNotices()
+{
+    if (m_runner)
+        m_runner->drain(m_runner->killAfter() + 1000);
+}
+
 void RunWatch::setupLogFile(const QString &path)
 {
     LogArea *area = m_body->logWindow();

@@ -23,6 +23,9 @@ public:
     // The log line's level, by the colour its sender chose.
     static LogFile::Level levelOf(const QColor &c);
 
+    // The program ends: the notices still to go are given a little time.
+    void finishNotices();
+
     LogFile *logFile() const { return m_logFile; }
     NoticeRunner *noticeRunner() const { return m_runner; }
     Notifier *notifier() const { return m_notifier; }
