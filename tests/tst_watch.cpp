@@ -12,6 +12,7 @@
 #include "TestHarness.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -67,6 +68,7 @@ private slots:
     void cleanup();
 
     void logFileHoldsTheRun();
+    void unwritableLogFileSaidOnce();
     void noticesOfARun_data();
     void noticesOfARun();
     void hangingCommandDoesNotHoldTheRun();
@@ -230,6 +232,14 @@ void TstWatch::noticesOfARun_data()
         << QStringList({"waiting 1 gas", failed, "waiting 4 gas", "finished 0"})
         << "run ended: 3 of 4 lines measured; line 2 start error (Simulated failure of start 2)"
         << 3;
+    QTest::newRow("holder error")
+        << QStringList({"--fail-holder", "2"}) << QString() << 0
+        << QStringList({"step-due 4 gas", "waiting 1 gas",
+                        "line-failed 2 holder error Sample holder jammed on the way to 2",
+                        "waiting 4 gas", "finished 0"})
+        << "run ended: 3 of 4 lines measured; line 2 holder error (Sample holder jammed on the way "
+           "to 2)"
+        << 3;
     // Command 35 is the start of line 2.
     const QString gone = "Line 2: the measurement program went away; the run stops.";
     QTest::newRow("fault") << QStringList({"--drop", "Kivrel:35"}) << QString() << 0
@@ -285,10 +295,11 @@ void TstWatch::noticesOfARun()
     }
     const QJsonObject counts = got.last().value("counts").toObject();
     QCOMPARE(counts.value("measured").toInt(), measured);
-    QCOMPARE(counts.value("start error").toInt(),
-             4 - measured - counts.value("not begun").toInt()
-                 - counts.value("program gone").toInt());
-    QCOMPARE(counts.value("holder error").toInt(), 0);
+    // Every checked line is counted once.
+    int lines = 0;
+    for (const QJsonValue &n : counts)
+        lines += n.toInt();
+    QCOMPARE(lines, 4);
     QCOMPARE(got.last().value("text").toString(), lastText);
 }
 
@@ -378,6 +389,27 @@ void TstWatch::serverLostSaid()
              QStringList("server-lost\t\tThe connection to the message server was lost and is "
                          "not back after 3 s."));
     QVERIFY(!got.first().contains("line"));
+}
+
+// A directory in the place of the day's file: the window says so once, in
+// red, however many lines follow, and shows every line all the same.
+void TstWatch::unwritableLogFileSaidOnce()
+{
+    QVERIFY(m_procs.startSim(m_dir.filePath("transcript"), {"--time-scale", timeScale}));
+    const QString path = m_dir.filePath("odd/orvidian.log");
+    QVERIFY(QDir().mkpath(LogFile::dayPath(path, QDate::currentDate())));
+    QVERIFY(makeBody("LOG_FILE " + path));
+    for (int i = 0; i < 3; i++)
+        emit m_body->log(QStringLiteral("line %1").arg(i), Qt::red);
+
+    const QStringList shown = shownWithLevels();
+    const QStringList said = shown.filter("cannot be written");
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith("ERROR The log file "
+                                     + LogFile::dayPath(path, QDate::currentDate())
+                                     + " cannot be written: it is a directory"),
+             qPrintable(said.first()));
+    QCOMPARE(shown.filter(QRegularExpression("^ERROR line \\d$")).size(), 3);
 }
 
 QTEST_MAIN(TstWatch)
