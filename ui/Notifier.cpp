@@ -6,6 +6,7 @@
 #include "exec/RunHistory.h"
 #include "exec/RunSummary.h"
 #include "ui/Body.h"
+#include "ui/RunWatch.h"
 
 #include <QJsonObject>
 #include <QTimer>
@@ -27,7 +28,7 @@ Notifier::Notifier(Body *body, NoticeRunner *runner, QObject *parent)
     connect(m_engine, &Exec::lineEnded, this, &Notifier::lineEnded);
     connect(m_engine, &Exec::newPrompt, this, &Notifier::promptPosted);
     connect(m_engine, &Exec::log, this, [this](const QString &msg, const QColor &c) {
-        if (m_engine->isRunning() && c == QColor(Qt::red))
+        if (m_engine->isRunning() && RunWatch::levelOf(c) == LogFile::Error)
             m_lastError = msg;
     });
     connect(body, &Body::manualStepsAhead, this, &Notifier::stepsAhead);
