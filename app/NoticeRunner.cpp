@@ -14,6 +14,8 @@ NoticeRunner::NoticeRunner(const QStringList &command, QObject *parent)
 {
     m_killTimer = new QTimer(this);
     m_killTimer->setSingleShot(true);
+    // The command has its whole time, never less.
+    m_killTimer->setTimerType(Qt::PreciseTimer);
     connect(m_killTimer, &QTimer::timeout, this, [this] {
         if (!m_process)
             return;

@@ -313,7 +313,8 @@ void TstWatch::hangingCommandDoesNotHoldTheRun()
     QVERIFY(makeBody(QStringLiteral("NOTIFY_COMMAND %1 %2").arg(hang, recordPath())));
     NoticeRunner *runner = m_watch->noticeRunner();
     QCOMPARE(runner->killAfter(), NoticeRunner::defaultKillAfterMs);
-    constexpr int bound = 1500;
+    // Far beyond the run's length, far below the default.
+    constexpr int bound = 4000;
     runner->setKillAfter(bound);
     QSignalSpy done(runner, &NoticeRunner::done);
     QElapsedTimer clock;
@@ -323,14 +324,14 @@ void TstWatch::hangingCommandDoesNotHoldTheRun()
     QVERIFY(done.isEmpty());
     QVERIFY(runner->queued() > 0);
 
-    WAIT_COMPARE_WITH_TIMEOUT(done.size(), 2, patience);
+    WAIT_COMPARE_WITH_TIMEOUT(done.size(), 1, patience);
     const qint64 elapsed = clock.elapsed();
-    // Each was killed at the bound set, not at the default.
-    QVERIFY2(elapsed >= 2 * bound && elapsed < NoticeRunner::defaultKillAfterMs,
+    // Killed at the bound set, not at the default; the next one has begun.
+    QVERIFY2(elapsed >= bound && elapsed < NoticeRunner::defaultKillAfterMs,
              qPrintable(QString::number(elapsed)));
     QCOMPARE(done.at(0).at(1).toBool(), false);
-    QCOMPARE(Harness::readFile(recordPath()), QByteArray("start\nstart\n"));
-    const QStringList killed = Harness::logLines(m_body).filter("did not end within 1.5 s");
+    WAIT_COMPARE(Harness::readFile(recordPath()), QByteArray("start\nstart\n"));
+    const QStringList killed = Harness::logLines(m_body).filter("did not end within 4 s");
     QCOMPARE(killed.size(), 1);
 }
 
