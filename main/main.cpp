@@ -41,7 +41,8 @@ int main(int argc, char **argv)
     loadMeasDefs();
 
     auto *body = new Body;
-    // Before anything is loaded: the log file has every line of the session.
+    // Before the schedule is loaded and a run can begin: the log file and the
+    // notices have all of it.
     RunWatch watch(body);
     body->show();
     QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
