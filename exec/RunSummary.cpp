@@ -109,7 +109,7 @@ QString RunSummary::text() const
         if (!m.reason.isEmpty())
             s += tr(" (%1)").arg(printable(m.reason));
     }
-    const int notBegun = m_toMeasure - m_measured - int(m_missed.size());
+    const int notBegun = this->notBegun();
     if (notBegun == 1)
         s += tr("; 1 line not begun");
     else if (notBegun > 1)
@@ -117,4 +117,14 @@ QString RunSummary::text() const
     if (m_toMeasure == 0)
         s += tr("; nothing to measure");
     return s;
+}
+
+int RunSummary::count(Exec::LineOutcome outcome) const
+{
+    if (outcome == Exec::Measured)
+        return m_measured;
+    int n = 0;
+    for (const Missed &m : m_missed)
+        n += m.outcome == outcome ? 1 : 0;
+    return n;
 }

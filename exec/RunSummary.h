@@ -42,6 +42,10 @@ public:
     Status status() const { return m_status; }
     // "run ended: 4 of 5 lines measured; line 2 start error (No beam)"
     QString text() const;
+    // Lines of the last run that ended so.
+    int count(Exec::LineOutcome outcome) const;
+    // Checked lines the last run set out to measure and did not begin.
+    int notBegun() const { return m_toMeasure - m_measured - int(m_missed.size()); }
 
 signals:
     // A run ended; status() and text() tell how.

@@ -4,6 +4,7 @@
 #include "net/PrintableText.h"
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
+#include "ui/RunWatch.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -49,12 +50,16 @@ int main(int argc, char **argv)
     loadMeasDefs();
 
     auto *body = new Body;
+    // Before the schedule is loaded and a run can begin: the log file and the
+    // notices have all of it.
+    RunWatch watch(body);
     body->show();
     QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(
         body, configRead ? QString() : AutoRun::configUnread(configFileName(), unread, false));
 
     const int result = app.exec();
+    watch.finishNotices();
     delete body;
     return autoRun.exitStatus(result);
 }

@@ -29,6 +29,10 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>-log takes the path of the log file; none was given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Nothing to measure: the schedule has no checked line from where the run begins.</source>
         <translation>測定するものがありません: 実行の開始位置から後に、チェックされた行がありません。</translation>
     </message>
@@ -45,6 +49,9 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
   -restore                restore the schedule saved automatically during the last
                           session without asking (with -autostart it is restored
                           only when this is given; the run then resumes This(here))
+  -log FILE               append every log line to FILE with its time and level,
+                          a new file each day (run.log is written as
+                          run-2026-12-31.log)
   -exit-when-done         end the program when the run finishes, with one summary
                           line on standard output and the exit status:
                             0  every checked line measured
@@ -574,6 +581,44 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>NoticeRunner</name>
+    <message>
+        <source>Too many notices wait: the notice &quot;%1&quot; (%2) is dropped.</source>
+        <translation>待機中の通知が多すぎます: 通知「%1」(%2) を破棄します。</translation>
+    </message>
+    <message>
+        <source>The notice command %1 could not be started: %2.</source>
+        <translation>通知コマンド %1 を起動できません: %2。</translation>
+    </message>
+    <message>
+        <source>The notice command %1 did not end within %2 s and was killed (notice &quot;%3&quot;).</source>
+        <translation>通知コマンド %1 が %2 秒以内に終了しなかったため強制終了しました (通知「%3」)。</translation>
+    </message>
+    <message>
+        <source>The notice command %1 crashed (notice &quot;%2&quot;).</source>
+        <translation>通知コマンド %1 が異常終了しました (通知「%2」)。</translation>
+    </message>
+    <message>
+        <source>The notice command %1 ended with status %2 (notice &quot;%3&quot;).</source>
+        <translation>通知コマンド %1 が終了ステータス %2 で終了しました (通知「%3」)。</translation>
+    </message>
+</context>
+<context>
+    <name>Notifier</name>
+    <message>
+        <source>The connection to the message server was lost and is not back after %1 s.</source>
+        <translation>メッセージサーバとの接続が切れ、%1 秒たっても回復しません。</translation>
+    </message>
+    <message>
+        <source>Line %1: %2 (%3)</source>
+        <translation>%1 行目: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Manual step due: %1</source>
+        <translation>手動作業が近づいています: %1</translation>
+    </message>
+</context>
+<context>
     <name>OneBlock</name>
     <message>
         <source>One Block</source>
@@ -782,6 +827,13 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>next manual step: %1</source>
         <translation>次の手作業: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunWatch</name>
+    <message>
+        <source>The log file %1 cannot be written: %2; the lines are not kept in it until it can.</source>
+        <translation>ログファイル %1 に書き込めません: %2。書き込めるようになるまで、ログの行はファイルに残りません。</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "TestHarness.h"
 
+#include "app/Config.h"
+#include "app/MeasDefs.h"
 #include "exec/Exec.h"
 #include "client/SUMChanger.h"
 #include "client/SUTarget.h"
@@ -445,6 +447,16 @@ bool Harness::copyDemoSchedule(const QString &dir)
             return false;
     }
     return true;
+}
+
+bool Harness::prepareDemoRuns(const QString &dir)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
+    config.clear();
+    if (!config.readFile(sourceDir + QStringLiteral("/config/measdefs.cfg")))
+        return false;
+    loadMeasDefs();
+    return copyDemoSchedule(dir);
 }
 
 QStringList Harness::logLines(const Body *body)

@@ -228,6 +228,10 @@ bool writeClientConfig(const QString &path, quint16 port, const QString &more);
 // The demo schedule and its block file into dir/examples, where the
 // schedule looks for the block file when dir is the working directory.
 bool copyDemoSchedule(const QString &dir);
+// For whole runs of the demo schedule in the main window: the shipped
+// measurement definitions loaded, the demo schedule copied into dir, the
+// engine's trace of every tick off.
+bool prepareDemoRuns(const QString &dir);
 // The log window's messages without their time stamps.
 QStringList logLines(const Body *body);
 // The colour of the log window's line that says msg; invalid when none does.

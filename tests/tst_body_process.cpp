@@ -1,5 +1,6 @@
 #include "TestHarness.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,8 @@ private slots:
     void helpText_data();
     void helpText();
     void demoRunsToTheEnd();
+    void logOptionKeepsTheRun();
+    void lastNoticeOutlivesTheRun();
     void failedStartEndsTheRun();
     void autostartGivesUp();
     void serverComesUpLate();
@@ -162,7 +165,7 @@ void TstBodyProcess::helpText()
     QCOMPARE(runAppApart({option}, display), 0);
     const QString out = QString::fromLocal8Bit(m_app.readAllStandardOutput());
     for (const char *o :
-         {"-schedule", "-autostart", "-autostart-timeout", "-exit-when-done", "-help"})
+         {"-schedule", "-autostart", "-autostart-timeout", "-log", "-exit-when-done", "-help"})
         QVERIFY2(out.contains(o), o);
     QVERIFY2(out.contains("4  stopped by the operator"), qPrintable(out));
     QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardError()), QString());
@@ -200,6 +203,52 @@ void TstBodyProcess::demoRunsToTheEnd()
     QVERIFY(cmds.contains("SetXafsFileName *-00004-Zn-K"));
     // The block file's blocks, not the line's own.
     QVERIFY(cmds.contains("SetBlock 0 8878.9 8958.9 0 1 10"));
+}
+
+// -log names the file relative to the working directory; the day's file
+// holds the run to its last line, written before the program ended.
+void TstBodyProcess::logOptionKeepsTheRun()
+{
+    QVERIFY(startServer());
+    QVERIFY(startSim({"--fail-start", "3"}));
+    const QString cfg = writeConfig(
+        QStringLiteral("LOG_FILE %1/not-this.log\nEXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR 1")
+            .arg(m_dir.path()));
+    QCOMPARE(runApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                     "-exit-when-done", "-log", "logs/run.log"}),
+             3);
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    QVERIFY(!QFile::exists(m_dir.filePath("not-this-" + day + ".log")));
+    const QStringList lines
+        = QString::fromUtf8(Harness::readFile(m_dir.filePath("logs/run-" + day + ".log")))
+              .split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 10, qPrintable(lines.join('\n')));
+    QVERIFY(lines.filter(QRegularExpression(" ERROR Line 3: the measurement did not start ")).size()
+            == 1);
+    QVERIFY2(lines.last().contains(QRegularExpression(" INFO Measurement Finished at ")),
+             qPrintable(lines.last()));
+}
+
+// The run's end is told to a command that takes its time, although the
+// program ends with the run.
+void TstBodyProcess::lastNoticeOutlivesTheRun()
+{
+    QVERIFY(startServer());
+    QVERIFY(startSim({}));
+    const QString notify = m_dir.filePath("slow-notify.sh");
+    QVERIFY(Harness::writeFile(notify,
+                               "#!/bin/sh\nnotice=$(cat)\nsleep 1\n"
+                               "printf '%s\\n' \"$notice\" >> \"$1\"\n"));
+    QVERIFY(QFile::setPermissions(notify, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString events = m_dir.filePath("events.jsonl");
+    QFile::remove(events);
+    const QString cfg = writeConfig(QStringLiteral("NOTIFY_COMMAND %1 %2").arg(notify, events));
+    QCOMPARE(runApp({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                     "-exit-when-done"}),
+             0);
+    const QByteArray last = Harness::readFile(events).trimmed().split('\n').last();
+    QVERIFY2(last.contains("\"event\":\"finished\""), last.constData());
+    QVERIFY2(last.contains("\"text\":\"run ended: 4 of 4 lines measured\""), last.constData());
 }
 
 void TstBodyProcess::failedStartEndsTheRun()
@@ -393,6 +442,9 @@ void TstBodyProcess::badTimeoutRefused_data()
     QTest::newRow("missing") << QStringList("-autostart-timeout") << range + "; none was given.";
     QTest::newRow("followed by an option")
         << QStringList({"-autostart-timeout", "-exit-when-done"}) << range;
+    QTest::newRow("-log without its file")
+        << QStringList({"-log", "-exit-when-done"})
+        << "-log takes the path of the log file; none was given.";
 }
 
 // Refused before anything is built: no display needed, nothing started.

@@ -1,5 +1,4 @@
 #include "app/Config.h"
-#include "app/MeasDefs.h"
 #include "app/Startup.h"
 #include "exec/Exec.h"
 #include "exec/RunHistory.h"
@@ -15,7 +14,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -123,11 +121,7 @@ void TstFaults::initTestCase()
 {
     // The demo schedule names its block file relative to the working directory.
     QVERIFY(m_dir.isValid());
-    QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
-    config.clear();
-    QVERIFY(config.readFile(sourceDir + "/config/measdefs.cfg"));
-    loadMeasDefs();
-    QVERIFY(Harness::copyDemoSchedule(m_dir.path()));
+    QVERIFY(Harness::prepareDemoRuns(m_dir.path()));
 }
 
 void TstFaults::init()

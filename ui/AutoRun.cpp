@@ -144,6 +144,9 @@ QString AutoRun::usage()
         "  -restore                restore the schedule saved automatically during the last\n"
         "                          session without asking (with -autostart it is restored\n"
         "                          only when this is given; the run then resumes This(here))\n"
+        "  -log FILE               append every log line to FILE with its time and level,\n"
+        "                          a new file each day (run.log is written as\n"
+        "                          run-2026-12-31.log)\n"
         "  -exit-when-done         end the program when the run finishes, with one summary\n"
         "                          line on standard output and the exit status:\n"
         "                            0  every checked line measured\n"
@@ -159,6 +162,12 @@ QString AutoRun::usage()
 
 bool AutoRun::checkArgs(QString *why)
 {
+    if (config.hasArg(QStringLiteral("-log"))
+        && config.argValue(QStringLiteral("-log")).isEmpty()) {
+        if (why)
+            *why = tr("-log takes the path of the log file; none was given.");
+        return false;
+    }
     int seconds = 0;
     return readTimeout(&seconds, why);
 }

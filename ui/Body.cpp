@@ -873,6 +873,7 @@ void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDa
     for (const RunPlanner::ManualStep &step : steps)
         texts << RunPlanner::stepText(step, now);
     m_runInfo->setManualSteps(texts);
+    emit manualStepsAhead(steps);
 }
 
 void Body::beginRunPlan()

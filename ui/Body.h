@@ -91,6 +91,8 @@ signals:
     void stopExec(bool ok);
     void log(const QString &msg, const QColor &c);
     void log(const QString &msg);
+    // The steps ahead that will need the operator, as the plan sees them now.
+    void manualStepsAhead(const QList<RunPlanner::ManualStep> &steps);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

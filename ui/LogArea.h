@@ -20,6 +20,10 @@ public:
     // Red and orange lines, but for the engine's routine trace.
     static bool isProblem(const QString &msg, const QColor &c);
 
+signals:
+    // Each line as it is shown, with its colour.
+    void shown(const QString &msg, const QColor &c);
+
 public slots:
     void log(const QString &msg, const QColor &c);
     void vlog(const QString &msg, const QColor &c);
