@@ -1,6 +1,7 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
+#include "app/FileWriter.h"
 #include "app/RegularFile.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
@@ -14,7 +15,6 @@
 #include "client/Varlo.h"
 #include "lines/Csv.h"
 #include "schedule/PhysicsChecks.h"
-#include "schedule/SaveFile.h"
 #include "lines/ScheduleEdit.h"
 #include "ui/HistoryWindow.h"
 #include "widgets/LayoutFrame.h"
@@ -29,7 +29,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -920,13 +919,9 @@ void Body::showHistory()
 void Body::writeAutosave()
 {
     const QString path = autosavePath();
-    // Saved whole, the schedule would take the place of a FIFO or a device.
-    QString refused;
-    const bool writable
-        = RegularFile::canWrite(withSuffix(path, QStringLiteral("csv"), false, true), &refused);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error = refused;
-    const bool ok = writable && csv->writeCsv(path, ss, &error);
+    QString error;
+    const bool ok = csv->writeCsv(path, ss, &error);
     // Said once when it starts failing, not at every change.
     if (ok)
         m_writeFailures.written(QStringLiteral("autosave"));
@@ -956,21 +951,11 @@ void Body::saveRunPoint()
     writeRunPoint(point);
 }
 
-// Written whole, and only over a regular file: a FIFO would hold it.
 void Body::writeRunPoint(const RunPoint &point)
 {
     const QString path = autosavePath() + QStringLiteral(".run");
-    QSaveFile file(path);
     QString error;
-    bool ok = RegularFile::canWrite(path, &error);
-    if (ok && !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        ok = false;
-        error = file.errorString();
-    }
-    if (ok) {
-        file.write(point.text());
-        ok = commitWhole(file, &error);
-    }
+    const bool ok = FileWriter::saveWhole(path, point.text(), &error);
     // Said once when it starts failing, not at every line.
     if (ok)
         m_writeFailures.written(QStringLiteral("run point"));
