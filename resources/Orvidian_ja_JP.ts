@@ -71,14 +71,6 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>スケジュールファイル [%1] を読み込めません: %2</translation>
     </message>
     <message>
-        <source>Can&apos;t read the autosave file [%1]: %2</source>
-        <translation>自動保存ファイル [%1] を読み込めません: %2</translation>
-    </message>
-    <message>
-        <source>Can&apos;t write the autosave file [%1]: %2</source>
-        <translation>自動保存ファイル [%1] に書き込めません: %2</translation>
-    </message>
-    <message>
         <source>Expected: %1 for %2 lines</source>
         <translation>予定: %2 行で %1</translation>
     </message>
@@ -213,6 +205,17 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Some invalid values are in the Schedule.</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
+    </message>
+</context>
+<context>
+    <name>Autosave</name>
+    <message>
+        <source>Can&apos;t read the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] に書き込めません: %2</translation>
     </message>
     <message>
         <source>Can&apos;t write the run point file [%1]: %2</source>

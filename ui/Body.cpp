@@ -1,13 +1,11 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
-#include "app/FileWriter.h"
-#include "app/RegularFile.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
-#include "exec/RunPoint.h"
 #include "net/AMsg.h"
+#include "ui/Autosave.h"
 #include "client/ConnectStat.h"
 #include "net/MsgTable.h"
 #include "client/SUMChanger.h"
@@ -31,8 +29,6 @@
 #include <QLabel>
 #include <QSettings>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -111,11 +107,10 @@ Body::Body(QWidget *parent)
     setupFileDialog();
     connectPrompts();
 
-    // Changes come in bursts (a load is many lines): one write per burst.
-    m_autosaveTimer = new QTimer(this);
-    m_autosaveTimer->setSingleShot(true);
-    m_autosaveTimer->setInterval(0);
-    connect(m_autosaveTimer, &QTimer::timeout, this, &Body::writeAutosave);
+    m_history = new RunHistory(QFileInfo(Autosave::filePath()).absolutePath(), this);
+    m_autosave = std::make_unique<Autosave>(ss, exec, m_history);
+    connect(m_autosave.get(), &Autosave::log, this,
+            qOverload<const QString &, const QColor &>(&Body::log));
     setupPlanning();
     // Last: what the engine says reaches everything else before lines go.
     setupCutBuffer();
@@ -127,15 +122,10 @@ void Body::setupPlanning()
     m_runInfo = new RunInfo(this);
     gridLayout->addWidget(m_runInfo, 0, 0);
     connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &Body::showHistory);
-    m_history = new RunHistory(QFileInfo(autosavePath()).absolutePath(), this);
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
-    connect(m_history, &RunHistory::writeFailed, this,
-            [this](const QString &message, const QString &error) {
-                m_writeFailures.failed(QStringLiteral("history"), error);
-                emit log(message, Qt::red);
-            });
-    recordLineLeftOpen();
+    connect(m_history, &RunHistory::writeFailed, m_autosave.get(), &Autosave::historyFailed);
+    m_autosave->recordLineLeftOpen();
     connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
     connect(exec, &Exec::measurementStarted, this, [this] {
         if (m_lineBegun.isValid())
@@ -726,7 +716,7 @@ void Body::noticedExecuting(int idx)
         MainScroll->ensureWidgetVisible(running, 50, 50);
         across->setValue(x);
     }
-    saveRunPoint();
+    m_autosave->saveRunPoint();
     updatePlan();
 }
 
@@ -765,7 +755,7 @@ void Body::noticedExecFinished(bool ok)
     }
     emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
     CurrentNo->setText(QStringLiteral("-"));
-    saveRunPoint();
+    m_autosave->saveRunPoint();
     scheduleChanged();
 }
 
@@ -773,15 +763,12 @@ void Body::noticedExecFinished(bool ok)
 
 QString Body::autosavePath() const
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return config.value(QStringLiteral("AUTOSAVE_FILE"), dir + QStringLiteral("/autosave.csv"));
+    return Autosave::filePath();
 }
 
 void Body::setAutosave(bool on)
 {
-    m_autosaveOn = on;
-    if (on)
-        writeAutosave();
+    m_autosave->setEnabled(on);
 }
 
 void Body::scheduleChanged()
@@ -792,8 +779,8 @@ void Body::scheduleChanged()
         if (at >= 0)
             CurrentNo->setText(QString::number(at + 1));
     }
-    if (m_autosaveOn)
-        m_autosaveTimer->start();
+    if (m_autosave)
+        m_autosave->scheduleChanged();
     if (m_planTimer)
         updatePlan();
 }
@@ -916,78 +903,24 @@ void Body::showHistory()
     m_historyWindow->raise();
 }
 
-void Body::writeAutosave()
-{
-    const QString path = autosavePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    const bool ok = csv->writeCsv(path, ss, &error);
-    // Said once when it starts failing, not at every change.
-    if (ok)
-        m_writeFailures.written(QStringLiteral("autosave"));
-    else if (m_writeFailures.failed(QStringLiteral("autosave"), error))
-        emit log(tr("Can't write the autosave file [%1]: %2").arg(path, error), Qt::red);
-}
-
 QByteArray Body::readAutosave()
 {
-    const QString path = autosavePath();
-    QByteArray saved;
-    QString why;
-    if (!RegularFile::read(path, RegularFile::schedule, &saved, &why) && QFileInfo::exists(path))
-        emit log(tr("Can't read the autosave file [%1]: %2").arg(path, why), Qt::red);
-    return saved;
-}
-
-// The engine's line, where a resume "from here" would begin, and while the
-// run goes on the record of the line in progress.
-void Body::saveRunPoint()
-{
-    if (!m_autosaveOn)
-        return;
-    RunPoint point;
-    point.index = exec->execP();
-    point.inProgress = exec->isRunning() && m_history->openLine(&point.line);
-    writeRunPoint(point);
-}
-
-void Body::writeRunPoint(const RunPoint &point)
-{
-    const QString path = autosavePath() + QStringLiteral(".run");
-    QString error;
-    const bool ok = FileWriter::saveWhole(path, point.text(), &error);
-    // Said once when it starts failing, not at every line.
-    if (ok)
-        m_writeFailures.written(QStringLiteral("run point"));
-    else if (m_writeFailures.failed(QStringLiteral("run point"), error))
-        emit log(tr("Can't write the run point file [%1]: %2").arg(path, error), Qt::red);
-}
-
-// A run point that still holds a line in progress was left by a program
-// that went without ending its run: that line's record is written before
-// anything else, and the point keeps only where the run was.
-void Body::recordLineLeftOpen()
-{
-    RunPoint point = RunPoint::read(autosavePath() + QStringLiteral(".run"));
-    if (!point.inProgress || !m_history->appendLeftOpen(point.line))
-        return;
-    point.inProgress = false;
-    writeRunPoint(point);
+    return m_autosave->read();
 }
 
 QByteArray Body::scheduleText() const
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("schedule.csv"));
-    if (!dir.isValid() || !csv->writeCsv(path, ss))
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return m_autosave->scheduleText();
 }
 
 bool Body::hasResumePoint() const
 {
-    return m_restoredPoint >= 0;
+    return m_autosave->hasResumePoint();
+}
+
+const WriteFailures &Body::writeFailures() const
+{
+    return m_autosave->writeFailures();
 }
 
 void Body::restoreAutosave()
@@ -995,17 +928,13 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
-    const int p = RunPoint::read(path + QStringLiteral(".run")).index;
-    m_restoredPoint = p >= 0 && p < ss.size() ? p : -1;
-    if (m_restoredPoint >= 0) {
-        exec->setResumePoint(m_restoredPoint);
+    const int restoredPoint = m_autosave->restoreRunPoint();
+    if (restoredPoint >= 0)
         ResumeFromHere->setChecked(true);
-    }
-    emit log(
-        QStringLiteral("Restored the autosaved schedule %1%2")
-            .arg(path,
-                 m_restoredPoint >= 0
-                     ? QStringLiteral("; This(here) resumes at line %1").arg(m_restoredPoint + 1)
-                     : QString()),
-        Qt::red);
+    emit log(QStringLiteral("Restored the autosaved schedule %1%2")
+                 .arg(path,
+                      restoredPoint >= 0
+                          ? QStringLiteral("; This(here) resumes at line %1").arg(restoredPoint + 1)
+                          : QString()),
+             Qt::red);
 }

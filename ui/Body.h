@@ -15,13 +15,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AMsg;
+class Autosave;
 class Csv;
 class HistoryWindow;
 class RunHistory;
 class RunInfo;
-class RunPoint;
 class LayoutFrame;
 class LogArea;
 class MChangerCtrl;
@@ -82,7 +83,7 @@ public:
     RunInfo *runInfo() const { return m_runInfo; }
     RunHistory *history() const { return m_history; }
     // The files of the operator's work that could not be written.
-    const WriteFailures &writeFailures() const { return m_writeFailures; }
+    const WriteFailures &writeFailures() const;
 
 signals:
     void closed();
@@ -118,7 +119,6 @@ private slots:
     void noticedCurrentExecStage(const QString &stage);
     void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void checkSchedule();
-    void writeAutosave();
     void updatePlan();
     void showHistory();
     void noticedPrompterStat(int count);
@@ -160,9 +160,6 @@ private:
     void prepareStart();
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
-    void saveRunPoint();
-    void writeRunPoint(const RunPoint &point);
-    void recordLineLeftOpen();
     void setupPlanning();
     QList<ScheduleEdit *> runList() const;
     void beginRunPlan();
@@ -195,10 +192,7 @@ private:
     QPointer<ScheduleEdit> m_runningLine;
     QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
-    QTimer *m_autosaveTimer = nullptr;
-    bool m_autosaveOn = true;
-    WriteFailures m_writeFailures;
-    int m_restoredPoint = -1;
+    std::unique_ptr<Autosave> m_autosave;
     // Run planning: durations, progress, manual steps ahead, and the history.
     QSettings m_settings; // the planner's learned figures
     RunPlanner m_planner {&m_settings};
