@@ -71,18 +71,6 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>スケジュールファイル [%1] を読み込めません: %2</translation>
     </message>
     <message>
-        <source>Expected: %1 for %2 lines</source>
-        <translation>予定: %2 行で %1</translation>
-    </message>
-    <message>
-        <source>finish at about %1</source>
-        <translation>終了予定 %1 頃</translation>
-    </message>
-    <message>
-        <source>line %1 of %2</source>
-        <translation>%2 行中 %1 行目</translation>
-    </message>
-    <message>
         <source>Orvidian</source>
         <translation type="unfinished"></translation>
     </message>
@@ -205,6 +193,21 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Some invalid values are in the Schedule.</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
+    </message>
+</context>
+<context>
+    <name>PlanPresenter</name>
+    <message>
+        <source>Expected: %1 for %2 lines</source>
+        <translation>予定: %2 行で %1</translation>
+    </message>
+    <message>
+        <source>finish at about %1</source>
+        <translation>終了予定 %1 頃</translation>
+    </message>
+    <message>
+        <source>line %1 of %2</source>
+        <translation>%2 行中 %1 行目</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "ui/Body.h"
 #include "widgets/LayoutFrame.h"
 #include "ui/LogArea.h"
+#include "ui/PlanPresenter.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
@@ -911,7 +912,7 @@ void TstBody::planShownAndRunRecorded()
     second[5] = "Fe"; // another element: another gas mode, by hand
     m_body->schedule().at(1)->setValues(second);
     m_body->schedule().at(1)->SampleId->setText("S2");
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
 
     RunInfo *info = m_body->runInfo();
     QVERIFY2(info->total().contains("for 3 lines"), qPrintable(info->total()));
@@ -961,7 +962,7 @@ void TstBody::measuredLineTeachesThePlan()
         fill(addLine(id));
     QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
     m_body->setClock([&now] { return now; });
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
     ScheduleEdit *second = m_body->schedule().at(1);
     const auto seconds = [](ScheduleEdit *line) {
         return QTime::fromString(line->expectedText(), "H:mm:ss").msecsSinceStartOfDay() / 1000;
@@ -974,7 +975,7 @@ void TstBody::measuredLineTeachesThePlan()
     emit exec->measurementStarted(0);
     now = now.addSecs(10);
     emit exec->lineEnded(0, Exec::Measured);
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
     // The same measurement, and no mode to change: no more than line 1 took.
     QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15, qPrintable(second->expectedText()));
     m_body->Stop->click();

@@ -14,10 +14,10 @@
 #include "lines/Csv.h"
 #include "schedule/PhysicsChecks.h"
 #include "lines/ScheduleEdit.h"
-#include "ui/HistoryWindow.h"
 #include "widgets/LayoutFrame.h"
 #include "ui/LogArea.h"
 #include "ui/MChangerCtrl.h"
+#include "ui/PlanPresenter.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "ui/TargetCtrl.h"
@@ -118,25 +118,15 @@ Body::Body(QWidget *parent)
 
 void Body::setupPlanning()
 {
-    m_planner.setOverheads(RunPlanner::Overheads::fromConfig());
     m_runInfo = new RunInfo(this);
     gridLayout->addWidget(m_runInfo, 0, 0);
-    connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &Body::showHistory);
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, m_autosave.get(), &Autosave::historyFailed);
     m_autosave->recordLineLeftOpen();
-    connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
-    connect(exec, &Exec::measurementStarted, this, [this] {
-        if (m_lineBegun.isValid())
-            m_measBegun = m_clock();
-    });
-    // Estimates follow edits of the lines too; reading them costs little.
-    m_planTimer = new QTimer(this);
-    m_planTimer->setInterval(1000);
-    connect(m_planTimer, &QTimer::timeout, this, &Body::updatePlan);
-    m_planTimer->start();
-    updatePlan();
+    m_plan = std::make_unique<PlanPresenter>(ss, exec, prompter, m_history, oMChanger, gMChanger,
+                                             m_runInfo);
+    m_plan->setClock(m_clock);
 }
 
 Body::~Body()
@@ -148,7 +138,7 @@ Body::~Body()
     delete target;
     delete exec;
     exec = nullptr;
-    delete m_historyWindow;
+    m_plan.reset(); // with the history window
     delete fileDialog;
     delete cutWindow;
     delete prompter;
@@ -597,7 +587,7 @@ void Body::startMeas()
         return;
     m_outcomes.clear();
     prepareStart();
-    beginRunPlan();
+    m_plan->beginRunPlan();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
     emit startExec(Exec::FromInit, ss);
 }
@@ -609,7 +599,7 @@ void Body::resumeMeas()
         return;
     prepareStart();
     const Exec::ResumeMode mode = resumeMode();
-    beginRunPlan();
+    m_plan->beginRunPlan();
     setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
     emit startExec(mode, ss);
 }
@@ -705,7 +695,7 @@ void Body::noticedExecuting(int idx)
     m_runningLine = running;
     m_begunLines.insert(idx, running);
     if (running)
-        lineBegun(idx);
+        m_plan->lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
         line->setLineStyle(line == running ? QString::fromLatin1(runningLineStyle)
                                            : restingStyle(line));
@@ -717,7 +707,7 @@ void Body::noticedExecuting(int idx)
         across->setValue(x);
     }
     m_autosave->saveRunPoint();
-    updatePlan();
+    m_plan->updatePlan();
 }
 
 QString Body::restingStyle(ScheduleEdit *line) const
@@ -734,7 +724,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
         return;
     m_outcomes.insert(line, outcome);
     line->setLineStyle(outcomeStyle(outcome));
-    learnFrom(idx, outcome);
+    m_plan->learnFrom(idx, outcome);
     scheduleChanged();
 }
 void Body::noticedCurrentExecStage(const QString &stage)
@@ -761,6 +751,12 @@ void Body::noticedExecFinished(bool ok)
 
 // ---- autosave -------------------------------------------------------------
 
+void Body::setClock(const std::function<QDateTime()> &clock)
+{
+    m_clock = clock;
+    m_plan->setClock(clock);
+}
+
 QString Body::autosavePath() const
 {
     return Autosave::filePath();
@@ -781,126 +777,8 @@ void Body::scheduleChanged()
     }
     if (m_autosave)
         m_autosave->scheduleChanged();
-    if (m_planTimer)
-        updatePlan();
-}
-
-// ---- run planning ----------------------------------------------------------
-
-QList<ScheduleEdit *> Body::runList() const
-{
-    // A line taken out while it runs still runs, where it stood.
-    QList<ScheduleEdit *> lines = ss;
-    ScheduleEdit *current = exec->currentLine();
-    if (current && !lines.contains(current))
-        lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
-    return lines;
-}
-void Body::updatePlan()
-{
-    m_planner.setChangers(
-        {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
-    const QDateTime now = m_clock();
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, 0);
-    QHash<int, double> seconds;
-    for (const RunPlanner::LinePlan &p : plan)
-        seconds.insert(p.index, p.seconds);
-    for (int i = 0; i < ss.size(); i++)
-        ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
-                                                      : QStringLiteral("-"));
-    if (!exec->isRunning() || !exec->currentLine()) {
-        m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
-                                .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
-                                .arg(plan.size()));
-        m_runInfo->setLine(QString());
-        m_runInfo->setFraction(-1);
-        m_runInfo->setFinish(QString());
-        showManualSteps(RunPlanner::manualSteps(plan, now), now);
-        return;
-    }
-    const QList<ScheduleEdit *> lines = runList();
-    const int idx = int(lines.indexOf(exec->currentLine()));
-    // The lines begun before count as they were planned; those ahead as the
-    // schedule now stands.
-    const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, idx, exec->settingBefore());
-    const double elapsed = m_lineBegun.isValid() ? m_lineBegun.msecsTo(now) / 1000.0 : 0;
-    RunPlanner::Progress g = RunPlanner::progress(runPlan, idx, elapsed, now);
-    g.lineNo += m_linesBefore;
-    g.lineCount += m_linesBefore;
-    m_runInfo->setTotal(
-        tr("Expected: %1 for %2 lines")
-            .arg(RunPlanner::durationText(m_secondsBefore + RunPlanner::totalSeconds(runPlan)))
-            .arg(g.lineCount));
-    m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
-    m_runInfo->setFraction(g.fraction);
-    m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
-    const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
-    showManualSteps(
-        RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
-}
-
-void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now)
-{
-    m_runInfo->setNextStep(RunPlanner::nextStepText(steps, now));
-    QStringList texts;
-    for (const RunPlanner::ManualStep &step : steps)
-        texts << RunPlanner::stepText(step, now);
-    m_runInfo->setManualSteps(texts);
-}
-
-void Body::beginRunPlan()
-{
-    m_linesBegun = 0;
-    m_linesBefore = 0;
-    m_secondsBefore = 0;
-    m_planner.learning().beginRun();
-    m_lineBegun = QDateTime();
-}
-void Body::lineBegun(int idx)
-{
-    const QDateTime now = m_clock();
-    if (m_linesBegun++ > 0)
-        m_secondsBefore += m_linePlan.seconds;
-    m_linesBefore = m_linesBegun - 1;
-    m_lineBegun = now;
-    m_measBegun = QDateTime();
-    m_operatorSeconds = 0;
-    m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, idx, exec->settingBefore());
-    m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
-    if (ScheduleEdit *line = ss.value(idx))
-        m_history->lineBegun(line, idx);
-}
-// A measured line teaches the planner how long such lines take here.
-void Body::learnFrom(int idx, Exec::LineOutcome outcome)
-{
-    if (outcome != Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
-        return;
-    const QDateTime now = m_clock();
-    noticedPrompterStat(prompter->prompts().size());
-    m_planner.lineMeasured(m_linePlan, m_lineBegun.msecsTo(m_measBegun) / 1000.0,
-                           m_measBegun.msecsTo(now) / 1000.0, m_operatorSeconds);
-}
-
-void Body::noticedPrompterStat(int count)
-{
-    const QDateTime now = m_clock();
-    if (m_promptSince.isValid()) {
-        m_operatorSeconds += m_promptSince.msecsTo(now) / 1000.0;
-        m_promptSince = QDateTime();
-    }
-    if (count > 0)
-        m_promptSince = now;
-}
-
-void Body::showHistory()
-{
-    if (!m_historyWindow) {
-        m_historyWindow = new HistoryWindow(m_history->path());
-        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::addRecord);
-    }
-    m_historyWindow->show();
-    m_historyWindow->raise();
+    if (m_plan)
+        m_plan->updatePlan();
 }
 
 QByteArray Body::readAutosave()

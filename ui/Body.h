@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exec/Exec.h"
-#include "exec/RunPlanner.h"
 #include "exec/WriteFailures.h"
 #include "ui_Body.h"
 
@@ -11,7 +10,6 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSettings>
 #include <QString>
 
 #include <functional>
@@ -20,12 +18,12 @@
 class AMsg;
 class Autosave;
 class Csv;
-class HistoryWindow;
 class RunHistory;
 class RunInfo;
 class LayoutFrame;
 class LogArea;
 class MChangerCtrl;
+class PlanPresenter;
 class TargetCtrl;
 class Prompter;
 class QFileDialog;
@@ -62,7 +60,7 @@ public:
     QFileDialog *scheduleDialog();
 
     // The data file names generated at start read the clock through this.
-    void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
+    void setClock(const std::function<QDateTime()> &clock);
     // Loads a schedule file as the Load button does; false, with the reason
     // in *why, when it could not be read.
     bool loadScheduleFile(const QString &fname, QString *why = nullptr);
@@ -81,6 +79,7 @@ public:
     bool hasResumePoint() const;
 
     RunInfo *runInfo() const { return m_runInfo; }
+    PlanPresenter *plan() const { return m_plan.get(); }
     RunHistory *history() const { return m_history; }
     // The files of the operator's work that could not be written.
     const WriteFailures &writeFailures() const;
@@ -119,9 +118,6 @@ private slots:
     void noticedCurrentExecStage(const QString &stage);
     void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void checkSchedule();
-    void updatePlan();
-    void showHistory();
-    void noticedPrompterStat(int count);
 
 private:
     void createParts();
@@ -161,11 +157,6 @@ private:
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void setupPlanning();
-    QList<ScheduleEdit *> runList() const;
-    void beginRunPlan();
-    void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
-    void lineBegun(int idx);
-    void learnFrom(int idx, Exec::LineOutcome outcome);
 
     // The window's parts.
     QList<ScheduleEdit *> ss;
@@ -193,21 +184,9 @@ private:
     QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     std::unique_ptr<Autosave> m_autosave;
-    // Run planning: durations, progress, manual steps ahead, and the history.
-    QSettings m_settings; // the planner's learned figures
-    RunPlanner m_planner {&m_settings};
     RunInfo *m_runInfo = nullptr;
     RunHistory *m_history = nullptr;
-    HistoryWindow *m_historyWindow = nullptr;
-    QTimer *m_planTimer = nullptr;
-    int m_linesBegun = 0; // in this run
-    int m_linesBefore = 0; // begun before the current one
-    double m_secondsBefore = 0; // their planned seconds
-    RunPlanner::LinePlan m_linePlan;
-    QDateTime m_lineBegun;
-    QDateTime m_measBegun;
-    QDateTime m_promptSince;
-    double m_operatorSeconds = 0;
+    std::unique_ptr<PlanPresenter> m_plan;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
 };
