@@ -39,12 +39,10 @@ int main(int argc, char **argv)
     // Measurement definitions (and with them the X-ray database) are built here.
     loadMeasDefs();
 
-    auto *body = new Body;
-    body->show();
-    QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
-    AutoRun autoRun(body);
+    Body body;
+    body.show();
+    QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
+    AutoRun autoRun(&body);
 
-    const int result = app.exec();
-    delete body;
-    return autoRun.exitStatus(result);
+    return autoRun.exitStatus(app.exec());
 }

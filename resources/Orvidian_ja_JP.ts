@@ -167,10 +167,6 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>リモート実行結果ログ表示</translation>
     </message>
     <message>
-        <source>Orvidian / Cut Buffer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Select Meas. Schedule</source>
         <translation>測定計画ファイル選択</translation>
     </message>
@@ -193,6 +189,13 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Some invalid values are in the Schedule.</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleList</name>
+    <message>
+        <source>Orvidian / Cut Buffer</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/ScheduleList.h"
 #include "ui/TargetCtrl.h"
 #include "TestHarness.h"
 
@@ -405,11 +406,16 @@ void TstBody::boundedCutBuffer()
     QFETCH(QStringList, buffer);
 
     makeBody("CUT_BUFFER_MAX_LINES " + bound, false);
+    // Each is said before it goes: the window forgets its end colour, as a
+    // new line may get its address.
+    QSignalSpy deleting(m_body->scheduleList(), &ScheduleList::deleting);
     QList<QPointer<ScheduleEdit>> seen;
     for (const QString &op : ops) {
         apply(op);
-        for (ScheduleEdit *line : m_body->schedule() + m_body->cutLines())
-            seen << line;
+        for (ScheduleEdit *line : m_body->schedule() + m_body->cutLines()) {
+            if (!seen.contains(line))
+                seen << line;
+        }
     }
 
     QCOMPARE(names(m_body->schedule()), schedule);
@@ -423,6 +429,7 @@ void TstBody::boundedCutBuffer()
     const QList<ScheduleEdit *> kept = m_body->schedule() + m_body->cutLines();
     for (const QPointer<ScheduleEdit> &line : std::as_const(seen))
         QVERIFY(line.isNull() || kept.contains(line));
+    QCOMPARE(deleting.size(), seen.count(nullptr));
 }
 
 void TstBody::cutBufferBoundSetting_data()

@@ -20,6 +20,7 @@
 #include "ui/PlanPresenter.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/ScheduleList.h"
 #include "ui/TargetCtrl.h"
 
 #include <QCloseEvent>
@@ -62,22 +63,12 @@ bool readsAsOne(const QString &key)
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
-// How many lines the cut buffer keeps; 0 keeps none, so that what is cut or
-// cleared goes at once.
-int cutBufferMaxFromConfig()
-{
-    const int byDefault = 300;
-    bool ok = false;
-    const int n = config.value(QStringLiteral("CUT_BUFFER_MAX_LINES"), QString::number(byDefault))
-                      .trimmed()
-                      .toInt(&ok);
-    return ok && n >= 0 ? n : byDefault;
-}
-
 } // namespace
 
 Body::Body(QWidget *parent)
     : QFrame(parent)
+    , m_list(std::make_unique<ScheduleList>())
+    , ss(m_list->lines())
 {
     createParts();
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
@@ -94,14 +85,14 @@ Body::Body(QWidget *parent)
     // again before the event loop runs costs a native window for nothing.
     logArea->setVisible(ShowLog->isChecked());
     VarloFrame->setVisible(ShowVarloStat->isChecked());
-    connect(ShowLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
+    connect(ShowLog, &QCheckBox::toggled, logArea.get(), &QWidget::setVisible);
     connect(ShowVarloStat, &QCheckBox::toggled, VarloFrame, &QWidget::setVisible);
-    connect(this, qOverload<const QString &, const QColor &>(&Body::log), logArea, &LogArea::log);
+    connect(this, qOverload<const QString &, const QColor &>(&Body::log), logArea.get(),
+            &LogArea::log);
     connect(this, qOverload<const QString &>(&Body::log), this,
             [this](const QString &msg) { logArea->log(msg, Qt::black); });
-    cutWindow->setWindowTitle(tr("Orvidian / Cut Buffer"));
 
-    exec->setup(varlo, target, oMChanger, gMChanger);
+    exec->setup(varlo, target.get(), oMChanger.get(), gMChanger.get());
     connectRunControls();
     connectDisplayOptions();
     setupFileDialog();
@@ -113,7 +104,7 @@ Body::Body(QWidget *parent)
             qOverload<const QString &, const QColor &>(&Body::log));
     setupPlanning();
     // Last: what the engine says reaches everything else before lines go.
-    setupCutBuffer();
+    m_list->followEngine(exec);
 }
 
 void Body::setupPlanning()
@@ -124,8 +115,8 @@ void Body::setupPlanning()
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, m_autosave.get(), &Autosave::historyFailed);
     m_autosave->recordLineLeftOpen();
-    m_plan = std::make_unique<PlanPresenter>(ss, exec, prompter, m_history, oMChanger, gMChanger,
-                                             m_runInfo);
+    m_plan = std::make_unique<PlanPresenter>(ss, exec, prompter.get(), m_history, oMChanger.get(),
+                                             gMChanger.get(), m_runInfo);
     m_plan->setClock(m_clock);
 }
 
@@ -133,25 +124,32 @@ Body::~Body()
 {
     // Top-level parts without a parent; the proxies speak through the client,
     // which goes with this window's children.
-    delete gMChanger;
-    delete oMChanger;
-    delete target;
+    gMChanger.reset();
+    oMChanger.reset();
+    target.reset();
     delete exec;
     exec = nullptr;
     m_plan.reset(); // with the history window
-    delete fileDialog;
-    delete cutWindow;
-    delete prompter;
-    delete logArea;
+    fileDialog.reset();
+    m_autosave.reset();
+    m_list.reset(); // with the cut buffer's window and lines
+    prompter.reset();
+    logArea.reset();
 }
 
 void Body::createParts()
 {
-    cutWindow = new LayoutFrame;
     csv = new Csv(this);
     exec = new Exec(this);
-    prompter = new Prompter;
+    prompter = std::make_unique<Prompter>();
     setupUi(this);
+    m_list->setLayout(MainLayout);
+    // A new line may get the same address: it must not show this one's end.
+    connect(m_list.get(), &ScheduleList::deleting, this,
+            [this](ScheduleEdit *line) { m_outcomes.remove(line); });
+    connect(m_list.get(), &ScheduleList::changed, this, &Body::scheduleChanged);
+    connect(m_list.get(), &ScheduleList::log, this,
+            qOverload<const QString &, const QColor &>(&Body::log));
     // The panels show what the engine waits on.
     m_targetPanel = new TargetCtrl(exec->flags(), this);
     m_opticsPanel = new MChangerCtrl(exec->flags()->optics(), this);
@@ -164,15 +162,15 @@ void Body::createParts()
 
 void Body::setupLogAndClient()
 {
-    logArea = new LogArea(nullptr, 2000);
+    logArea = std::make_unique<LogArea>(nullptr, 2000);
     varlo = VarloCtrl;
     for (QLabel *heading : varlo->headingLabels())
         heading->hide();
     varlo->setLogSendingMsg(true);
-    connect(ShowVarloLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
+    connect(ShowVarloLog, &QCheckBox::toggled, logArea.get(), &QWidget::setVisible);
 
     // Before the proxies exist, so that this window hears these signals first.
-    connect(varlo, &Varlo::log, logArea, &LogArea::log);
+    connect(varlo, &Varlo::log, logArea.get(), &LogArea::log);
     connect(varlo, &Varlo::anyAsk, this, &Body::anyAsk);
     connect(varlo, &Varlo::anyAns, this, &Body::anyAns);
     connect(varlo, &Varlo::anyEvent, this, &Body::anyEvent);
@@ -188,15 +186,15 @@ void Body::setupLogAndClient()
 
 void Body::createProxies()
 {
-    target = new SUTarget(
+    target = std::make_unique<SUTarget>(
         varlo, config.value(QStringLiteral("TARGET_NAME_ON_VARLO"), QStringLiteral("Kivrel")),
         QStringLiteral("remote"), QStringLiteral("SU000"), QStringLiteral("Target"));
-    oMChanger = new SUMChanger(
+    oMChanger = std::make_unique<SUMChanger>(
         varlo,
         config.value(QStringLiteral("OPTICS_MODE_CHANGER_ON_VARLO"), QStringLiteral("modeChanger")),
         QString(), QStringLiteral("SU001"), QStringLiteral("ModeChanger"));
     oMChanger->manageAll = readsAsOne(QStringLiteral("OPTICS_MODE_CHANGER_MANAGE_ALL"));
-    gMChanger = new SUMChanger(
+    gMChanger = std::make_unique<SUMChanger>(
         varlo,
         config.value(QStringLiteral("GAS_MODE_CHANGER_ON_VARLO"), QStringLiteral("gasChanger")),
         QString(), QStringLiteral("SU001"), QStringLiteral("gasChanger"));
@@ -212,7 +210,7 @@ void Body::connectRunControls()
     connect(this, &Body::stopExec, exec, &Exec::stop);
     connect(exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(exec, &Exec::executing, this, &Body::noticedExecuting);
-    connect(exec, &Exec::log, logArea, &LogArea::log);
+    connect(exec, &Exec::log, logArea.get(), &LogArea::log);
     connect(exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
     connect(exec, &Exec::lineEnded, this, &Body::noticedLineEnded);
 
@@ -225,12 +223,12 @@ void Body::connectDisplayOptions()
 {
     m_targetPanel->setVisible(ShowTargetStat->isChecked());
     connect(ShowTargetStat, &QCheckBox::toggled, m_targetPanel, &QWidget::setVisible);
-    connect(ShowCutBuffer, &QCheckBox::toggled, cutWindow, &QWidget::setVisible);
+    connect(ShowCutBuffer, &QCheckBox::toggled, m_list->cutWindow(), &QWidget::setVisible);
 
-    connect(ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
-    connect(NewAtTop, &QPushButton::clicked, this, &Body::newAtTop);
-    connect(NewAtBottom, &QPushButton::clicked, this, &Body::newAtBottom);
-    connect(Clear, &QPushButton::clicked, this, &Body::clear);
+    connect(ComeBack, &QPushButton::clicked, m_list.get(), &ScheduleList::comeBackAtBottom);
+    connect(NewAtTop, &QPushButton::clicked, m_list.get(), &ScheduleList::newAtTop);
+    connect(NewAtBottom, &QPushButton::clicked, m_list.get(), &ScheduleList::newAtBottom);
+    connect(Clear, &QPushButton::clicked, m_list.get(), &ScheduleList::clear);
     connect(Check, &QPushButton::clicked, this, &Body::checkSchedule);
 }
 
@@ -250,21 +248,21 @@ void Body::setupFileDialog()
 QFileDialog *Body::scheduleDialog()
 {
     if (fileDialog)
-        return fileDialog;
-    fileDialog = new QFileDialog;
+        return fileDialog.get();
+    fileDialog = std::make_unique<QFileDialog>();
     fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
     fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
     fileDialog->setDirectory(m_scheduleDir);
-    connect(fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
-    return fileDialog;
+    connect(fileDialog.get(), &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    return fileDialog.get();
 }
 
 void Body::connectPrompts()
 {
-    connect(prompter, &Prompter::ok, exec, &Exec::noticedPromptOk);
-    connect(prompter, &Prompter::stat, exec, &Exec::noticedPrompterStat);
-    connect(exec, &Exec::newPrompt, prompter, &Prompter::addPrompt);
-    connect(exec, &Exec::promptsWithdrawn, prompter, &Prompter::withdrawAll);
+    connect(prompter.get(), &Prompter::ok, exec, &Exec::noticedPromptOk);
+    connect(prompter.get(), &Prompter::stat, exec, &Exec::noticedPrompterStat);
+    connect(exec, &Exec::newPrompt, prompter.get(), &Prompter::addPrompt);
+    connect(exec, &Exec::promptsWithdrawn, prompter.get(), &Prompter::withdrawAll);
     prompter->askStat();
 }
 
@@ -284,170 +282,6 @@ void Body::closeEvent(QCloseEvent *event)
     }
     emit closed();
     event->accept();
-}
-
-// ---- schedule list ---------------------------------------------------------
-
-ScheduleEdit *Body::newLine()
-{
-    auto *line = new ScheduleEdit;
-    connectLine(line);
-    return line;
-}
-
-void Body::connectLine(ScheduleEdit *line)
-{
-    // The lambdas know their line: one connection per signal, nothing more
-    // per line.
-    connect(line, &ScheduleEdit::insertUp, this, [this, line] { insertUp(line); });
-    connect(line, &ScheduleEdit::insertDown, this, [this, line] { insertDown(line); });
-    connect(line, &ScheduleEdit::copy, this, [this, line] { copy(line); });
-    connect(line, &ScheduleEdit::cut, this, [this, line] { cut(line); });
-    connect(line, &ScheduleEdit::log, this, qOverload<const QString &, const QColor &>(&Body::log));
-}
-
-void Body::newAtTop()
-{
-    ss.prepend(newLine());
-    showSs();
-}
-
-void Body::newAtBottom()
-{
-    ss.append(newLine());
-    showSs();
-}
-
-void Body::insertFromCutBuffer(int at)
-{
-    ss.insert(at, cutBuffer.takeLast());
-}
-
-void Body::insertUp(ScheduleEdit *line)
-{
-    if (cutBuffer.isEmpty())
-        return;
-    const int i = ss.indexOf(line);
-    if (i >= 0)
-        insertFromCutBuffer(i);
-    showSs();
-}
-
-void Body::insertDown(ScheduleEdit *line)
-{
-    if (cutBuffer.isEmpty())
-        return;
-    const int i = ss.indexOf(line);
-    if (i >= 0)
-        insertFromCutBuffer(i + 1);
-    showSs();
-}
-
-void Body::copy(ScheduleEdit *line)
-{
-    if (ss.contains(line)) {
-        ScheduleEdit *copied = newLine();
-        copied->setValues(line->values());
-        cutBuffer.append(copied);
-        boundCutBuffer();
-    }
-    showSs();
-}
-
-void Body::cut(ScheduleEdit *line)
-{
-    const int i = ss.indexOf(line);
-    if (i >= 0) {
-        cutBuffer.append(ss.takeAt(i));
-        boundCutBuffer();
-    }
-    showSs();
-}
-
-void Body::comeBackAtBottom()
-{
-    if (!cutBuffer.isEmpty())
-        ss.append(cutBuffer.takeLast());
-    showSs();
-}
-
-void Body::clear()
-{
-    while (!ss.isEmpty())
-        cutBuffer.append(ss.takeLast());
-    boundCutBuffer();
-    showSs();
-}
-
-void Body::setupCutBuffer()
-{
-    m_cutBufferMax = cutBufferMaxFromConfig();
-    // Lines the engine held were kept; once it has let them go, the bound
-    // holds for them too. A deleted line leaves its layout by itself.
-    connect(exec, &Exec::executing, this, &Body::boundCutBuffer);
-    connect(exec, &Exec::finished, this, &Body::boundCutBuffer);
-}
-
-// The line the engine is on (or stopped at): the engine follows the
-// schedule as shown, and only that line may be in use out of it.
-bool Body::engineHolds(const ScheduleEdit *line) const
-{
-    return line == exec->currentLine();
-}
-
-void Body::boundCutBuffer()
-{
-    const qsizetype excess = cutBuffer.size() - m_cutBufferMax;
-    if (excess <= 0)
-        return;
-    // Of the oldest, those the engine holds stay until it lets them go.
-    QList<ScheduleEdit *> kept;
-    for (qsizetype i = 0; i < excess; i++) {
-        ScheduleEdit *line = cutBuffer.at(i);
-        if (engineHolds(line))
-            kept << line;
-        else
-            deleteLine(line, i == cutBuffer.size() - 1);
-    }
-    cutBuffer = kept + cutBuffer.mid(excess);
-}
-
-void Body::deleteLine(ScheduleEdit *line, bool later)
-{
-    // A new line may get the same address: it must not show this one's end.
-    m_outcomes.remove(line);
-    if (later) {
-        line->hide();
-        line->deleteLater();
-    } else {
-        delete line;
-    }
-}
-
-namespace {
-
-// Empties a layout without touching the widgets it placed.
-void takeAllItems(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-}
-
-} // namespace
-
-void Body::showSs()
-{
-    // Placing a line into a layout moves it into that layout's window.
-    takeAllItems(cutWindow->Layout);
-    takeAllItems(MainLayout);
-    const int count = cutBuffer.size();
-    for (int i = 0; i < count; i++)
-        cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
-    for (int i = 0; i < ss.size(); i++) {
-        MainLayout->addWidget(ss.at(i), i, 0);
-        ss.at(i)->setNo(i + 1);
-    }
-    scheduleChanged();
 }
 
 // The checks a line cannot make on its own: against the other lines and
@@ -516,7 +350,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     m_saveMode = false;
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
     if (ClearOnLoad->isChecked())
-        clear();
+        m_list->clear();
     QList<ScheduleEdit *> read;
     QString refused;
     if (!csv->readCsv(fname, read, &refused)) {
@@ -525,11 +359,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
             *why = refused;
         return false;
     }
-    for (ScheduleEdit *line : std::as_const(read)) {
-        connectLine(line);
-        ss.append(line);
-    }
-    showSs();
+    m_list->append(read);
     for (ScheduleEdit *line : std::as_const(ss))
         line->checkValues(-1);
     ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
@@ -750,6 +580,16 @@ void Body::noticedExecFinished(bool ok)
 }
 
 // ---- autosave -------------------------------------------------------------
+
+const QList<ScheduleEdit *> &Body::cutLines() const
+{
+    return m_list->cutLines();
+}
+
+LayoutFrame *Body::cutBufferWindow() const
+{
+    return m_list->cutWindow();
+}
 
 void Body::setClock(const std::function<QDateTime()> &clock)
 {

@@ -31,6 +31,7 @@ class QTimer;
 class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
+class ScheduleList;
 class Varlo;
 
 // The main window: owns the message-server client, the proxies of the
@@ -45,18 +46,18 @@ public:
     ~Body() override;
 
     const QList<ScheduleEdit *> &schedule() const { return ss; }
-    const QList<ScheduleEdit *> &cutLines() const { return cutBuffer; }
+    const QList<ScheduleEdit *> &cutLines() const;
     Exec *engine() const { return exec; }
     Varlo *client() const { return varlo; }
-    SUTarget *targetUnit() const { return target; }
-    SUMChanger *opticsChanger() const { return oMChanger; }
-    SUMChanger *gasChanger() const { return gMChanger; }
-    LogArea *logWindow() const { return logArea; }
-    LayoutFrame *cutBufferWindow() const { return cutWindow; }
+    SUTarget *targetUnit() const { return target.get(); }
+    SUMChanger *opticsChanger() const { return oMChanger.get(); }
+    SUMChanger *gasChanger() const { return gMChanger.get(); }
+    LogArea *logWindow() const { return logArea.get(); }
+    LayoutFrame *cutBufferWindow() const;
     TargetCtrl *targetPanel() const { return m_targetPanel; }
     MChangerCtrl *opticsPanel() const { return m_opticsPanel; }
     MChangerCtrl *gasPanel() const { return m_gasPanel; }
-    Prompter *prompts() const { return prompter; }
+    Prompter *prompts() const { return prompter.get(); }
     QFileDialog *scheduleDialog();
 
     // The data file names generated at start read the clock through this.
@@ -80,6 +81,7 @@ public:
 
     RunInfo *runInfo() const { return m_runInfo; }
     PlanPresenter *plan() const { return m_plan.get(); }
+    ScheduleList *scheduleList() const { return m_list.get(); }
     RunHistory *history() const { return m_history; }
     // The files of the operator's work that could not be written.
     const WriteFailures &writeFailures() const;
@@ -95,11 +97,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void comeBackAtBottom();
-    void newAtTop();
-    void newAtBottom();
-    void showSs();
-    void clear();
     void saveSchedule();
     void loadSchedule();
     void scheduleFileSelected(const QString &fname);
@@ -128,24 +125,6 @@ private:
     void setupFileDialog();
     void connectPrompts();
 
-    ScheduleEdit *newLine();
-    void connectLine(ScheduleEdit *line);
-    // What a line's own buttons ask; a line outside the schedule list
-    // (in the cut buffer) inserts, copies and cuts nothing.
-    void insertUp(ScheduleEdit *line);
-    void insertDown(ScheduleEdit *line);
-    void copy(ScheduleEdit *line);
-    void cut(ScheduleEdit *line);
-    void insertFromCutBuffer(int at);
-    // The cut buffer keeps at most m_cutBufferMax lines: beyond that the
-    // oldest go, except those the engine holds, kept until it lets them go.
-    void setupCutBuffer();
-    bool engineHolds(const ScheduleEdit *line) const;
-    void boundCutBuffer();
-    // At once, so that a load that follows reuses the memory; later when it
-    // may be the line whose own cut button is being handled (the most recent
-    // line, with a bound of 0).
-    void deleteLine(ScheduleEdit *line, bool later);
     // A line's colour outside of its run: its outcome, or none.
     QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
@@ -158,20 +137,19 @@ private:
     void scheduleChanged();
     void setupPlanning();
 
-    // The window's parts.
-    QList<ScheduleEdit *> ss;
-    QList<ScheduleEdit *> cutBuffer;
-    int m_cutBufferMax = 0;
-    LayoutFrame *cutWindow = nullptr;
-    QFileDialog *fileDialog = nullptr;
+    // The window's parts. The schedule list first: the others follow its
+    // lines.
+    std::unique_ptr<ScheduleList> m_list;
+    const QList<ScheduleEdit *> &ss; // as shown
+    std::unique_ptr<QFileDialog> fileDialog;
     Csv *csv = nullptr;
     Exec *exec = nullptr;
-    Prompter *prompter = nullptr;
-    LogArea *logArea = nullptr;
+    std::unique_ptr<Prompter> prompter;
+    std::unique_ptr<LogArea> logArea;
     Varlo *varlo = nullptr;
-    SUTarget *target = nullptr;
-    SUMChanger *oMChanger = nullptr;
-    SUMChanger *gMChanger = nullptr;
+    std::unique_ptr<SUTarget> target;
+    std::unique_ptr<SUMChanger> oMChanger;
+    std::unique_ptr<SUMChanger> gMChanger;
     TargetCtrl *m_targetPanel = nullptr;
     MChangerCtrl *m_opticsPanel = nullptr;
     MChangerCtrl *m_gasPanel = nullptr;
