@@ -28,9 +28,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
-#include <QSettings>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace {
 
@@ -97,18 +95,18 @@ Body::Body(QWidget *parent)
     connectDisplayOptions();
     setupFileDialog();
     connectPrompts();
-
-    m_history = new RunHistory(QFileInfo(Autosave::filePath()).absolutePath(), this);
-    m_autosave = std::make_unique<Autosave>(ss, exec, m_history);
-    connect(m_autosave.get(), &Autosave::log, this,
-            qOverload<const QString &, const QColor &>(&Body::log));
     setupPlanning();
     // Last: what the engine says reaches everything else before lines go.
     m_list->followEngine(exec);
 }
 
+// The history and the autosave beside it, and the run plan that reads both.
 void Body::setupPlanning()
 {
+    m_history = new RunHistory(QFileInfo(Autosave::filePath()).absolutePath(), this);
+    m_autosave = std::make_unique<Autosave>(ss, exec, m_history);
+    connect(m_autosave.get(), &Autosave::log, this,
+            qOverload<const QString &, const QColor &>(&Body::log));
     m_runInfo = new RunInfo(this);
     gridLayout->addWidget(m_runInfo, 0, 0);
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);

@@ -27,7 +27,6 @@ class PlanPresenter;
 class TargetCtrl;
 class Prompter;
 class QFileDialog;
-class QTimer;
 class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
@@ -35,8 +34,10 @@ class ScheduleList;
 class Varlo;
 
 // The main window: owns the message-server client, the proxies of the
-// remote programs, the engine, the prompts, the log and the schedule, wires
-// them together and keeps the schedule list and its cut buffer.
+// remote programs, the engine, the prompts and the log, and the parts that
+// keep the schedule list with its cut buffer (ScheduleList), the autosave
+// (Autosave) and the run plan (PlanPresenter); it wires them together and
+// runs the start, resume and stop controls.
 class Body : public QFrame, public Ui::Body
 {
     Q_OBJECT
