@@ -146,7 +146,7 @@ void ScheduleList::followEngine(Exec *engine)
 // schedule as shown, and only that line may be in use out of it.
 bool ScheduleList::engineHolds(const ScheduleEdit *line) const
 {
-    return line == exec->currentLine();
+    return exec && line == exec->currentLine();
 }
 
 void ScheduleList::boundCutBuffer()
