@@ -34,7 +34,7 @@ class ScheduleList;
 class Varlo;
 
 // The main window: owns the message-server client, the proxies of the
-// remote programs, the engine, the prompts and the log, and the parts that
+// remote programs, the engine, the prompts and the log, and the objects that
 // keep the schedule list with its cut buffer (ScheduleList), the autosave
 // (Autosave) and the run plan (PlanPresenter); it wires them together and
 // runs the start, resume and stop controls.
@@ -138,8 +138,8 @@ private:
     void scheduleChanged();
     void setupPlanning();
 
-    // The window's parts. The schedule list first: the others follow its
-    // lines.
+    // The window's parts. The schedule list first: the autosave and the run
+    // plan read its lines.
     std::unique_ptr<ScheduleList> m_list;
     const QList<ScheduleEdit *> &ss; // as shown
     std::unique_ptr<QFileDialog> fileDialog;
