@@ -1,5 +1,6 @@
 #include "exec/RunHistory.h"
 
+#include "app/FileWriter.h"
 #include "app/RegularFile.h"
 #include "schedule/ScheduleCsv.h"
 #include "lines/ScheduleEdit.h"
@@ -192,39 +193,23 @@ bool RunHistory::appendLeftOpen(const Record &record)
 bool RunHistory::append(const Record &record)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (!mayAppend())
-        return false;
-    const bool torn = endsTorn(m_path);
-    QFile file(m_path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-    if (ok) {
-        QByteArray text = recordText(record).toUtf8() + '\n';
-        if (file.size() == 0)
-            text.prepend(QByteArray(header) + '\n');
-        else if (torn)
-            text.prepend('\n');
-        ok = file.write(text) == text.size() && file.flush();
-    }
+    // Only a regular file is looked into (a FIFO would hold the read for
+    // good, and a device take the records into nowhere); the writer refuses
+    // anything else.
+    const QFileInfo info(m_path);
+    QByteArray text = recordText(record).toUtf8() + '\n';
+    if (!info.isFile() || info.size() == 0)
+        text.prepend(QByteArray(header) + '\n');
+    else if (endsTorn(m_path))
+        text.prepend('\n');
+    QString error;
+    const bool ok = FileWriter::append(m_path, text, &error);
     if (!ok && !m_failing)
-        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, file.errorString()),
-                         file.errorString());
+        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, error), error);
     m_failing = !ok;
     if (ok)
         emit recordWritten(record);
     return ok;
-}
-
-// A FIFO would hold the opens of append() for good, and a device take the
-// records into nowhere.
-bool RunHistory::mayAppend()
-{
-    QString why;
-    if (RegularFile::canWrite(m_path, &why))
-        return true;
-    if (!m_failing)
-        emit writeFailed(tr("Can't write the run history [%1]: %2").arg(m_path, why), why);
-    m_failing = true;
-    return false;
 }
 
 QString RunHistory::recordText(const Record &r)

@@ -93,7 +93,6 @@ public slots:
 
 private:
     void closeLine();
-    bool mayAppend();
 
     QString m_path;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };

@@ -54,6 +54,11 @@ QStringList Csv::readCsvLine(const QString &line)
     return ScheduleCsv::lineItems(line);
 }
 
+QByteArray Csv::text(const QList<ScheduleEdit *> &ses)
+{
+    return ScheduleCsv::text(rowsOf(ses));
+}
+
 bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
 {
     const QString name = withSuffix(filePath, QStringLiteral("csv"), false, true);

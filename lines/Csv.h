@@ -2,6 +2,7 @@
 
 #include "lines/ScheduleEdit.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -23,6 +24,10 @@ private slots:
     void readBody(QTextStream &in, QList<ScheduleEdit *> &ses);
     void writeCsvLine(QTextStream &out, const QStringList &contents);
     QStringList readCsvLine(const QString &line);
+
+public:
+    // What the schedule file of these lines holds.
+    static QByteArray text(const QList<ScheduleEdit *> &ses);
 
 public slots:
     // Writes filePath with the suffix "csv"; an old file is replaced only when

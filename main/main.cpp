@@ -49,17 +49,16 @@ int main(int argc, char **argv)
     // Measurement definitions (and with them the X-ray database) are built here.
     loadMeasDefs();
 
-    auto *body = new Body;
+    Body body;
     // Before the schedule is loaded and a run can begin: the log file and the
     // notices have all of it.
-    RunWatch watch(body);
-    body->show();
-    QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
+    RunWatch watch(&body);
+    body.show();
+    QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(
-        body, configRead ? QString() : AutoRun::configUnread(configFileName(), unread, false));
+        &body, configRead ? QString() : AutoRun::configUnread(configFileName(), unread, false));
 
     const int result = app.exec();
     watch.finishNotices();
-    delete body;
     return autoRun.exitStatus(result);
 }

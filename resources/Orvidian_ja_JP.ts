@@ -94,26 +94,6 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>スケジュールファイル [%1] を読み込めません: %2</translation>
     </message>
     <message>
-        <source>Can&apos;t read the autosave file [%1]: %2</source>
-        <translation>自動保存ファイル [%1] を読み込めません: %2</translation>
-    </message>
-    <message>
-        <source>Can&apos;t write the autosave file [%1]: %2</source>
-        <translation>自動保存ファイル [%1] に書き込めません: %2</translation>
-    </message>
-    <message>
-        <source>Expected: %1 for %2 lines</source>
-        <translation>予定: %2 行で %1</translation>
-    </message>
-    <message>
-        <source>finish at about %1</source>
-        <translation>終了予定 %1 頃</translation>
-    </message>
-    <message>
-        <source>line %1 of %2</source>
-        <translation>%2 行中 %1 行目</translation>
-    </message>
-    <message>
         <source>Orvidian</source>
         <translation type="unfinished"></translation>
     </message>
@@ -210,10 +190,6 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>リモート実行結果ログ表示</translation>
     </message>
     <message>
-        <source>Orvidian / Cut Buffer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Select Meas. Schedule</source>
         <translation>測定計画ファイル選択</translation>
     </message>
@@ -236,6 +212,39 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Some invalid values are in the Schedule.</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleList</name>
+    <message>
+        <source>Orvidian / Cut Buffer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlanPresenter</name>
+    <message>
+        <source>Expected: %1 for %2 lines</source>
+        <translation>予定: %2 行で %1</translation>
+    </message>
+    <message>
+        <source>finish at about %1</source>
+        <translation>終了予定 %1 頃</translation>
+    </message>
+    <message>
+        <source>line %1 of %2</source>
+        <translation>%2 行中 %1 行目</translation>
+    </message>
+</context>
+<context>
+    <name>Autosave</name>
+    <message>
+        <source>Can&apos;t read the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the autosave file [%1]: %2</source>
+        <translation>自動保存ファイル [%1] に書き込めません: %2</translation>
     </message>
     <message>
         <source>Can&apos;t write the run point file [%1]: %2</source>

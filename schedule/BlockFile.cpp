@@ -1,13 +1,12 @@
 #include "schedule/BlockFile.h"
 
+#include "app/FileWriter.h"
 #include "app/RegularFile.h"
 #include "app/TextUtils.h"
-#include "schedule/SaveFile.h"
 #include "schedule/ScheduleLog.h"
 #include "xray/Units.h"
 
 #include <QDebug>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -99,14 +98,10 @@ bool BlockFile::read(const QString &fname, const Frame &frame, Data *data, QStri
     return true;
 }
 
-bool BlockFile::write(const QString &path, const Content &content)
+bool BlockFile::write(const QString &path, const Content &content, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qCDebug(lcSchedule) << "Can't open block-file" << path;
-        return false;
-    }
-    QTextStream out(&file);
+    QByteArray text;
+    QTextStream out(&text);
     const Records &inUse = content.stepInUse ? content.step : content.quick;
     out << "N " << inUse.count << '\n';
     out << "U " << content.unit << '\n';
@@ -116,7 +111,7 @@ bool BlockFile::write(const QString &path, const Content &content)
     out << "SN " << content.step.count << '\n';
     writeRecords(out, "SB", content.step);
     out.flush();
-    if (!commitWhole(file)) {
+    if (!FileWriter::saveWhole(path, text, error)) {
         qCDebug(lcSchedule) << "Can't write block-file" << path;
         return false;
     }

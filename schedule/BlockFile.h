@@ -75,8 +75,8 @@ public:
     static QString startInEV(const QString &text, int unit, const Frame &frame);
 
     // Replaces the file at path only by a complete new one; false, with a
-    // diagnostic, when it was not written.
-    static bool write(const QString &path, const Content &content);
+    // diagnostic and the reason in *error when given, when it was not written.
+    static bool write(const QString &path, const Content &content, QString *error = nullptr);
 
     // 1 for a 9809 measurement data file, which is never read as a block
     // file, 2 when the file cannot be read (the reason in *why), else 0.

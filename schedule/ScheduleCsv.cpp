@@ -1,14 +1,12 @@
 #include "schedule/ScheduleCsv.h"
 
+#include "app/FileWriter.h"
 #include "app/RegularFile.h"
 #include "app/TextUtils.h"
-#include "schedule/SaveFile.h"
 #include "schedule/ScheduleLog.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -21,12 +19,6 @@ const QRegularExpression &lineEnd()
     return re;
 }
 
-void writeRows(QTextStream &out, const QList<QStringList> &rows)
-{
-    for (const QStringList &items : rows)
-        out << ScheduleCsv::lineText(items) << '\n';
-}
-
 } // namespace
 
 QString ScheduleCsv::lineText(const QStringList &items)
@@ -36,6 +28,14 @@ QString ScheduleCsv::lineText(const QStringList &items)
     for (const QString &item : items)
         quoted << csvQuote(QString(item).replace(lineEnd(), QStringLiteral(" ")));
     return quoted.join(QLatin1Char(','));
+}
+
+QByteArray ScheduleCsv::text(const QList<QStringList> &rows)
+{
+    QByteArray t;
+    for (const QStringList &items : rows)
+        t += lineText(items).toUtf8() + '\n';
+    return t;
 }
 
 QStringList ScheduleCsv::lineItems(const QString &line)
@@ -80,18 +80,7 @@ bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QStrin
 
 bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows, QString *error)
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
-        qCDebug(lcSchedule) << "Can't open" << filePath << "to write";
-        return false;
-    }
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    writeRows(out, rows);
-    out.flush();
-    if (!commitWhole(file, error)) {
+    if (!FileWriter::saveWhole(filePath, text(rows), error)) {
         qCDebug(lcSchedule) << "Can't write" << filePath;
         return false;
     }
@@ -100,14 +89,9 @@ bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows,
 
 bool ScheduleCsv::append(const QString &filePath, const QList<QStringList> &rows)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        qCDebug(lcSchedule) << "Can't open" << filePath << "to append";
+    if (!FileWriter::append(filePath, text(rows))) {
+        qCDebug(lcSchedule) << "Can't append to" << filePath;
         return false;
     }
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    writeRows(out, rows);
-    out.flush();
-    return file.error() == QFileDevice::NoError;
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@ class ScheduleCsv
 public:
     // The file line of one schedule line's items, without its end.
     static QString lineText(const QStringList &items);
+    // The file's text of the schedule lines' items.
+    static QByteArray text(const QList<QStringList> &rows);
     // The items of one file line; none for an empty line.
     static QStringList lineItems(const QString &line);
     // The item lists of every schedule line of a file's text, in order.

@@ -31,7 +31,7 @@ SOURCES="app net xray schedule widgets client lines exec ui main forms"
 ENGLISH=$(
     cat <<'EOF'
 Body: Orvidian
-Body: Orvidian / Cut Buffer
+ScheduleList: Orvidian / Cut Buffer
 Body: -
 ConnectStat: Disconnected
 ConnectStat: Connect

@@ -80,7 +80,7 @@ void TstBlockFile::unwritable()
 {
     const QString path = m_dir.filePath(QStringLiteral("no/such/dir/b.prm"));
     QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Can't open block-file \"%1\"").arg(path)));
+                         qPrintable(QStringLiteral("Can't write block-file \"%1\"").arg(path)));
     QVERIFY(!BlockFile::write(path, {}));
     QVERIFY(!QFile::exists(path));
 }

@@ -10,9 +10,11 @@
 #include "ui/Body.h"
 #include "widgets/LayoutFrame.h"
 #include "ui/LogArea.h"
+#include "ui/PlanPresenter.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/ScheduleList.h"
 #include "ui/TargetCtrl.h"
 #include "TestHarness.h"
 
@@ -405,11 +407,16 @@ void TstBody::boundedCutBuffer()
     QFETCH(QStringList, buffer);
 
     makeBody("CUT_BUFFER_MAX_LINES " + bound, false);
+    // Each is said before it goes: the window forgets its end colour, as a
+    // new line may get its address.
+    QSignalSpy deleting(m_body->scheduleList(), &ScheduleList::deleting);
     QList<QPointer<ScheduleEdit>> seen;
     for (const QString &op : ops) {
         apply(op);
-        for (ScheduleEdit *line : m_body->schedule() + m_body->cutLines())
-            seen << line;
+        for (ScheduleEdit *line : m_body->schedule() + m_body->cutLines()) {
+            if (!seen.contains(line))
+                seen << line;
+        }
     }
 
     QCOMPARE(names(m_body->schedule()), schedule);
@@ -423,6 +430,7 @@ void TstBody::boundedCutBuffer()
     const QList<ScheduleEdit *> kept = m_body->schedule() + m_body->cutLines();
     for (const QPointer<ScheduleEdit> &line : std::as_const(seen))
         QVERIFY(line.isNull() || kept.contains(line));
+    QCOMPARE(deleting.size(), seen.count(nullptr));
 }
 
 void TstBody::cutBufferBoundSetting_data()
@@ -912,7 +920,7 @@ void TstBody::planShownAndRunRecorded()
     second[5] = "Fe"; // another element: another gas mode, by hand
     m_body->schedule().at(1)->setValues(second);
     m_body->schedule().at(1)->SampleId->setText("S2");
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
 
     RunInfo *info = m_body->runInfo();
     QVERIFY2(info->total().contains("for 3 lines"), qPrintable(info->total()));
@@ -962,7 +970,7 @@ void TstBody::measuredLineTeachesThePlan()
         fill(addLine(id));
     QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
     m_body->setClock([&now] { return now; });
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
     ScheduleEdit *second = m_body->schedule().at(1);
     const auto seconds = [](ScheduleEdit *line) {
         return QTime::fromString(line->expectedText(), "H:mm:ss").msecsSinceStartOfDay() / 1000;
@@ -975,7 +983,7 @@ void TstBody::measuredLineTeachesThePlan()
     emit exec->measurementStarted(0);
     now = now.addSecs(10);
     emit exec->lineEnded(0, Exec::Measured);
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
     // The same measurement, and no mode to change: no more than line 1 took.
     QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15, qPrintable(second->expectedText()));
     m_body->Stop->click();

@@ -352,8 +352,7 @@ void TstCsv::failedSaves()
 {
     // A directory that does not exist: nothing written, and the caller hears of it.
     const QString missing = path(QStringLiteral("no/such/dir/plan.csv"));
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Can't open \"%1\" to write").arg(missing)));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't write \"%1\"").arg(missing)));
     QVERIFY(!m_csv.writeCsv(missing, {newLine({"1"})}));
     QVERIFY(!QFile::exists(missing));
 
@@ -361,7 +360,7 @@ void TstCsv::failedSaves()
     // limit leaves no room for the save's temporary name, whoever runs the test.
     const QString longName = QString(251, QLatin1Char('p')) + QStringLiteral(".csv");
     const QString old = writeFile(longName, "old,schedule\n");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't (open|write) ")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't write ")));
     QVERIFY(!m_csv.writeCsv(old, {newLine({"1"})}));
     QFile f(old);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -388,7 +387,7 @@ void TstCsv::saveIntoReadOnlyDirectory()
     QFile probe(dir.filePath(QStringLiteral("probe")));
     if (probe.open(QIODevice::WriteOnly))
         QSKIP("This user (root, say) writes into a read-only directory all the same.");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't open ")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't write ")));
     QVERIFY(!m_csv.writeCsv(plan, {newLine({"1"})}));
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("kept\n"));
@@ -398,7 +397,7 @@ void TstCsv::failedAppend()
 {
     const QString missing = path(QStringLiteral("no/such/dir/plan.csv"));
     QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Can't open \"%1\" to append").arg(missing)));
+                         qPrintable(QStringLiteral("Can't append to \"%1\"").arg(missing)));
     m_csv.appendCsv(missing, {newLine({"1"})});
     QVERIFY(!QFile::exists(missing));
 }

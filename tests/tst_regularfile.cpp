@@ -1,8 +1,10 @@
 #include "app/Config.h"
+#include "app/FileWriter.h"
 #include "app/MeasDefs.h"
 #include "app/RegularFile.h"
 #include "exec/RunHistory.h"
 #include "net/KeyFile.h"
+#include "schedule/BlockFile.h"
 #include "client/Varlo.h"
 #include "schedule/ScheduleCsv.h"
 #include "lines/ScheduleEdit.h"
@@ -62,6 +64,8 @@ private slots:
     void tail();
     void canWrite_data();
     void canWrite();
+    void writers_data();
+    void writers();
 
     void configuration_data();
     void configuration();
@@ -201,6 +205,39 @@ void TstRegularFile::canWrite()
     QString reason;
     QCOMPARE(RegularFile::canWrite(path, &reason), why.isEmpty());
     QCOMPARE(reason, why);
+}
+
+void TstRegularFile::writers_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("kind");
+    for (const QString writer : {"schedule file", "block file", "appended file"}) {
+        for (const QString kind : {"FIFO", "zero device", "directory"})
+            QTest::newRow(qPrintable(writer + ", " + kind)) << writer << kind;
+    }
+}
+
+// Every file saved whole or appended to: refused with the reason, at once,
+// and what stands there is left as it was.
+void TstRegularFile::writers()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, kind);
+    if (!Harness::placeOddFile(m_path, kind))
+        QSKIP("This kind of file can't be made here.");
+
+    QString reason;
+    bool written = true;
+    if (writer == "appended file") {
+        written = FileWriter::append(m_path, "1,S1\n", &reason);
+    } else {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Can't write "));
+        written = writer == "schedule file" ? ScheduleCsv::write(m_path, {{"1", "S1"}}, &reason)
+                                            : BlockFile::write(m_path, {}, &reason);
+    }
+    QVERIFY(!written);
+    QCOMPARE(reason, Harness::oddFileRefusal(kind, QString()));
+    QVERIFY(stillOdd(m_path, kind));
 }
 
 void TstRegularFile::configuration_data()

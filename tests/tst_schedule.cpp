@@ -1084,7 +1084,7 @@ void TstSchedule::unopenableBlockFiles()
     const QString target = m_dir.filePath(QStringLiteral("no/such/dir/b.prm"));
     QSignalSpy spy(&line, &ScheduleEdit::log);
     QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Can't open block-file \"%1\"").arg(target)));
+                         qPrintable(QStringLiteral("Can't write block-file \"%1\"").arg(target)));
     line.saveBlockFile(m_dir.filePath(QStringLiteral("no/such/dir/b")));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Can't write block file [%1]").arg(target));

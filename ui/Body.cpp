@@ -1,12 +1,11 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
-#include "app/RegularFile.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
-#include "exec/RunPoint.h"
 #include "net/AMsg.h"
+#include "ui/Autosave.h"
 #include "client/ConnectStat.h"
 #include "net/MsgTable.h"
 #include "client/SUMChanger.h"
@@ -14,14 +13,14 @@
 #include "client/Varlo.h"
 #include "lines/Csv.h"
 #include "schedule/PhysicsChecks.h"
-#include "schedule/SaveFile.h"
 #include "lines/ScheduleEdit.h"
-#include "ui/HistoryWindow.h"
 #include "widgets/LayoutFrame.h"
 #include "ui/LogArea.h"
 #include "ui/MChangerCtrl.h"
+#include "ui/PlanPresenter.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/ScheduleList.h"
 #include "ui/TargetCtrl.h"
 
 #include <QCloseEvent>
@@ -29,12 +28,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
-#include <QSaveFile>
-#include <QSettings>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -67,22 +61,12 @@ bool readsAsOne(const QString &key)
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
-// How many lines the cut buffer keeps; 0 keeps none, so that what is cut or
-// cleared goes at once.
-int cutBufferMaxFromConfig()
-{
-    const int byDefault = 300;
-    bool ok = false;
-    const int n = config.value(QStringLiteral("CUT_BUFFER_MAX_LINES"), QString::number(byDefault))
-                      .trimmed()
-                      .toInt(&ok);
-    return ok && n >= 0 ? n : byDefault;
-}
-
 } // namespace
 
 Body::Body(QWidget *parent)
     : QFrame(parent)
+    , m_list(std::make_unique<ScheduleList>())
+    , ss(m_list->lines())
 {
     createParts();
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
@@ -99,80 +83,72 @@ Body::Body(QWidget *parent)
     // again before the event loop runs costs a native window for nothing.
     logArea->setVisible(ShowLog->isChecked());
     VarloFrame->setVisible(ShowVarloStat->isChecked());
-    connect(ShowLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
+    connect(ShowLog, &QCheckBox::toggled, logArea.get(), &QWidget::setVisible);
     connect(ShowVarloStat, &QCheckBox::toggled, VarloFrame, &QWidget::setVisible);
-    connect(this, qOverload<const QString &, const QColor &>(&Body::log), logArea, &LogArea::log);
+    connect(this, qOverload<const QString &, const QColor &>(&Body::log), logArea.get(),
+            &LogArea::log);
     connect(this, qOverload<const QString &>(&Body::log), this,
             [this](const QString &msg) { logArea->log(msg, Qt::black); });
-    cutWindow->setWindowTitle(tr("Orvidian / Cut Buffer"));
 
-    exec->setup(varlo, target, oMChanger, gMChanger);
+    exec->setup(varlo, target.get(), oMChanger.get(), gMChanger.get());
     connectRunControls();
     connectDisplayOptions();
     setupFileDialog();
     connectPrompts();
-
-    // Changes come in bursts (a load is many lines): one write per burst.
-    m_autosaveTimer = new QTimer(this);
-    m_autosaveTimer->setSingleShot(true);
-    m_autosaveTimer->setInterval(0);
-    connect(m_autosaveTimer, &QTimer::timeout, this, &Body::writeAutosave);
     setupPlanning();
     // Last: what the engine says reaches everything else before lines go.
-    setupCutBuffer();
+    m_list->followEngine(exec);
 }
 
+// The history and the autosave beside it, and the run plan that reads both.
 void Body::setupPlanning()
 {
-    m_planner.setOverheads(RunPlanner::Overheads::fromConfig());
+    m_history = new RunHistory(QFileInfo(Autosave::filePath()).absolutePath(), this);
+    m_autosave = std::make_unique<Autosave>(ss, exec, m_history);
+    connect(m_autosave.get(), &Autosave::log, this,
+            qOverload<const QString &, const QColor &>(&Body::log));
     m_runInfo = new RunInfo(this);
     gridLayout->addWidget(m_runInfo, 0, 0);
-    connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &Body::showHistory);
-    m_history = new RunHistory(QFileInfo(autosavePath()).absolutePath(), this);
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
-    connect(m_history, &RunHistory::writeFailed, this,
-            [this](const QString &message, const QString &error) {
-                m_writeFailures.failed(QStringLiteral("history"), error);
-                emit log(message, Qt::red);
-            });
-    recordLineLeftOpen();
-    connect(prompter, &Prompter::stat, this, &Body::noticedPrompterStat);
-    connect(exec, &Exec::measurementStarted, this, [this] {
-        if (m_lineBegun.isValid())
-            m_measBegun = m_clock();
-    });
-    // Estimates follow edits of the lines too; reading them costs little.
-    m_planTimer = new QTimer(this);
-    m_planTimer->setInterval(1000);
-    connect(m_planTimer, &QTimer::timeout, this, &Body::updatePlan);
-    m_planTimer->start();
-    updatePlan();
+    connect(m_history, &RunHistory::writeFailed, m_autosave.get(), &Autosave::historyFailed);
+    m_autosave->recordLineLeftOpen();
+    m_plan = std::make_unique<PlanPresenter>(ss, exec, prompter.get(), m_history, oMChanger.get(),
+                                             gMChanger.get(), m_runInfo);
+    m_plan->setClock(m_clock);
+    connect(m_plan.get(), &PlanPresenter::manualStepsAhead, this, &Body::manualStepsAhead);
 }
 
 Body::~Body()
 {
     // Top-level parts without a parent; the proxies speak through the client,
     // which goes with this window's children.
-    delete gMChanger;
-    delete oMChanger;
-    delete target;
+    gMChanger.reset();
+    oMChanger.reset();
+    target.reset();
     delete exec;
     exec = nullptr;
-    delete m_historyWindow;
-    delete fileDialog;
-    delete cutWindow;
-    delete prompter;
-    delete logArea;
+    m_plan.reset(); // with the history window
+    fileDialog.reset();
+    m_autosave.reset();
+    m_list.reset(); // with the cut buffer's window and lines
+    prompter.reset();
+    logArea.reset();
 }
 
 void Body::createParts()
 {
-    cutWindow = new LayoutFrame;
     csv = new Csv(this);
     exec = new Exec(this);
-    prompter = new Prompter;
+    prompter = std::make_unique<Prompter>();
     setupUi(this);
+    m_list->setLayout(MainLayout);
+    // A new line may get the same address: it must not show this one's end.
+    connect(m_list.get(), &ScheduleList::deleting, this,
+            [this](ScheduleEdit *line) { m_outcomes.remove(line); });
+    connect(m_list.get(), &ScheduleList::changed, this, &Body::scheduleChanged);
+    connect(m_list.get(), &ScheduleList::log, this,
+            qOverload<const QString &, const QColor &>(&Body::log));
     // The panels show what the engine waits on.
     m_targetPanel = new TargetCtrl(exec->flags(), this);
     m_opticsPanel = new MChangerCtrl(exec->flags()->optics(), this);
@@ -185,15 +161,15 @@ void Body::createParts()
 
 void Body::setupLogAndClient()
 {
-    logArea = new LogArea(nullptr, 2000);
+    logArea = std::make_unique<LogArea>(nullptr, 2000);
     varlo = VarloCtrl;
     for (QLabel *heading : varlo->headingLabels())
         heading->hide();
     varlo->setLogSendingMsg(true);
-    connect(ShowVarloLog, &QCheckBox::toggled, logArea, &QWidget::setVisible);
+    connect(ShowVarloLog, &QCheckBox::toggled, logArea.get(), &QWidget::setVisible);
 
     // Before the proxies exist, so that this window hears these signals first.
-    connect(varlo, &Varlo::log, logArea, &LogArea::log);
+    connect(varlo, &Varlo::log, logArea.get(), &LogArea::log);
     connect(varlo, &Varlo::anyAsk, this, &Body::anyAsk);
     connect(varlo, &Varlo::anyAns, this, &Body::anyAns);
     connect(varlo, &Varlo::anyEvent, this, &Body::anyEvent);
@@ -209,15 +185,15 @@ void Body::setupLogAndClient()
 
 void Body::createProxies()
 {
-    target = new SUTarget(
+    target = std::make_unique<SUTarget>(
         varlo, config.value(QStringLiteral("TARGET_NAME_ON_VARLO"), QStringLiteral("Kivrel")),
         QStringLiteral("remote"), QStringLiteral("SU000"), QStringLiteral("Target"));
-    oMChanger = new SUMChanger(
+    oMChanger = std::make_unique<SUMChanger>(
         varlo,
         config.value(QStringLiteral("OPTICS_MODE_CHANGER_ON_VARLO"), QStringLiteral("modeChanger")),
         QString(), QStringLiteral("SU001"), QStringLiteral("ModeChanger"));
     oMChanger->manageAll = readsAsOne(QStringLiteral("OPTICS_MODE_CHANGER_MANAGE_ALL"));
-    gMChanger = new SUMChanger(
+    gMChanger = std::make_unique<SUMChanger>(
         varlo,
         config.value(QStringLiteral("GAS_MODE_CHANGER_ON_VARLO"), QStringLiteral("gasChanger")),
         QString(), QStringLiteral("SU001"), QStringLiteral("gasChanger"));
@@ -233,7 +209,7 @@ void Body::connectRunControls()
     connect(this, &Body::stopExec, exec, &Exec::stop);
     connect(exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(exec, &Exec::executing, this, &Body::noticedExecuting);
-    connect(exec, &Exec::log, logArea, &LogArea::log);
+    connect(exec, &Exec::log, logArea.get(), &LogArea::log);
     connect(exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
     connect(exec, &Exec::lineEnded, this, &Body::noticedLineEnded);
 
@@ -246,12 +222,12 @@ void Body::connectDisplayOptions()
 {
     m_targetPanel->setVisible(ShowTargetStat->isChecked());
     connect(ShowTargetStat, &QCheckBox::toggled, m_targetPanel, &QWidget::setVisible);
-    connect(ShowCutBuffer, &QCheckBox::toggled, cutWindow, &QWidget::setVisible);
+    connect(ShowCutBuffer, &QCheckBox::toggled, m_list->cutWindow(), &QWidget::setVisible);
 
-    connect(ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
-    connect(NewAtTop, &QPushButton::clicked, this, &Body::newAtTop);
-    connect(NewAtBottom, &QPushButton::clicked, this, &Body::newAtBottom);
-    connect(Clear, &QPushButton::clicked, this, &Body::clear);
+    connect(ComeBack, &QPushButton::clicked, m_list.get(), &ScheduleList::comeBackAtBottom);
+    connect(NewAtTop, &QPushButton::clicked, m_list.get(), &ScheduleList::newAtTop);
+    connect(NewAtBottom, &QPushButton::clicked, m_list.get(), &ScheduleList::newAtBottom);
+    connect(Clear, &QPushButton::clicked, m_list.get(), &ScheduleList::clear);
     connect(Check, &QPushButton::clicked, this, &Body::checkSchedule);
 }
 
@@ -271,22 +247,22 @@ void Body::setupFileDialog()
 QFileDialog *Body::scheduleDialog()
 {
     if (fileDialog)
-        return fileDialog;
-    fileDialog = new QFileDialog;
+        return fileDialog.get();
+    fileDialog = std::make_unique<QFileDialog>();
     fileDialog->setWindowTitle(tr("Select Meas. Schedule"));
     fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
     fileDialog->setDirectory(m_scheduleDir);
-    connect(fileDialog, &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
-    return fileDialog;
+    connect(fileDialog.get(), &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    return fileDialog.get();
 }
 
 void Body::connectPrompts()
 {
     prompter->stayAbove(this);
-    connect(prompter, &Prompter::ok, exec, &Exec::noticedPromptOk);
-    connect(prompter, &Prompter::stat, exec, &Exec::noticedPrompterStat);
-    connect(exec, &Exec::newPrompt, prompter, &Prompter::addPrompt);
-    connect(exec, &Exec::promptsWithdrawn, prompter, &Prompter::withdrawAll);
+    connect(prompter.get(), &Prompter::ok, exec, &Exec::noticedPromptOk);
+    connect(prompter.get(), &Prompter::stat, exec, &Exec::noticedPrompterStat);
+    connect(exec, &Exec::newPrompt, prompter.get(), &Prompter::addPrompt);
+    connect(exec, &Exec::promptsWithdrawn, prompter.get(), &Prompter::withdrawAll);
     prompter->askStat();
 }
 
@@ -306,170 +282,6 @@ void Body::closeEvent(QCloseEvent *event)
     }
     emit closed();
     event->accept();
-}
-
-// ---- schedule list ---------------------------------------------------------
-
-ScheduleEdit *Body::newLine()
-{
-    auto *line = new ScheduleEdit;
-    connectLine(line);
-    return line;
-}
-
-void Body::connectLine(ScheduleEdit *line)
-{
-    // The lambdas know their line: one connection per signal, nothing more
-    // per line.
-    connect(line, &ScheduleEdit::insertUp, this, [this, line] { insertUp(line); });
-    connect(line, &ScheduleEdit::insertDown, this, [this, line] { insertDown(line); });
-    connect(line, &ScheduleEdit::copy, this, [this, line] { copy(line); });
-    connect(line, &ScheduleEdit::cut, this, [this, line] { cut(line); });
-    connect(line, &ScheduleEdit::log, this, qOverload<const QString &, const QColor &>(&Body::log));
-}
-
-void Body::newAtTop()
-{
-    ss.prepend(newLine());
-    showSs();
-}
-
-void Body::newAtBottom()
-{
-    ss.append(newLine());
-    showSs();
-}
-
-void Body::insertFromCutBuffer(int at)
-{
-    ss.insert(at, cutBuffer.takeLast());
-}
-
-void Body::insertUp(ScheduleEdit *line)
-{
-    if (cutBuffer.isEmpty())
-        return;
-    const int i = ss.indexOf(line);
-    if (i >= 0)
-        insertFromCutBuffer(i);
-    showSs();
-}
-
-void Body::insertDown(ScheduleEdit *line)
-{
-    if (cutBuffer.isEmpty())
-        return;
-    const int i = ss.indexOf(line);
-    if (i >= 0)
-        insertFromCutBuffer(i + 1);
-    showSs();
-}
-
-void Body::copy(ScheduleEdit *line)
-{
-    if (ss.contains(line)) {
-        ScheduleEdit *copied = newLine();
-        copied->setValues(line->values());
-        cutBuffer.append(copied);
-        boundCutBuffer();
-    }
-    showSs();
-}
-
-void Body::cut(ScheduleEdit *line)
-{
-    const int i = ss.indexOf(line);
-    if (i >= 0) {
-        cutBuffer.append(ss.takeAt(i));
-        boundCutBuffer();
-    }
-    showSs();
-}
-
-void Body::comeBackAtBottom()
-{
-    if (!cutBuffer.isEmpty())
-        ss.append(cutBuffer.takeLast());
-    showSs();
-}
-
-void Body::clear()
-{
-    while (!ss.isEmpty())
-        cutBuffer.append(ss.takeLast());
-    boundCutBuffer();
-    showSs();
-}
-
-void Body::setupCutBuffer()
-{
-    m_cutBufferMax = cutBufferMaxFromConfig();
-    // Lines the engine held were kept; once it has let them go, the bound
-    // holds for them too. A deleted line leaves its layout by itself.
-    connect(exec, &Exec::executing, this, &Body::boundCutBuffer);
-    connect(exec, &Exec::finished, this, &Body::boundCutBuffer);
-}
-
-// The line the engine is on (or stopped at): the engine follows the
-// schedule as shown, and only that line may be in use out of it.
-bool Body::engineHolds(const ScheduleEdit *line) const
-{
-    return line == exec->currentLine();
-}
-
-void Body::boundCutBuffer()
-{
-    const qsizetype excess = cutBuffer.size() - m_cutBufferMax;
-    if (excess <= 0)
-        return;
-    // Of the oldest, those the engine holds stay until it lets them go.
-    QList<ScheduleEdit *> kept;
-    for (qsizetype i = 0; i < excess; i++) {
-        ScheduleEdit *line = cutBuffer.at(i);
-        if (engineHolds(line))
-            kept << line;
-        else
-            deleteLine(line, i == cutBuffer.size() - 1);
-    }
-    cutBuffer = kept + cutBuffer.mid(excess);
-}
-
-void Body::deleteLine(ScheduleEdit *line, bool later)
-{
-    // A new line may get the same address: it must not show this one's end.
-    m_outcomes.remove(line);
-    if (later) {
-        line->hide();
-        line->deleteLater();
-    } else {
-        delete line;
-    }
-}
-
-namespace {
-
-// Empties a layout without touching the widgets it placed.
-void takeAllItems(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-}
-
-} // namespace
-
-void Body::showSs()
-{
-    // Placing a line into a layout moves it into that layout's window.
-    takeAllItems(cutWindow->Layout);
-    takeAllItems(MainLayout);
-    const int count = cutBuffer.size();
-    for (int i = 0; i < count; i++)
-        cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
-    for (int i = 0; i < ss.size(); i++) {
-        MainLayout->addWidget(ss.at(i), i, 0);
-        ss.at(i)->setNo(i + 1);
-    }
-    scheduleChanged();
 }
 
 // The checks a line cannot make on its own: against the other lines and
@@ -538,7 +350,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     m_saveMode = false;
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
     if (ClearOnLoad->isChecked())
-        clear();
+        m_list->clear();
     QList<ScheduleEdit *> read;
     QString refused;
     if (!csv->readCsv(fname, read, &refused)) {
@@ -547,11 +359,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
             *why = refused;
         return false;
     }
-    for (ScheduleEdit *line : std::as_const(read)) {
-        connectLine(line);
-        ss.append(line);
-    }
-    showSs();
+    m_list->append(read);
     for (ScheduleEdit *line : std::as_const(ss))
         line->checkValues(-1);
     ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
@@ -564,9 +372,7 @@ void Body::varloIsReady()
 {
     varlo->sendCmd(QString(), QStringLiteral("System"), msgWord(IdListNodes));
     // Estimates at the pace of the beamline logged in to.
-    m_planner.learning().setBeamline(beamlineName());
-    if (m_planTimer)
-        updatePlan();
+    m_plan->setBeamline(beamlineName());
 }
 
 // The beamline the planner learns the pace of: its message server and its
@@ -621,7 +427,8 @@ void Body::startMeas()
         return;
     m_outcomes.clear();
     prepareStart();
-    beginRunPlan();
+    m_plan->setBeamline(beamlineName());
+    m_plan->beginRunPlan();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
     emit startExec(Exec::FromInit, ss);
 }
@@ -633,7 +440,8 @@ void Body::resumeMeas()
         return;
     prepareStart();
     const Exec::ResumeMode mode = resumeMode();
-    beginRunPlan();
+    m_plan->setBeamline(beamlineName());
+    m_plan->beginRunPlan();
     setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
     emit startExec(mode, ss);
 }
@@ -729,7 +537,7 @@ void Body::noticedExecuting(int idx)
     m_runningLine = running;
     m_begunLines.insert(idx, running);
     if (running)
-        lineBegun(idx);
+        m_plan->lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
         line->setLineStyle(line == running ? QString::fromLatin1(runningLineStyle)
                                            : restingStyle(line));
@@ -740,8 +548,8 @@ void Body::noticedExecuting(int idx)
         MainScroll->ensureWidgetVisible(running, 50, 50);
         across->setValue(x);
     }
-    saveRunPoint();
-    updatePlan();
+    m_autosave->saveRunPoint();
+    m_plan->updatePlan();
 }
 
 QString Body::restingStyle(ScheduleEdit *line) const
@@ -758,7 +566,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
         return;
     m_outcomes.insert(line, outcome);
     line->setLineStyle(outcomeStyle(outcome));
-    learnFrom(idx, outcome);
+    m_plan->learnFrom(idx, outcome);
     scheduleChanged();
 }
 void Body::noticedCurrentExecStage(const QString &stage)
@@ -779,23 +587,36 @@ void Body::noticedExecFinished(bool ok)
     }
     emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
     CurrentNo->setText(QStringLiteral("-"));
-    saveRunPoint();
+    m_autosave->saveRunPoint();
     scheduleChanged();
 }
 
 // ---- autosave -------------------------------------------------------------
 
+const QList<ScheduleEdit *> &Body::cutLines() const
+{
+    return m_list->cutLines();
+}
+
+LayoutFrame *Body::cutBufferWindow() const
+{
+    return m_list->cutWindow();
+}
+
+void Body::setClock(const std::function<QDateTime()> &clock)
+{
+    m_clock = clock;
+    m_plan->setClock(clock);
+}
+
 QString Body::autosavePath() const
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return config.value(QStringLiteral("AUTOSAVE_FILE"), dir + QStringLiteral("/autosave.csv"));
+    return Autosave::filePath();
 }
 
 void Body::setAutosave(bool on)
 {
-    m_autosaveOn = on;
-    if (on)
-        writeAutosave();
+    m_autosave->setEnabled(on);
 }
 
 void Body::scheduleChanged()
@@ -806,218 +627,30 @@ void Body::scheduleChanged()
         if (at >= 0)
             CurrentNo->setText(QString::number(at + 1));
     }
-    if (m_autosaveOn)
-        m_autosaveTimer->start();
-    if (m_planTimer)
-        updatePlan();
-}
-
-// ---- run planning ----------------------------------------------------------
-
-QList<ScheduleEdit *> Body::runList() const
-{
-    // A line taken out while it runs still runs, where it stood.
-    QList<ScheduleEdit *> lines = ss;
-    ScheduleEdit *current = exec->currentLine();
-    if (current && !lines.contains(current))
-        lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
-    return lines;
-}
-void Body::updatePlan()
-{
-    m_planner.setChangers(
-        {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
-    const QDateTime now = m_clock();
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, 0);
-    QHash<int, double> seconds;
-    for (const RunPlanner::LinePlan &p : plan)
-        seconds.insert(p.index, p.seconds);
-    for (int i = 0; i < ss.size(); i++)
-        ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
-                                                      : QStringLiteral("-"));
-    if (!exec->isRunning() || !exec->currentLine()) {
-        m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
-                                .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
-                                .arg(plan.size()));
-        m_runInfo->setLine(QString());
-        m_runInfo->setFraction(-1);
-        m_runInfo->setFinish(QString());
-        showManualSteps(RunPlanner::manualSteps(plan, now), now);
-        return;
-    }
-    const QList<ScheduleEdit *> lines = runList();
-    const int idx = int(lines.indexOf(exec->currentLine()));
-    // The lines begun before count as they were planned; those ahead as the
-    // schedule now stands.
-    const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, idx, exec->settingBefore());
-    const double elapsed = m_lineBegun.isValid() ? m_lineBegun.msecsTo(now) / 1000.0 : 0;
-    RunPlanner::Progress g = RunPlanner::progress(runPlan, idx, elapsed, now);
-    g.lineNo += m_linesBefore;
-    g.lineCount += m_linesBefore;
-    m_runInfo->setTotal(
-        tr("Expected: %1 for %2 lines")
-            .arg(RunPlanner::durationText(m_secondsBefore + RunPlanner::totalSeconds(runPlan)))
-            .arg(g.lineCount));
-    m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
-    m_runInfo->setFraction(g.fraction);
-    m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
-    const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
-    showManualSteps(
-        RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
-}
-
-void Body::showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now)
-{
-    m_runInfo->setNextStep(RunPlanner::nextStepText(steps, now));
-    QStringList texts;
-    for (const RunPlanner::ManualStep &step : steps)
-        texts << RunPlanner::stepText(step, now);
-    m_runInfo->setManualSteps(texts);
-    emit manualStepsAhead(steps);
-}
-
-void Body::beginRunPlan()
-{
-    m_linesBegun = 0;
-    m_linesBefore = 0;
-    m_secondsBefore = 0;
-    m_planner.learning().setBeamline(beamlineName());
-    m_planner.learning().beginRun();
-    m_lineBegun = QDateTime();
-}
-void Body::lineBegun(int idx)
-{
-    const QDateTime now = m_clock();
-    if (m_linesBegun++ > 0)
-        m_secondsBefore += m_linePlan.seconds;
-    m_linesBefore = m_linesBegun - 1;
-    m_lineBegun = now;
-    m_measBegun = QDateTime();
-    m_operatorSeconds = 0;
-    m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, idx, exec->settingBefore());
-    m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
-    if (ScheduleEdit *line = ss.value(idx))
-        m_history->lineBegun(line, idx);
-}
-// A measured line teaches the planner how long such lines take here.
-void Body::learnFrom(int idx, Exec::LineOutcome outcome)
-{
-    if (outcome != Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
-        return;
-    const QDateTime now = m_clock();
-    noticedPrompterStat(prompter->prompts().size());
-    m_planner.lineMeasured(m_linePlan, m_lineBegun.msecsTo(m_measBegun) / 1000.0,
-                           m_measBegun.msecsTo(now) / 1000.0, m_operatorSeconds);
-}
-
-void Body::noticedPrompterStat(int count)
-{
-    const QDateTime now = m_clock();
-    if (m_promptSince.isValid()) {
-        m_operatorSeconds += m_promptSince.msecsTo(now) / 1000.0;
-        m_promptSince = QDateTime();
-    }
-    if (count > 0)
-        m_promptSince = now;
-}
-
-void Body::showHistory()
-{
-    if (!m_historyWindow) {
-        m_historyWindow = new HistoryWindow(m_history->path());
-        connect(m_history, &RunHistory::recordWritten, m_historyWindow, &HistoryWindow::addRecord);
-    }
-    m_historyWindow->show();
-    m_historyWindow->raise();
-}
-
-void Body::writeAutosave()
-{
-    const QString path = autosavePath();
-    // Saved whole, the schedule would take the place of a FIFO or a device.
-    QString refused;
-    const bool writable
-        = RegularFile::canWrite(withSuffix(path, QStringLiteral("csv"), false, true), &refused);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error = refused;
-    const bool ok = writable && csv->writeCsv(path, ss, &error);
-    // Said once when it starts failing, not at every change.
-    if (ok)
-        m_writeFailures.written(QStringLiteral("autosave"));
-    else if (m_writeFailures.failed(QStringLiteral("autosave"), error))
-        emit log(tr("Can't write the autosave file [%1]: %2").arg(path, error), Qt::red);
+    if (m_autosave)
+        m_autosave->scheduleChanged();
+    if (m_plan)
+        m_plan->updatePlan();
 }
 
 QByteArray Body::readAutosave()
 {
-    const QString path = autosavePath();
-    QByteArray saved;
-    QString why;
-    if (!RegularFile::read(path, RegularFile::schedule, &saved, &why) && QFileInfo::exists(path))
-        emit log(tr("Can't read the autosave file [%1]: %2").arg(path, why), Qt::red);
-    return saved;
-}
-
-// The engine's line, where a resume "from here" would begin, and while the
-// run goes on the record of the line in progress.
-void Body::saveRunPoint()
-{
-    if (!m_autosaveOn)
-        return;
-    RunPoint point;
-    point.index = exec->execP();
-    point.inProgress = exec->isRunning() && m_history->openLine(&point.line);
-    writeRunPoint(point);
-}
-
-// Written whole, and only over a regular file: a FIFO would hold it.
-void Body::writeRunPoint(const RunPoint &point)
-{
-    const QString path = autosavePath() + QStringLiteral(".run");
-    QSaveFile file(path);
-    QString error;
-    bool ok = RegularFile::canWrite(path, &error);
-    if (ok && !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        ok = false;
-        error = file.errorString();
-    }
-    if (ok) {
-        file.write(point.text());
-        ok = commitWhole(file, &error);
-    }
-    // Said once when it starts failing, not at every line.
-    if (ok)
-        m_writeFailures.written(QStringLiteral("run point"));
-    else if (m_writeFailures.failed(QStringLiteral("run point"), error))
-        emit log(tr("Can't write the run point file [%1]: %2").arg(path, error), Qt::red);
-}
-
-// A run point that still holds a line in progress was left by a program
-// that went without ending its run: that line's record is written before
-// anything else, and the point keeps only where the run was.
-void Body::recordLineLeftOpen()
-{
-    RunPoint point = RunPoint::read(autosavePath() + QStringLiteral(".run"));
-    if (!point.inProgress || !m_history->appendLeftOpen(point.line))
-        return;
-    point.inProgress = false;
-    writeRunPoint(point);
+    return m_autosave->read();
 }
 
 QByteArray Body::scheduleText() const
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("schedule.csv"));
-    if (!dir.isValid() || !csv->writeCsv(path, ss))
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return m_autosave->scheduleText();
 }
 
 bool Body::hasResumePoint() const
 {
-    return m_restoredPoint >= 0;
+    return m_autosave->hasResumePoint();
+}
+
+const WriteFailures &Body::writeFailures() const
+{
+    return m_autosave->writeFailures();
 }
 
 void Body::restoreAutosave()
@@ -1025,17 +658,13 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
-    const int p = RunPoint::read(path + QStringLiteral(".run")).index;
-    m_restoredPoint = p >= 0 && p < ss.size() ? p : -1;
-    if (m_restoredPoint >= 0) {
-        exec->setResumePoint(m_restoredPoint);
+    const int restoredPoint = m_autosave->restoreRunPoint();
+    if (restoredPoint >= 0)
         ResumeFromHere->setChecked(true);
-    }
-    emit log(
-        QStringLiteral("Restored the autosaved schedule %1%2")
-            .arg(path,
-                 m_restoredPoint >= 0
-                     ? QStringLiteral("; This(here) resumes at line %1").arg(m_restoredPoint + 1)
-                     : QString()),
-        Qt::red);
+    emit log(QStringLiteral("Restored the autosaved schedule %1%2")
+                 .arg(path,
+                      restoredPoint >= 0
+                          ? QStringLiteral("; This(here) resumes at line %1").arg(restoredPoint + 1)
+                          : QString()),
+             Qt::red);
 }

@@ -11,33 +11,34 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QCoreApplication>
-#include <QSettings>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AMsg;
+class Autosave;
 class Csv;
-class HistoryWindow;
 class RunHistory;
 class RunInfo;
-class RunPoint;
 class LayoutFrame;
 class LogArea;
 class MChangerCtrl;
+class PlanPresenter;
 class TargetCtrl;
 class Prompter;
 class QFileDialog;
-class QTimer;
 class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
+class ScheduleList;
 class Varlo;
 
 // The main window: owns the message-server client, the proxies of the
-// remote programs, the engine, the prompts, the log and the schedule, wires
-// them together and keeps the schedule list and its cut buffer.
+// remote programs, the engine, the prompts and the log, and the objects that
+// keep the schedule list with its cut buffer (ScheduleList), the autosave
+// (Autosave) and the run plan (PlanPresenter); it wires them together and
+// runs the start, resume and stop controls.
 class Body : public QFrame, public Ui::Body
 {
     Q_OBJECT
@@ -47,22 +48,22 @@ public:
     ~Body() override;
 
     const QList<ScheduleEdit *> &schedule() const { return ss; }
-    const QList<ScheduleEdit *> &cutLines() const { return cutBuffer; }
+    const QList<ScheduleEdit *> &cutLines() const;
     Exec *engine() const { return exec; }
     Varlo *client() const { return varlo; }
-    SUTarget *targetUnit() const { return target; }
-    SUMChanger *opticsChanger() const { return oMChanger; }
-    SUMChanger *gasChanger() const { return gMChanger; }
-    LogArea *logWindow() const { return logArea; }
-    LayoutFrame *cutBufferWindow() const { return cutWindow; }
+    SUTarget *targetUnit() const { return target.get(); }
+    SUMChanger *opticsChanger() const { return oMChanger.get(); }
+    SUMChanger *gasChanger() const { return gMChanger.get(); }
+    LogArea *logWindow() const { return logArea.get(); }
+    LayoutFrame *cutBufferWindow() const;
     TargetCtrl *targetPanel() const { return m_targetPanel; }
     MChangerCtrl *opticsPanel() const { return m_opticsPanel; }
     MChangerCtrl *gasPanel() const { return m_gasPanel; }
-    Prompter *prompts() const { return prompter; }
+    Prompter *prompts() const { return prompter.get(); }
     QFileDialog *scheduleDialog();
 
     // The data file names generated at start read the clock through this.
-    void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
+    void setClock(const std::function<QDateTime()> &clock);
     // Loads a schedule file as the Load button does; false, with the reason
     // in *why, when it could not be read.
     bool loadScheduleFile(const QString &fname, QString *why = nullptr);
@@ -81,9 +82,11 @@ public:
     bool hasResumePoint() const;
 
     RunInfo *runInfo() const { return m_runInfo; }
+    PlanPresenter *plan() const { return m_plan.get(); }
+    ScheduleList *scheduleList() const { return m_list.get(); }
     RunHistory *history() const { return m_history; }
     // The files of the operator's work that could not be written.
-    const WriteFailures &writeFailures() const { return m_writeFailures; }
+    const WriteFailures &writeFailures() const;
 
 signals:
     void closed();
@@ -98,15 +101,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void comeBackAtBottom();
-    void newAtTop();
-    void newAtBottom();
-    void showSs();
-    void clear();
     void saveSchedule();
     void loadSchedule();
     void scheduleFileSelected(const QString &fname);
     void varloIsReady();
+    QString beamlineName() const;
     void anyAsk(const AMsg &msg);
     void anyAns(const AMsg &msg);
     void anyEvent(const AMsg &msg);
@@ -121,10 +120,6 @@ private slots:
     void noticedCurrentExecStage(const QString &stage);
     void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void checkSchedule();
-    void writeAutosave();
-    void updatePlan();
-    void showHistory();
-    void noticedPrompterStat(int count);
 
 private:
     void createParts();
@@ -135,24 +130,6 @@ private:
     void setupFileDialog();
     void connectPrompts();
 
-    ScheduleEdit *newLine();
-    void connectLine(ScheduleEdit *line);
-    // What a line's own buttons ask; a line outside the schedule list
-    // (in the cut buffer) inserts, copies and cuts nothing.
-    void insertUp(ScheduleEdit *line);
-    void insertDown(ScheduleEdit *line);
-    void copy(ScheduleEdit *line);
-    void cut(ScheduleEdit *line);
-    void insertFromCutBuffer(int at);
-    // The cut buffer keeps at most m_cutBufferMax lines: beyond that the
-    // oldest go, except those the engine holds, kept until it lets them go.
-    void setupCutBuffer();
-    bool engineHolds(const ScheduleEdit *line) const;
-    void boundCutBuffer();
-    // At once, so that a load that follows reuses the memory; later when it
-    // may be the line whose own cut button is being handled (the most recent
-    // line, with a bound of 0).
-    void deleteLine(ScheduleEdit *line, bool later);
     // A line's colour outside of its run: its outcome, or none.
     QString restingStyle(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
@@ -163,31 +140,21 @@ private:
     void prepareStart();
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
-    void saveRunPoint();
-    void writeRunPoint(const RunPoint &point);
-    void recordLineLeftOpen();
     void setupPlanning();
-    QList<ScheduleEdit *> runList() const;
-    void beginRunPlan();
-    QString beamlineName() const;
-    void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
-    void lineBegun(int idx);
-    void learnFrom(int idx, Exec::LineOutcome outcome);
 
-    // The window's parts.
-    QList<ScheduleEdit *> ss;
-    QList<ScheduleEdit *> cutBuffer;
-    int m_cutBufferMax = 0;
-    LayoutFrame *cutWindow = nullptr;
-    QFileDialog *fileDialog = nullptr;
+    // The window's parts. The schedule list first: the autosave and the run
+    // plan read its lines.
+    std::unique_ptr<ScheduleList> m_list;
+    const QList<ScheduleEdit *> &ss; // as shown
+    std::unique_ptr<QFileDialog> fileDialog;
     Csv *csv = nullptr;
     Exec *exec = nullptr;
-    Prompter *prompter = nullptr;
-    LogArea *logArea = nullptr;
+    std::unique_ptr<Prompter> prompter;
+    std::unique_ptr<LogArea> logArea;
     Varlo *varlo = nullptr;
-    SUTarget *target = nullptr;
-    SUMChanger *oMChanger = nullptr;
-    SUMChanger *gMChanger = nullptr;
+    std::unique_ptr<SUTarget> target;
+    std::unique_ptr<SUMChanger> oMChanger;
+    std::unique_ptr<SUMChanger> gMChanger;
     TargetCtrl *m_targetPanel = nullptr;
     MChangerCtrl *m_opticsPanel = nullptr;
     MChangerCtrl *m_gasPanel = nullptr;
@@ -199,26 +166,10 @@ private:
     QPointer<ScheduleEdit> m_runningLine;
     QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
-    QTimer *m_autosaveTimer = nullptr;
-    bool m_autosaveOn = true;
-    WriteFailures m_writeFailures;
-    int m_restoredPoint = -1;
-    // Run planning: durations, progress, manual steps ahead, and the history.
-    // The planner's learned figures, under the program's own organisation.
-    QSettings m_settings {QStringLiteral("Orvidian"), QCoreApplication::applicationName()};
-    RunPlanner m_planner {&m_settings};
+    std::unique_ptr<Autosave> m_autosave;
     RunInfo *m_runInfo = nullptr;
     RunHistory *m_history = nullptr;
-    HistoryWindow *m_historyWindow = nullptr;
-    QTimer *m_planTimer = nullptr;
-    int m_linesBegun = 0; // in this run
-    int m_linesBefore = 0; // begun before the current one
-    double m_secondsBefore = 0; // their planned seconds
-    RunPlanner::LinePlan m_linePlan;
-    QDateTime m_lineBegun;
-    QDateTime m_measBegun;
-    QDateTime m_promptSince;
-    double m_operatorSeconds = 0;
+    std::unique_ptr<PlanPresenter> m_plan;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "exec/WriteFailures.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Csv;
+class Exec;
+class QTimer;
+class RunHistory;
+class RunPoint;
+class ScheduleEdit;
+
+// The schedule written to the autosave file whenever it changes, so that it
+// outlives a crash, and the run point beside it: the line the run was at and,
+// while a run goes on, the record of the line in progress. It keeps the
+// account of the files of the operator's work that could not be written.
+class Autosave : public QObject
+{
+    Q_OBJECT
+
+public:
+    // lines is the schedule as shown; the engine says where the run is, the
+    // history what the line in progress is.
+    Autosave(const QList<ScheduleEdit *> &lines, Exec *exec, RunHistory *history,
+             QObject *parent = nullptr);
+
+    // AUTOSAVE_FILE, or autosave.csv in the program's data directory.
+    static QString filePath();
+    void setEnabled(bool on);
+    // Written once the burst of changes it belongs to is over.
+    void scheduleChanged();
+    // What the autosave file holds; empty when there is none, or when it is
+    // refused (said in the log).
+    QByteArray read();
+    // The schedule as the schedule file would hold it.
+    QByteArray scheduleText() const;
+
+    void saveRunPoint();
+    // A line in progress left by a program that went is recorded first.
+    void recordLineLeftOpen();
+    // The line the autosaved run was at, when the restored schedule holds it
+    // (-1: none); the engine resumes "from here" there.
+    int restoreRunPoint();
+    bool hasResumePoint() const { return m_restoredPoint >= 0; }
+
+    // The history could not be written: message is the operator's line,
+    // said in red, and the failure goes to the account.
+    void historyFailed(const QString &message, const QString &error);
+    const WriteFailures &writeFailures() const { return m_writeFailures; }
+
+signals:
+    void log(const QString &msg, const QColor &c);
+
+public slots:
+    void write();
+
+private:
+    void writeRunPoint(const RunPoint &point);
+
+    const QList<ScheduleEdit *> &m_lines;
+    Exec *m_exec = nullptr;
+    RunHistory *m_history = nullptr;
+    Csv *m_csv = nullptr;
+    QTimer *m_timer = nullptr;
+    bool m_on = true;
+    WriteFailures m_writeFailures;
+    int m_restoredPoint = -1;
+};

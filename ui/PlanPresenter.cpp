@@ -1,0 +1,165 @@
+#include "ui/PlanPresenter.h"
+
+#include "client/SUMChanger.h"
+#include "exec/RunHistory.h"
+#include "lines/ScheduleEdit.h"
+#include "ui/HistoryWindow.h"
+#include "ui/Prompter.h"
+#include "ui/RunInfo.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+PlanPresenter::PlanPresenter(const QList<ScheduleEdit *> &lines, Exec *engine, Prompter *prompts,
+                             RunHistory *history, SUMChanger *optics, SUMChanger *gas,
+                             RunInfo *runInfo, QObject *parent)
+    : QObject(parent)
+    , ss(lines)
+    , exec(engine)
+    , prompter(prompts)
+    , m_history(history)
+    , oMChanger(optics)
+    , gMChanger(gas)
+    , m_runInfo(runInfo)
+{
+    m_planner.setOverheads(RunPlanner::Overheads::fromConfig());
+    connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &PlanPresenter::showHistory);
+    connect(prompter, &Prompter::stat, this, &PlanPresenter::noticedPrompterStat);
+    connect(exec, &Exec::measurementStarted, this, [this] {
+        if (m_lineBegun.isValid())
+            m_measBegun = m_clock();
+    });
+    // Estimates follow edits of the lines too; reading them costs little.
+    m_planTimer = new QTimer(this);
+    m_planTimer->setInterval(1000);
+    connect(m_planTimer, &QTimer::timeout, this, &PlanPresenter::updatePlan);
+    m_planTimer->start();
+    updatePlan();
+}
+
+PlanPresenter::~PlanPresenter() = default;
+
+QList<ScheduleEdit *> PlanPresenter::runList() const
+{
+    // A line taken out while it runs still runs, where it stood.
+    QList<ScheduleEdit *> lines = ss;
+    ScheduleEdit *current = exec->currentLine();
+    if (current && !lines.contains(current))
+        lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
+    return lines;
+}
+void PlanPresenter::updatePlan()
+{
+    m_planner.setChangers(
+        {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
+    const QDateTime now = m_clock();
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, 0);
+    QHash<int, double> seconds;
+    for (const RunPlanner::LinePlan &p : plan)
+        seconds.insert(p.index, p.seconds);
+    for (int i = 0; i < ss.size(); i++)
+        ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
+                                                      : QStringLiteral("-"));
+    if (!exec->isRunning() || !exec->currentLine()) {
+        m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
+                                .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
+                                .arg(plan.size()));
+        m_runInfo->setLine(QString());
+        m_runInfo->setFraction(-1);
+        m_runInfo->setFinish(QString());
+        showManualSteps(RunPlanner::manualSteps(plan, now), now);
+        return;
+    }
+    const QList<ScheduleEdit *> lines = runList();
+    const int idx = int(lines.indexOf(exec->currentLine()));
+    // The lines begun before count as they were planned; those ahead as the
+    // schedule now stands.
+    const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, idx, exec->settingBefore());
+    const double elapsed = m_lineBegun.isValid() ? m_lineBegun.msecsTo(now) / 1000.0 : 0;
+    RunPlanner::Progress g = RunPlanner::progress(runPlan, idx, elapsed, now);
+    g.lineNo += m_linesBefore;
+    g.lineCount += m_linesBefore;
+    m_runInfo->setTotal(
+        tr("Expected: %1 for %2 lines")
+            .arg(RunPlanner::durationText(m_secondsBefore + RunPlanner::totalSeconds(runPlan)))
+            .arg(g.lineCount));
+    m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
+    m_runInfo->setFraction(g.fraction);
+    m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
+    const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
+    showManualSteps(
+        RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
+}
+
+void PlanPresenter::showManualSteps(const QList<RunPlanner::ManualStep> &steps,
+                                    const QDateTime &now)
+{
+    m_runInfo->setNextStep(RunPlanner::nextStepText(steps, now));
+    QStringList texts;
+    for (const RunPlanner::ManualStep &step : steps)
+        texts << RunPlanner::stepText(step, now);
+    m_runInfo->setManualSteps(texts);
+    emit manualStepsAhead(steps);
+}
+
+void PlanPresenter::setBeamline(const QString &name)
+{
+    m_planner.learning().setBeamline(name);
+    updatePlan();
+}
+
+void PlanPresenter::beginRunPlan()
+{
+    m_linesBegun = 0;
+    m_linesBefore = 0;
+    m_secondsBefore = 0;
+    m_planner.learning().beginRun();
+    m_lineBegun = QDateTime();
+}
+void PlanPresenter::lineBegun(int idx)
+{
+    const QDateTime now = m_clock();
+    if (m_linesBegun++ > 0)
+        m_secondsBefore += m_linePlan.seconds;
+    m_linesBefore = m_linesBegun - 1;
+    m_lineBegun = now;
+    m_measBegun = QDateTime();
+    m_operatorSeconds = 0;
+    m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, idx, exec->settingBefore());
+    m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
+    if (ScheduleEdit *line = ss.value(idx))
+        m_history->lineBegun(line, idx);
+}
+// A measured line teaches the planner how long such lines take here.
+void PlanPresenter::learnFrom(int idx, Exec::LineOutcome outcome)
+{
+    if (outcome != Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
+        return;
+    const QDateTime now = m_clock();
+    noticedPrompterStat(prompter->prompts().size());
+    m_planner.lineMeasured(m_linePlan, m_lineBegun.msecsTo(m_measBegun) / 1000.0,
+                           m_measBegun.msecsTo(now) / 1000.0, m_operatorSeconds);
+}
+
+void PlanPresenter::noticedPrompterStat(int count)
+{
+    const QDateTime now = m_clock();
+    if (m_promptSince.isValid()) {
+        m_operatorSeconds += m_promptSince.msecsTo(now) / 1000.0;
+        m_promptSince = QDateTime();
+    }
+    if (count > 0)
+        m_promptSince = now;
+}
+
+void PlanPresenter::showHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = std::make_unique<HistoryWindow>(m_history->path());
+        connect(m_history, &RunHistory::recordWritten, m_historyWindow.get(),
+                &HistoryWindow::addRecord);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+}

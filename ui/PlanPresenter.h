@@ -1,0 +1,84 @@
+#pragma once
+
+#include "exec/Exec.h"
+#include "exec/RunPlanner.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSettings>
+
+#include <functional>
+#include <memory>
+
+class HistoryWindow;
+class Prompter;
+class QTimer;
+class RunHistory;
+class RunInfo;
+class SUMChanger;
+class ScheduleEdit;
+
+// What the run is expected to take and how far it is: each line's expected
+// duration, the run-info row (total, line of lines, progress, finish, the
+// manual steps ahead), what a measured line teaches the planner, and the
+// history of the lines a run began.
+class PlanPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // lines is the schedule as shown; the changers say whether a mode change
+    // will need the operator.
+    PlanPresenter(const QList<ScheduleEdit *> &lines, Exec *exec, Prompter *prompter,
+                  RunHistory *history, SUMChanger *optics, SUMChanger *gas, RunInfo *runInfo,
+                  QObject *parent = nullptr);
+    ~PlanPresenter() override;
+
+    void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
+
+    // A run begins (a start or a resume); the engine began the line at list
+    // index idx; that line ended.
+    void beginRunPlan();
+    void lineBegun(int idx);
+    void learnFrom(int idx, Exec::LineOutcome outcome);
+    // The beamline whose pace the estimates take (see RunLearning).
+    void setBeamline(const QString &name);
+
+signals:
+    // The steps ahead that will need the operator, as the plan sees them now.
+    void manualStepsAhead(const QList<RunPlanner::ManualStep> &steps);
+
+public slots:
+    void updatePlan();
+    void showHistory();
+    void noticedPrompterStat(int count);
+
+private:
+    QList<ScheduleEdit *> runList() const;
+    void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
+
+    const QList<ScheduleEdit *> &ss;
+    Exec *exec = nullptr;
+    Prompter *prompter = nullptr;
+    RunHistory *m_history = nullptr;
+    SUMChanger *oMChanger = nullptr;
+    SUMChanger *gMChanger = nullptr;
+    RunInfo *m_runInfo = nullptr;
+
+    // The planner's learned figures, under the program's own organisation.
+    QSettings m_settings {QStringLiteral("Orvidian"), QCoreApplication::applicationName()};
+    RunPlanner m_planner {&m_settings};
+    std::unique_ptr<HistoryWindow> m_historyWindow;
+    QTimer *m_planTimer = nullptr;
+    int m_linesBegun = 0; // in this run
+    int m_linesBefore = 0; // begun before the current one
+    double m_secondsBefore = 0; // their planned seconds
+    RunPlanner::LinePlan m_linePlan;
+    QDateTime m_lineBegun;
+    QDateTime m_measBegun;
+    QDateTime m_promptSince;
+    double m_operatorSeconds = 0;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+};

@@ -1,0 +1,204 @@
+#include "ui/ScheduleList.h"
+
+#include "app/Config.h"
+#include "exec/Exec.h"
+#include "lines/ScheduleEdit.h"
+#include "widgets/LayoutFrame.h"
+
+#include <QGridLayout>
+
+namespace {
+
+// How many lines the cut buffer keeps; 0 keeps none, so that what is cut or
+// cleared goes at once.
+int cutBufferMaxFromConfig()
+{
+    const int byDefault = 300;
+    bool ok = false;
+    const int n = config.value(QStringLiteral("CUT_BUFFER_MAX_LINES"), QString::number(byDefault))
+                      .trimmed()
+                      .toInt(&ok);
+    return ok && n >= 0 ? n : byDefault;
+}
+
+} // namespace
+
+ScheduleList::ScheduleList(QObject *parent)
+    : QObject(parent)
+    , m_cutBufferMax(cutBufferMaxFromConfig())
+    , m_cutWindow(std::make_unique<LayoutFrame>())
+{
+    m_cutWindow->setWindowTitle(tr("Orvidian / Cut Buffer"));
+}
+
+ScheduleList::~ScheduleList() = default;
+
+void ScheduleList::append(const QList<ScheduleEdit *> &lines)
+{
+    for (ScheduleEdit *line : lines) {
+        connectLine(line);
+        ss.append(line);
+    }
+    showSs();
+}
+
+ScheduleEdit *ScheduleList::newLine()
+{
+    auto *line = new ScheduleEdit;
+    connectLine(line);
+    return line;
+}
+
+void ScheduleList::connectLine(ScheduleEdit *line)
+{
+    // The lambdas know their line: one connection per signal, nothing more
+    // per line.
+    connect(line, &ScheduleEdit::insertUp, this, [this, line] { insertUp(line); });
+    connect(line, &ScheduleEdit::insertDown, this, [this, line] { insertDown(line); });
+    connect(line, &ScheduleEdit::copy, this, [this, line] { copy(line); });
+    connect(line, &ScheduleEdit::cut, this, [this, line] { cut(line); });
+    connect(line, &ScheduleEdit::log, this, &ScheduleList::log);
+}
+
+void ScheduleList::newAtTop()
+{
+    ss.prepend(newLine());
+    showSs();
+}
+
+void ScheduleList::newAtBottom()
+{
+    ss.append(newLine());
+    showSs();
+}
+
+void ScheduleList::insertFromCutBuffer(int at)
+{
+    ss.insert(at, cutBuffer.takeLast());
+}
+
+void ScheduleList::insertUp(ScheduleEdit *line)
+{
+    if (cutBuffer.isEmpty())
+        return;
+    const int i = ss.indexOf(line);
+    if (i >= 0)
+        insertFromCutBuffer(i);
+    showSs();
+}
+
+void ScheduleList::insertDown(ScheduleEdit *line)
+{
+    if (cutBuffer.isEmpty())
+        return;
+    const int i = ss.indexOf(line);
+    if (i >= 0)
+        insertFromCutBuffer(i + 1);
+    showSs();
+}
+
+void ScheduleList::copy(ScheduleEdit *line)
+{
+    if (ss.contains(line)) {
+        ScheduleEdit *copied = newLine();
+        copied->setValues(line->values());
+        cutBuffer.append(copied);
+        boundCutBuffer();
+    }
+    showSs();
+}
+
+void ScheduleList::cut(ScheduleEdit *line)
+{
+    const int i = ss.indexOf(line);
+    if (i >= 0) {
+        cutBuffer.append(ss.takeAt(i));
+        boundCutBuffer();
+    }
+    showSs();
+}
+
+void ScheduleList::comeBackAtBottom()
+{
+    if (!cutBuffer.isEmpty())
+        ss.append(cutBuffer.takeLast());
+    showSs();
+}
+
+void ScheduleList::clear()
+{
+    while (!ss.isEmpty())
+        cutBuffer.append(ss.takeLast());
+    boundCutBuffer();
+    showSs();
+}
+
+void ScheduleList::followEngine(Exec *engine)
+{
+    exec = engine;
+    // Lines the engine held were kept; once it has let them go, the bound
+    // holds for them too. A deleted line leaves its layout by itself.
+    connect(exec, &Exec::executing, this, &ScheduleList::boundCutBuffer);
+    connect(exec, &Exec::finished, this, &ScheduleList::boundCutBuffer);
+}
+
+// The line the engine is on (or stopped at): the engine follows the
+// schedule as shown, and only that line may be in use out of it.
+bool ScheduleList::engineHolds(const ScheduleEdit *line) const
+{
+    return exec && line == exec->currentLine();
+}
+
+void ScheduleList::boundCutBuffer()
+{
+    const qsizetype excess = cutBuffer.size() - m_cutBufferMax;
+    if (excess <= 0)
+        return;
+    // Of the oldest, those the engine holds stay until it lets them go.
+    QList<ScheduleEdit *> kept;
+    for (qsizetype i = 0; i < excess; i++) {
+        ScheduleEdit *line = cutBuffer.at(i);
+        if (engineHolds(line))
+            kept << line;
+        else
+            deleteLine(line, i == cutBuffer.size() - 1);
+    }
+    cutBuffer = kept + cutBuffer.mid(excess);
+}
+
+void ScheduleList::deleteLine(ScheduleEdit *line, bool later)
+{
+    emit deleting(line);
+    if (later) {
+        line->hide();
+        line->deleteLater();
+    } else {
+        delete line;
+    }
+}
+
+namespace {
+
+// Empties a layout without touching the widgets it placed.
+void takeAllItems(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+}
+
+} // namespace
+
+void ScheduleList::showSs()
+{
+    // Placing a line into a layout moves it into that layout's window.
+    takeAllItems(m_cutWindow->Layout);
+    takeAllItems(m_layout);
+    const int count = cutBuffer.size();
+    for (int i = 0; i < count; i++)
+        m_cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
+    for (int i = 0; i < ss.size(); i++) {
+        m_layout->addWidget(ss.at(i), i, 0);
+        ss.at(i)->setNo(i + 1);
+    }
+    emit changed();
+}
