@@ -1,6 +1,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "app/Startup.h"
+#include "app/Version.h"
 #include "net/PrintableText.h"
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
@@ -17,6 +18,10 @@ int main(int argc, char **argv)
     // Read before the application is built: the help and a refused option
     // need no display.
     config.parseArgs(argc, argv);
+    if (AutoRun::versionAsked()) {
+        std::printf("orvidian %s\n", programVersion().toLatin1().constData());
+        return 0;
+    }
     if (AutoRun::helpAsked()) {
         std::fputs(AutoRun::usage().toLocal8Bit().constData(), stdout);
         return 0;

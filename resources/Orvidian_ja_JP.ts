@@ -62,6 +62,7 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
                             3  reached its end, but some lines were not measured
                                (start or holder errors skipped; nothing to measure)
                             4  stopped by the operator
+  -v, -version            print the version
   -h, -help, --help       show this text
 </source>
         <translation type="unfinished"></translation>
@@ -212,6 +213,18 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Some invalid values are in the Schedule.</source>
         <translation>測定スケジュールの指定に問題があります。</translation>
+    </message>
+    <message>
+        <source>About Orvidian</source>
+        <translation>Orvidian について</translation>
+    </message>
+    <message>
+        <source>Orvidian %1
+
+Runs an X-ray absorption beamline unattended: the schedule&apos;s lines one after another, through the message server, asking the operator when a change needs a human.</source>
+        <translation>Orvidian %1
+
+X 線吸収ビームラインを無人で運転します: スケジュールの行を順に、メッセージサーバーを通じて実行し、人手が必要な変更ではオペレーターに確認を求めます。</translation>
     </message>
 </context>
 <context>

@@ -45,6 +45,8 @@ private slots:
 
     void helpText_data();
     void helpText();
+    void versions_data();
+    void versions();
     void demoRunsToTheEnd();
     void logOptionKeepsTheRun();
     void lastNoticeOutlivesTheRun();
@@ -169,6 +171,39 @@ void TstBodyProcess::helpText()
         QVERIFY2(out.contains(o), o);
     QVERIFY2(out.contains("4  stopped by the operator"), qPrintable(out));
     QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardError()), QString());
+}
+
+void TstBodyProcess::versions_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("orvidian -version") << ORVIDIAN_PATH << "-version"
+                                       << "orvidian";
+    QTest::newRow("orvidian -v") << ORVIDIAN_PATH << "-v"
+                                 << "orvidian";
+    QTest::newRow("varlo-server --version") << VARLO_SERVER_PATH << "--version"
+                                            << "varlo-server";
+    QTest::newRow("beamline-sim --version") << BEAMLINE_SIM_PATH << "--version"
+                                            << "beamline-sim";
+}
+
+// One version, the project's, and no display needed to ask for it.
+void TstBodyProcess::versions()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, option);
+    QFETCH(QString, name);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(var);
+    p.setProcessEnvironment(env);
+    p.start(program, {option});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()),
+             QString("%1 %2\n").arg(name, ORVIDIAN_VERSION));
 }
 
 void TstBodyProcess::demoRunsToTheEnd()

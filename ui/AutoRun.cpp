@@ -157,6 +157,7 @@ QString AutoRun::usage()
         "                            3  reached its end, but some lines were not measured\n"
         "                               (start or holder errors skipped; nothing to measure)\n"
         "                            4  stopped by the operator\n"
+        "  -v, -version            print the version\n"
         "  -h, -help, --help       show this text\n");
 }
 
@@ -234,6 +235,11 @@ void AutoRun::giveUp()
 void AutoRun::runFinished()
 {
     end();
+}
+
+bool AutoRun::versionAsked()
+{
+    return config.hasArg(QStringLiteral("-v")) || config.hasArg(QStringLiteral("-version"));
 }
 
 bool AutoRun::helpAsked()

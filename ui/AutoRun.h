@@ -25,6 +25,8 @@ public:
     static QString usage();
     // -h, -help or --help.
     static bool helpAsked();
+    // -v or -version.
+    static bool versionAsked();
     static QString configUnread(const QString &path, const QString &why, bool autostart);
     // The options as the command line gave them, before anything is built;
     // false, with why, when one cannot be used.

@@ -1,6 +1,7 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
+#include "app/Version.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 #include "exec/RunHistory.h"
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace {
 
@@ -229,6 +231,17 @@ void Body::connectDisplayOptions()
     connect(NewAtBottom, &QPushButton::clicked, m_list.get(), &ScheduleList::newAtBottom);
     connect(Clear, &QPushButton::clicked, m_list.get(), &ScheduleList::clear);
     connect(Check, &QPushButton::clicked, this, &Body::checkSchedule);
+    auto *about = new QShortcut(QKeySequence::HelpContents, this);
+    connect(about, &QShortcut::activated, this, &Body::showAbout);
+}
+
+void Body::showAbout()
+{
+    QMessageBox::about(this, tr("About Orvidian"),
+                       tr("Orvidian %1\n\nRuns an X-ray absorption beamline unattended: the "
+                          "schedule's lines one after another, through the message server, "
+                          "asking the operator when a change needs a human.")
+                           .arg(programVersion()));
 }
 
 void Body::setupFileDialog()

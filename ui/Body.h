@@ -127,6 +127,7 @@ private:
     void createProxies();
     void connectRunControls();
     void connectDisplayOptions();
+    void showAbout();
     void setupFileDialog();
     void connectPrompts();
 
