@@ -1228,6 +1228,9 @@ void TstBody::restoreAtStart_data()
     QTest::newRow("autostart") << QStringList("-autostart") << -1 << false;
     QTest::newRow("autostart, restore given")
         << QStringList({"-autostart", "-restore"}) << -1 << true;
+    // A session that ended left its autosave as it had it: nothing to recover.
+    QTest::newRow("closed normally") << QStringList() << -2 << false;
+    QTest::newRow("closed normally, restore given") << QStringList("-restore") << -2 << false;
 }
 
 // The program ended in the middle of a run: the schedule it saved, with the
@@ -1235,7 +1238,7 @@ void TstBody::restoreAtStart_data()
 void TstBody::restoreAtStart()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, answer);
+    QFETCH(int, answer); // -2: the program was closed, not killed
     QFETCH(bool, restored);
 
     QFile::remove(autosavePath());
@@ -1247,16 +1250,22 @@ void TstBody::restoreAtStart()
     m_body->Go->click();
     WAIT_VERIFY(autosaved().contains("-00003-Cu-K"));
     const QByteArray saved = autosaved();
-    // Gone without a word, as a killed program is, while at line 2.
+    // Gone without a word, as a killed program is, while at line 2: its
+    // session mark stays.
     delete m_body;
     m_body = nullptr;
     QCOMPARE(autosaved(), saved);
+    QVERIFY(!QFile::exists(autosavePath() + ".open"));
+    if (answer != -2)
+        QVERIFY(Harness::writeFile(autosavePath() + ".open", "open\n"));
     QVERIFY(Harness::writeFile(autosavePath() + ".run", "1\n"));
 
     makeBody(QString(), false);
     config.parseArgs(args);
     if (answer >= 0)
         answerNextBox(QMessageBox::StandardButton(answer));
+    else if (answer == -2) // a question would be answered yes, and restore
+        answerNextBox(QMessageBox::Yes);
     AutoRun autoRun(m_body);
     QCOMPARE(m_body->schedule().size(), restored ? 3 : 0);
     if (args.contains("-schedule"))
@@ -1265,6 +1274,7 @@ void TstBody::restoreAtStart()
         QCOMPARE(m_body->scheduleText(), saved);
         QCOMPARE(m_body->engine()->execP(), 1);
         QVERIFY(m_body->ResumeFromHere->isChecked());
+        QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     }
     // Either way the autosave now holds what is shown.
     WAIT_COMPARE(autosaved(), m_body->scheduleText());

@@ -112,7 +112,7 @@ AutoRun::AutoRun(Body *body, const QString &configUnread, QObject *parent)
 
 void AutoRun::offerAutosave(const QByteArray &saved, bool ask)
 {
-    if (saved.isEmpty() || saved == m_body->scheduleText())
+    if (saved.isEmpty() || !m_body->lastSessionLeftOpen() || saved == m_body->scheduleText())
         return;
     bool restore = config.hasArg(QStringLiteral("-restore"));
     if (!restore && ask) {

@@ -9,6 +9,7 @@
 #include "lines/Csv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
@@ -26,6 +27,18 @@ Autosave::Autosave(const QList<ScheduleEdit *> &lines, Exec *exec, RunHistory *h
     m_timer->setSingleShot(true);
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &Autosave::write);
+
+    m_sessionMark = filePath() + QStringLiteral(".open");
+    m_lastSessionOpen = QFileInfo(m_sessionMark).isFile();
+    QDir().mkpath(QFileInfo(m_sessionMark).absolutePath());
+    // Without the mark a crash goes unnoticed at the next start: the autosave
+    // itself is said when it fails.
+    FileWriter::saveWhole(m_sessionMark, QByteArrayLiteral("open\n"), nullptr);
+}
+
+Autosave::~Autosave()
+{
+    QFile::remove(m_sessionMark);
 }
 
 QString Autosave::filePath()

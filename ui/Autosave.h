@@ -28,6 +28,13 @@ public:
     // history what the line in progress is.
     Autosave(const QList<ScheduleEdit *> &lines, Exec *exec, RunHistory *history,
              QObject *parent = nullptr);
+    // The session ends as it should: the next one has nothing to recover.
+    ~Autosave() override;
+
+    // The last session went without ending (killed, a crash, the power): its
+    // autosave is worth offering. A session that ended left it behind as it
+    // had it, its generated names and all, and is not offered.
+    bool lastSessionLeftOpen() const { return m_lastSessionOpen; }
 
     // AUTOSAVE_FILE, or autosave.csv in the program's data directory.
     static QString filePath();
@@ -70,4 +77,6 @@ private:
     bool m_on = true;
     WriteFailures m_writeFailures;
     int m_restoredPoint = -1;
+    QString m_sessionMark; // beside the autosave while a session runs
+    bool m_lastSessionOpen = false;
 };

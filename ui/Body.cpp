@@ -666,14 +666,28 @@ const WriteFailures &Body::writeFailures() const
     return m_autosave->writeFailures();
 }
 
+bool Body::lastSessionLeftOpen() const
+{
+    return m_autosave->lastSessionLeftOpen();
+}
+
 void Body::restoreAutosave()
 {
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
     const int restoredPoint = m_autosave->restoreRunPoint();
-    if (restoredPoint >= 0)
+    if (restoredPoint >= 0) {
         ResumeFromHere->setChecked(true);
+        // Where This(here) resumes, shown as the run had it.
+        CurrentNo->setText(QString::number(restoredPoint + 1));
+        ScheduleEdit *resumed = ss.at(restoredPoint);
+        resumed->setLineStyle(QString::fromLatin1(stoppedStyle));
+        QScrollBar *across = MainScroll->horizontalScrollBar();
+        const int x = across->value();
+        MainScroll->ensureWidgetVisible(resumed, 50, 50);
+        across->setValue(x);
+    }
     emit log(QStringLiteral("Restored the autosaved schedule %1%2")
                  .arg(path,
                       restoredPoint >= 0

@@ -80,6 +80,8 @@ public:
     // Loads the autosaved schedule (Clear on Load) and the line its run was at.
     void restoreAutosave();
     bool hasResumePoint() const;
+    // The last session went without ending, so its autosave may be restored.
+    bool lastSessionLeftOpen() const;
 
     RunInfo *runInfo() const { return m_runInfo; }
     PlanPresenter *plan() const { return m_plan.get(); }
