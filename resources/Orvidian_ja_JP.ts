@@ -226,6 +226,30 @@ Runs an X-ray absorption beamline unattended: the schedule&apos;s lines one afte
 
 X 線吸収ビームラインを無人で運転します: スケジュールの行を順に、メッセージサーバーを通じて実行し、人手が必要な変更ではオペレーターに確認を求めます。</translation>
     </message>
+    <message>
+        <source>Resume: line %1 again from its start</source>
+        <translation>再開: %1 行目を最初からやり直し</translation>
+    </message>
+    <message>
+        <source>Resume: continue with line %1</source>
+        <translation>再開: %1 行目から続行</translation>
+    </message>
+    <message>
+        <source>Resume: no checked line after line %1</source>
+        <translation>再開: %1 行目の後に実行対象の行がありません</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>Resume: the schedule again from line %1</source>
+        <translation>再開: スケジュールを %1 行目から再実行</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>

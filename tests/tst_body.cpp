@@ -106,6 +106,8 @@ private slots:
     void startDuringRunLeavesRunAlone();
     void generatedFileNames();
     void runDisplay();
+    void resumeSaysWhatItDoes_data();
+    void resumeSaysWhatItDoes();
     void outcomesStayShown();
     void runningLineScrolledToUpAndDownOnly();
     void planShownAndRunRecorded();
@@ -826,23 +828,88 @@ void TstBody::runDisplay()
     emit exec->currentStage("In Meas.");
     QCOMPARE(m_body->StageName->text(), QString("In Meas."));
 
-    m_body->Stop->click(); // ends well at line 2
+    m_body->Stop->click(); // ends well at line 2, and the field keeps it
     QCOMPARE(lines.at(1)->styleSheet(), endedWell);
-    QCOMPARE(m_body->CurrentNo->text(), QString("-"));
+    QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     QCOMPARE(m_body->Go->text(), QString("Start"));
     QCOMPARE(m_body->Go->styleSheet(), idleGo);
-    QCOMPARE(logLines().last(), QString("Measurement Finished at 1"));
+    QCOMPARE(logLines().last(), QString("Measurement Finished at 2 (stopped)"));
 
     m_body->ResumeFromNext->setChecked(true);
     m_body->Resume->click();
-    QCOMPARE(m_body->Go->text(), QString("Start"));
+    QCOMPARE(m_body->Go->text(), QString("Running"));
     QCOMPARE(m_body->Go->styleSheet(), busyGo);
     // The engine stood at line 1 (the display was told otherwise): next is 2.
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     emit exec->executing(2);
     exec->stop(false);
     QCOMPARE(lines.at(2)->styleSheet(), endedBadly);
-    QCOMPARE(logLines().last(), QString("Measurement Finished at 2"));
+    QCOMPARE(logLines().last(), QString("Measurement Finished at 3 (finished)"));
+    QCOMPARE(m_body->CurrentNo->text(), QString("-"));
+}
+
+void TstBody::resumeSaysWhatItDoes_data()
+{
+    QTest::addColumn<QString>("lines"); // x checked, - not
+    QTest::addColumn<bool>("measuring"); // the Stop came during a measurement
+    QTest::addColumn<QString>("preselected");
+    QTest::addColumn<QStringList>("said"); // This(here), This(Begin), Next
+
+    const QStringList here3
+        = {"Resume: line 2 again from its start", "Resume: the schedule again from line 1"};
+    QTest::newRow("stopped in its measurement")
+        << "xxx" << true << "ResumeFromHere" << here3 + QStringList("Resume: continue with line 3");
+    QTest::newRow("stopped before its measurement")
+        << "xxx" << false << "ResumeFromNext"
+        << here3 + QStringList("Resume: continue with line 3");
+    QTest::newRow("unchecked lines passed over")
+        << "xx-x" << false << "ResumeFromNext"
+        << here3 + QStringList("Resume: continue with line 4");
+    QTest::newRow("nothing checked after it")
+        << "xx-" << false << "ResumeFromNext"
+        << here3 + QStringList("Resume: no checked line after line 2");
+}
+
+// After a Stop at line 2 the label beside Resume says what each choice will
+// do, and a line stopped in its measurement is to be taken up again.
+void TstBody::resumeSaysWhatItDoes()
+{
+    QFETCH(QString, lines);
+    QFETCH(bool, measuring);
+    QFETCH(QString, preselected);
+    QFETCH(QStringList, said);
+
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (int i = 0; i < lines.size(); i++) {
+        ScheduleEdit *line = addLine(QString("S%1").arg(i + 1));
+        fill(line);
+        line->Exec->setChecked(lines.at(i) == 'x');
+    }
+    m_body->Go->click();
+    Exec *exec = m_body->engine();
+    emit exec->executing(1);
+    if (measuring)
+        m_fake.feed({"Kivrel>Pomrix _EvStartMeas"});
+    QCOMPARE(exec->flags()->inXafsMeas(), measuring);
+    m_body->Stop->click();
+    auto *label = m_body->findChild<QLabel *>("ResumeSays");
+    QVERIFY(label);
+    QVERIFY(m_body->findChild<QRadioButton *>(preselected)->isChecked());
+    QStringList texts;
+    for (QRadioButton *choice :
+         {m_body->ResumeFromHere, m_body->ResumeFromInit, m_body->ResumeFromNext}) {
+        choice->setChecked(true);
+        texts << label->text();
+    }
+    QCOMPARE(texts, said);
+
+    // Lines put above it move it, and the field and the label follow.
+    m_body->NewAtTop->click();
+    m_body->ResumeFromHere->setChecked(true);
+    QCOMPARE(label->text(), QString("Resume: line 3 again from its start"));
+    QCOMPARE(m_body->CurrentNo->text(), QString("3"));
 }
 
 // Each line keeps the colour of how it ended while the run goes on, after

@@ -218,6 +218,44 @@ void Body::connectRunControls()
     OnErrExecNext_->setChecked(readsAsOne(QStringLiteral("EXEC_NEXT_SCHEDULE_ON_XAFS_MEAS_ERR")));
     exec->setOnErrExecNext(OnErrExecNext_->isChecked());
     connect(OnErrExecNext_, &QCheckBox::toggled, exec, &Exec::setOnErrExecNext);
+
+    // What Resume will do, beside its choices.
+    m_resumeSays = new QLabel(this);
+    m_resumeSays->setObjectName(QStringLiteral("ResumeSays"));
+    if (auto *choices = qobject_cast<QGridLayout *>(ResumeFromHere->parentWidget()->layout()))
+        choices->addWidget(m_resumeSays, 0, 3);
+    for (QRadioButton *choice : {ResumeFromHere, ResumeFromInit, ResumeFromNext})
+        connect(choice, &QRadioButton::toggled, this, &Body::showResumePlan);
+}
+
+// After a stop: the line it stopped at, and what each resume does with it.
+void Body::showResumePlan()
+{
+    if (!m_resumeSays)
+        return;
+    const int at = int(ss.indexOf(m_stoppedLine));
+    if (exec->isRunning() || at < 0) {
+        m_resumeSays->clear();
+        return;
+    }
+    CurrentNo->setText(QString::number(at + 1)); // wherever the line now stands
+    // The first checked line from index i on; ss.size() when none.
+    const auto checkedFrom = [this](int i) {
+        while (i < ss.size() && !ss.at(i)->Exec->isChecked())
+            i++;
+        return i;
+    };
+    if (ResumeFromHere->isChecked()) {
+        m_resumeSays->setText(tr("Resume: line %1 again from its start").arg(at + 1));
+    } else if (ResumeFromInit->isChecked()) {
+        m_resumeSays->setText(
+            tr("Resume: the schedule again from line %1").arg(checkedFrom(0) + 1));
+    } else {
+        const int next = checkedFrom(at + 1);
+        m_resumeSays->setText(next < ss.size()
+                                  ? tr("Resume: continue with line %1").arg(next + 1)
+                                  : tr("Resume: no checked line after line %1").arg(at + 1));
+    }
 }
 
 void Body::connectDisplayOptions()
@@ -443,6 +481,7 @@ void Body::startMeas()
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
+    m_stoppedLine = nullptr;
     emit startExec(Exec::FromInit, ss);
 }
 
@@ -455,12 +494,17 @@ void Body::resumeMeas()
     const Exec::ResumeMode mode = resumeMode();
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
-    setGoLook(tr("Start"), QString::fromLatin1(busyGoStyle));
+    // A resumed run is as busy as a started one, and says so alike.
+    setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
+    m_stoppedLine = nullptr; // the run goes on from it
     emit startExec(mode, ss);
+    showResumePlan();
 }
 
 void Body::stopMeas()
 {
+    // A line stopped in its measurement is to be measured again.
+    m_stoppedMeasuring = exec->isRunning() && exec->flags()->inXafsMeas();
     emit log(QStringLiteral("Stopping Resume Measurement"));
     emit stopExec(true);
 }
@@ -598,8 +642,21 @@ void Body::noticedExecFinished(bool ok)
             : QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle);
         last->setLineStyle(style);
     }
-    emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
-    CurrentNo->setText(QStringLiteral("-"));
+    const bool stopped = exec->runEnd() == Exec::StoppedByOperator;
+    if (n > 0) {
+        emit log(QStringLiteral("Measurement Finished at %1 (%2)")
+                     .arg(QString::number(n), stopped ? tr("stopped") : tr("finished")));
+    } else {
+        emit log(QStringLiteral("Measurement Finished at %1").arg(n - 1));
+    }
+    // After a stop the field keeps the line, where a resume takes up.
+    m_stoppedLine = stopped ? last : nullptr;
+    if (!stopped)
+        CurrentNo->setText(QStringLiteral("-"));
+    if (stopped && m_stoppedMeasuring)
+        ResumeFromHere->setChecked(true);
+    m_stoppedMeasuring = false;
+    showResumePlan();
     m_autosave->saveRunPoint();
     scheduleChanged();
 }
@@ -644,6 +701,7 @@ void Body::scheduleChanged()
         m_autosave->scheduleChanged();
     if (m_plan)
         m_plan->updatePlan();
+    showResumePlan();
 }
 
 QByteArray Body::readAutosave()

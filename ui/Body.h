@@ -130,6 +130,7 @@ private:
     void connectRunControls();
     void connectDisplayOptions();
     void showAbout();
+    void showResumePlan();
     void setupFileDialog();
     void connectPrompts();
 
@@ -167,6 +168,9 @@ private:
 
     // The line shown running, and how each line of the run ended.
     QPointer<ScheduleEdit> m_runningLine;
+    QPointer<ScheduleEdit> m_stoppedLine; // by the operator's Stop
+    bool m_stoppedMeasuring = false;
+    QLabel *m_resumeSays = nullptr;
     QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     std::unique_ptr<Autosave> m_autosave;
