@@ -137,7 +137,7 @@ bool writeConfig(const QString &path, const QString &dataDir)
 double lineEnd(Body *body, TablePaints *shown)
 {
     RunHistory *history = body->history();
-    history->lineBegun(body->schedule().first(), 0);
+    history->lineBegun(body->schedule().first()->line(), 0);
     const int paints = shown ? shown->count : 0;
     QElapsedTimer timer;
     timer.start();

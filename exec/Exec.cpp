@@ -87,12 +87,12 @@ bool Exec::isBusy() const
 QString Exec::opticsModeName(ScheduleEdit *line) const
 {
     // No mode for the line's energy: nothing to choose a crystal for.
-    if (ChangeRules::opticsModeOf(line).isEmpty())
+    if (ChangeRules::opticsModeOf(line->line()).isEmpty())
         return QString();
     if (line->MonoCrystal->currentIndex() == 0)
         line->selectProperCrystal();
     bool valid = true;
-    const QString name = ChangeRules::opticsModeOf(line, &valid);
+    const QString name = ChangeRules::opticsModeOf(line->line(), &valid);
     if (!valid)
         emit line->log(QStringLiteral("invalid mono-crystal idx: %1")
                            .arg(line->MonoCrystal->currentIndex() - 1),
@@ -358,7 +358,7 @@ bool Exec::stageInitialize(ScheduleEdit *cur)
     // crystal has no optics mode.
     const QString nMode = opticsDefined ? opticsModeName(cur) : QString();
     m_building = LineSetting();
-    m_building.setting = ChangeRules::settingOf(cur);
+    m_building.setting = ChangeRules::settingOf(cur->line());
     m_building.setting.opticsMode = nMode;
     m_building.atom = cur->targetAtom();
     const LineSetting *before = m_before ? &*m_before : nullptr;
@@ -389,7 +389,7 @@ bool Exec::stageSelectEdge(ScheduleEdit *cur)
 
 bool Exec::stageMove(ScheduleEdit *cur)
 {
-    const ChangeRules::Setting now = ChangeRules::settingOf(cur);
+    const ChangeRules::Setting now = ChangeRules::settingOf(cur->line());
     const QString shown = numberText(shownPosition(cur->setInUse()->nodes.at(0)));
     const LineSetting *before = m_before ? &*m_before : nullptr;
     const ChangeRules::Changes c

@@ -9,7 +9,6 @@
 #include "lines/Blocks.h"
 #include "lines/LineBlockFile.h"
 #include "schedule/LineChecks.h"
-#include "lines/LineTextForm.h"
 #include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
 #include "widgets/FileSelectDialog.h"
@@ -403,16 +402,125 @@ void ScheduleEdit::toAbs()
 
 QStringList ScheduleEdit::values() const
 {
-    return LineTextForm::values(this);
+    return line().toItems();
 }
 
 bool ScheduleEdit::setValues(const QStringList &list)
 {
+    return takeLine(ScheduleLine::fromItems(list, fields()));
+}
+
+ScheduleLine ScheduleEdit::line() const
+{
+    ScheduleLine line = fields();
+    const Blocks *set = setInUse();
+    const int count = qBound(0, BlockCount->value(), int(set->nodes.size()) - 1);
+    line.blocks.reserve(count);
+    for (int i = 0; i < count; i++) {
+        const OneBlock *node = set->nodes.at(i);
+        const OneBlock *end = set->nodes.at(i + 1);
+        ScheduleLine::Block block;
+        block.startText = node->startPosText();
+        block.pointsText = node->pointsText();
+        block.deltaText = node->deltaText();
+        block.start = node->position();
+        block.end = end->position();
+        block.startEv = node->energy;
+        block.endEv = end->energy;
+        block.points = node->points();
+        line.blocks.append(block);
+    }
+    return line;
+}
+
+void ScheduleEdit::setLine(const ScheduleLine &line)
+{
+    takeLine(line);
+}
+
+QList<ScheduleLine> ScheduleEdit::linesOf(const QList<ScheduleEdit *> &lines)
+{
+    QList<ScheduleLine> values;
+    values.reserve(lines.size());
+    for (const ScheduleEdit *line : lines) {
+        values.append(line ? line->line() : ScheduleLine());
+        if (!line)
+            values.last().exec = false;
+    }
+    return values;
+}
+
+// Everything but the blocks, which would build the nodes of a set not shown.
+ScheduleLine ScheduleEdit::fields() const
+{
+    ScheduleLine line;
+    line.exec = Exec->isChecked();
+    line.holder = HolderNo->text();
+    line.sampleId = SampleId->text();
+    line.comment = Comment->text();
+    line.reference = RefSample->text();
+    line.dataFile = DataFile->text();
+    line.element = TargetElm->text();
+    line.edge = TargetCore->text();
+    line.dark = MeasDark->currentIndex();
+    line.tuning = Tuning->currentIndex();
+    line.crystal = MonoCrystal->currentIndex();
+    line.scanType = ScanType->currentIndex();
+    line.measMode = MeasMode->currentIndex();
+    line.blockSetup = BlockDefType->currentIndex();
+    line.stdType = StdBlockType->currentIndex();
+    line.blockFile = BlockDefFile->text();
+    line.measTimes = MeasTimes->text();
+    line.blockCount = BlockCount->value();
+    line.unit = BlockUnit->currentIndex();
+    return line;
+}
+
+bool ScheduleEdit::takeLine(const ScheduleLine &line)
+{
     holdChecks();
-    LineTextForm::restore(this, list);
+    showLine(line);
     const bool clean = releaseChecks();
     settlePostedEvents();
     return clean;
+}
+
+// Fills the fields in the order an operator would and lets the line react to
+// each choice as to the operator's.
+void ScheduleEdit::showLine(const ScheduleLine &line)
+{
+    Exec->setChecked(line.exec);
+    HolderNo->setText(line.holder);
+    SampleId->setText(line.sampleId);
+    Comment->setText(line.comment);
+    RefSample->setText(line.reference);
+    DataFile->setText(line.dataFile);
+    TargetElm->setText(TargetRules::elementOf(line.element).name);
+    TargetCore->setText(line.edge);
+    newTargetSelected();
+    MeasDark->setCurrentIndex(line.dark);
+    Tuning->setCurrentIndex(line.tuning);
+    MonoCrystal->setCurrentIndex(line.crystal);
+    ScanType->setCurrentIndex(line.scanType);
+    MeasMode->setCurrentIndex(line.measMode);
+    BlockDefType->setCurrentIndex(line.blockSetup);
+    StdBlockType->setCurrentIndex(line.stdType);
+    BlockDefFile->setText(line.blockFile);
+    MeasTimes->setText(line.measTimes);
+    newRequestedBlocks(line.blockCount);
+    if (line.unit >= 0 && line.unit < BlockUnit->count())
+        BlockUnit->setCurrentIndex(line.unit);
+    Blocks *set = setInUse();
+    const QStringList items = line.blockItems();
+    if (BlockDefType->currentIndex() == 0) {
+        // The setup gives the blocks again; blocks of the count that it leaves
+        // unused keep what the text form holds for them. Items beyond the
+        // count (a file pads its lines) belong to no block.
+        newStdBlockTypeSelected(StdBlockType->currentIndex());
+        set->keepTexts(set->blockCount, items.mid(0, 3 * BlockCount->value()));
+    } else {
+        set->restoreTexts(items);
+    }
 }
 
 void ScheduleEdit::silentCheck()

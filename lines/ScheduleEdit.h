@@ -4,6 +4,7 @@
 
 #include "lines/LazyWidget.h"
 #include "schedule/LineChecks.h"
+#include "schedule/ScheduleLine.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/aAtom.h"
 
@@ -18,7 +19,7 @@ class QLabel;
 // One schedule line: the form's widgets are the line's data. It keeps the
 // quick and step block sets, reacts to the operator's choices and shows its
 // checks; the rules are its helpers': TargetRules resolves element, edge and
-// crystal, LineTextForm gives and restores the text form, LineChecks checks
+// crystal, ScheduleLine is the line as a value and its text form, LineChecks checks
 // the fields, LineBlockFile and BlockFile write and read block-definition
 // files. Its message boxes and its file dialog are built when first used.
 class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
@@ -28,8 +29,17 @@ class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
 public:
     explicit ScheduleEdit(QWidget *parent = nullptr);
 
+    // The line's text form, as ScheduleLine gives it.
     QStringList values() const;
+    // Takes the items as far as they go, the rest as it is, and checks the
+    // line: true when it is clean.
     bool setValues(const QStringList &list);
+    // The line as a value: the fields and the blocks of the set in use.
+    ScheduleLine line() const;
+    // Shows the line (its blocks through their text form) and checks it.
+    void setLine(const ScheduleLine &line);
+    // The lines as values, a line no longer there as an unchecked one.
+    static QList<ScheduleLine> linesOf(const QList<ScheduleEdit *> &lines);
     bool checkValues(int idx);
     // Warnings found across the schedule, shown and logged as the line's own
     // (after checkValues, which starts the list afresh).
@@ -106,6 +116,9 @@ private slots:
     void silentCheck();
 
 private:
+    ScheduleLine fields() const;
+    bool takeLine(const ScheduleLine &line);
+    void showLine(const ScheduleLine &line);
     void fillBoxes();
     void connectChecks();
     void setupBlockSets();

@@ -184,7 +184,7 @@ void TstPhysicsChecks::warnings()
     for (const QStringList &values : schedule)
         addLine(values);
     QStringList found;
-    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(m_lines))
+    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(ScheduleEdit::linesOf(m_lines)))
         found << QStringLiteral("%1: %2").arg(w.line + 1).arg(w.text);
     QCOMPARE(found, warnings);
 }

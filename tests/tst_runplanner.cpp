@@ -206,7 +206,7 @@ void TstRunPlanner::lineDurations()
     addLine(line);
     RunPlanner planner;
     planner.setOverheads(testOverheads());
-    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
+    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
     QCOMPARE(plan.size(), 1);
     const double firstLine = 5 + 10 + 10 + 60 + 60;
     QCOMPARE(plan.at(0).measurementSeconds, measurement);
@@ -264,9 +264,10 @@ void TstRunPlanner::overheadsOfChanges()
     planner.setOverheads(testOverheads());
     QList<double> found;
     // -1: from line 1, after the run measured line 0.
-    const ChangeRules::Setting before = ChangeRules::settingOf(m_lines.at(0));
-    const QList<RunPlanner::LinePlan> plan
-        = from < 0 ? planner.plan(m_lines, 1, &before) : planner.plan(m_lines, from);
+    const ChangeRules::Setting before = ChangeRules::settingOf(m_lines.at(0)->line());
+    const QList<RunPlanner::LinePlan> plan = from < 0
+        ? planner.plan(ScheduleEdit::linesOf(m_lines), 1, &before)
+        : planner.plan(ScheduleEdit::linesOf(m_lines), from);
     for (const RunPlanner::LinePlan &p : plan)
         found << p.preparationSeconds;
     QCOMPARE(found, preparation);
@@ -344,11 +345,11 @@ void TstRunPlanner::learningConverges()
     planner.setOverheads(testOverheads());
     planner.learning().beginRun();
     for (int k = 0; k < m_lines.size(); k++) {
-        const RunPlanner::LinePlan p = planner.plan(m_lines, k).at(0);
+        const RunPlanner::LinePlan p = planner.plan(ScheduleEdit::linesOf(m_lines), k).at(0);
         const ChangeRules::Changes &c = p.changes;
         const double prep = timeScale
                 * (1 + 2 * c.energy + 3 * c.holder + 2 * (c.gas + c.optics)
-                   + LineDuration::darkSeconds(m_lines.at(k)))
+                   + LineDuration::darkSeconds(m_lines.at(k)->line()))
             + latency;
         const double dead = p.kind == LineDuration::Step ? 1 + stepDeadTime : 1;
         const double meas = timeScale * p.measurementSeconds * dead + latency / 10;
@@ -376,30 +377,30 @@ void TstRunPlanner::learningKeptBetweenRuns()
         QSettings settings(path, QSettings::IniFormat);
         RunPlanner planner(&settings);
         planner.setOverheads(testOverheads());
-        const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
+        const RunPlanner::LinePlan first = planner.plan(ScheduleEdit::linesOf(m_lines)).at(0);
         planner.lineMeasured(first, first.preparationSeconds / 50, first.measurementSeconds / 100);
-        second = planner.plan(m_lines).at(1);
+        second = planner.plan(ScheduleEdit::linesOf(m_lines)).at(1);
         QCOMPARE(second.seconds, second.preparationSeconds / 50 + second.measurementSeconds / 100);
     }
     QSettings settings(path, QSettings::IniFormat);
     RunPlanner later(&settings);
     later.setOverheads(testOverheads());
-    QCOMPARE(later.plan(m_lines).at(1).seconds, second.seconds);
+    QCOMPARE(later.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds, second.seconds);
 
     // A new run sets its own pace with its first line.
     later.learning().beginRun();
-    const RunPlanner::LinePlan first = later.plan(m_lines).at(0);
+    const RunPlanner::LinePlan first = later.plan(ScheduleEdit::linesOf(m_lines)).at(0);
     later.lineMeasured(first, first.preparationSeconds, first.measurementSeconds * 2);
-    QCOMPARE(later.plan(m_lines).at(1).seconds,
+    QCOMPARE(later.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds,
              second.preparationSeconds + second.measurementSeconds * 2);
 
     later.learning().forget();
-    QCOMPARE(later.plan(m_lines).at(1).seconds, 5.0 + 300);
+    QCOMPARE(later.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds, 5.0 + 300);
     settings.sync();
     QSettings again(path, QSettings::IniFormat);
     RunPlanner forgotten(&again);
     forgotten.setOverheads(testOverheads());
-    QCOMPARE(forgotten.plan(m_lines).at(1).seconds, 5.0 + 300);
+    QCOMPARE(forgotten.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds, 5.0 + 300);
 }
 
 // Half an hour before the operator's OK does not make the beamline slower.
@@ -408,11 +409,11 @@ void TstRunPlanner::operatorTimeIsNotLearned()
     addLines({quick("1", "Cu K"), quick("2", "Zn K")});
     RunPlanner planner;
     planner.setOverheads(testOverheads());
-    const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
+    const RunPlanner::LinePlan first = planner.plan(ScheduleEdit::linesOf(m_lines)).at(0);
     QVERIFY(first.gasByOperator && first.opticsByOperator);
     // The beamline prepares in 20 s (modes 2 x 5 s), then the operator takes 1800 s.
     planner.lineMeasured(first, 20 + 1800, 300, 1800);
-    const RunPlanner::LinePlan second = planner.plan(m_lines).at(1);
+    const RunPlanner::LinePlan second = planner.plan(ScheduleEdit::linesOf(m_lines)).at(1);
     // 5 + 10 + 10 + 2 x 60 expected, 25 s of it without the modes: 20 s for 25 s.
     QCOMPARE(second.seconds, 300 + second.preparationSeconds * 20 / 25);
 }
@@ -446,7 +447,7 @@ void TstRunPlanner::opticsModeAsTheEngine()
     loadDefs(withOptics);
     ScheduleEdit *l = addLine(line);
     bool valid = !validCrystal;
-    QCOMPARE(ChangeRules::opticsModeOf(l, &valid), mode);
+    QCOMPARE(ChangeRules::opticsModeOf(l->line(), &valid), mode);
     QCOMPARE(valid, validCrystal);
     Exec engine;
     QCOMPARE(engine.opticsModeName(l), mode);
@@ -516,7 +517,7 @@ void TstRunPlanner::manualSteps()
     QStringList found;
     const QDateTime start(QDate(2024, 5, 1), QTime(22, 0));
     for (const RunPlanner::ManualStep &s :
-         RunPlanner::manualSteps(planner.plan(m_lines, from), start))
+         RunPlanner::manualSteps(planner.plan(ScheduleEdit::linesOf(m_lines), from), start))
         found << QStringLiteral("%1 %2")
                      .arg(s.index + 1)
                      .arg(s.type == PromptType::GasModePrompt ? "gas" : "optics");
@@ -529,7 +530,7 @@ void TstRunPlanner::stepTimesAndTexts()
     addLines({quick("1", "Cu K"), quick("2", "Cu K", "600"), quick("2", "Zn K")});
     RunPlanner planner;
     planner.setOverheads(testOverheads());
-    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
+    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
     const QDateTime start(QDate(2024, 5, 1), QTime(23, 0));
     const QList<RunPlanner::ManualStep> steps = RunPlanner::manualSteps(plan, start);
     QCOMPARE(steps.size(), 4);
@@ -553,7 +554,7 @@ void TstRunPlanner::progressOfRun()
               quick("1", "Cu K")});
     RunPlanner planner;
     planner.setOverheads(RunPlanner::Overheads {0, 0, 0, 0});
-    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
+    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
     const QDateTime now(QDate(2024, 5, 1), QTime(1, 0));
 
     RunPlanner::Progress g = RunPlanner::progress(plan, 2, 100, now);
@@ -637,7 +638,7 @@ void TstRunPlanner::planningLeavesLinesAlone()
     WidgetEvents events;
     qApp->installEventFilter(&events);
     RunPlanner planner;
-    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
+    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
     RunPlanner::manualSteps(plan, QDateTime::currentDateTime());
     qApp->removeEventFilter(&events);
     QCOMPARE(plan.size(), 24);

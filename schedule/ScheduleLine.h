@@ -1,0 +1,75 @@
+#pragma once
+
+#include "xray/aAtom.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One schedule line as a plain value: what the engine, the planner, the
+// checks and the history read of a line, and its text form, the items of its
+// line in a schedule file. Choices are indices into their definition lists
+// (the crystal's 0 is "-", the program's choice), -1 for a text no list
+// holds. The line's widget gives and takes it whole.
+class ScheduleLine
+{
+public:
+    // One block of the set the scan type uses: it runs from its start to the
+    // start of the next. The texts are the block's text form, the start as
+    // the operator sees it (in the line's unit, maybe relative to the edge).
+    struct Block
+    {
+        QString startText;
+        QString pointsText;
+        QString deltaText;
+        // The texts the items gave: 3 but for a short last block.
+        int texts = 3;
+        double start = 0; // absolute, in the line's unit
+        double end = 0;
+        double startEv = 0;
+        double endEv = 0;
+        int points = 0;
+    };
+
+    bool exec = true;
+    QString holder;
+    QString sampleId;
+    QString comment;
+    QString reference;
+    QString dataFile;
+    QString element; // a symbol or an atomic number, as written
+    QString edge; // the edge name as written
+    int dark = 0;
+    int tuning = 0;
+    int crystal = 0;
+    int scanType = 0; // 0 quick, 1 step
+    int measMode = 0;
+    int blockSetup = 0; // 0 standard, 1 block file, 2 the line's own blocks
+    int stdType = 0;
+    QString blockFile;
+    QString measTimes;
+    int blockCount = 1;
+    int unit = 0; // EnergyUnit
+    QList<Block> blocks;
+
+    // The line from the items of its text form as far as they go; what they
+    // do not give is base's. The blocks are the ones the items give.
+    static ScheduleLine fromItems(const QStringList &items, const ScheduleLine &base);
+    static ScheduleLine fromItems(const QStringList &items);
+    // The text form: the fixed items, then start, points and delta of each
+    // block, the element and edge as they resolve.
+    QStringList toItems() const;
+    // The block items of the text form, as fromItems took them.
+    QStringList blockItems() const;
+
+    aAtom atom() const;
+    int z() const;
+    // The edge slot the line measures (see TargetRules::edgeOf).
+    int edgeNo() const;
+    QString edgeName() const;
+    // Energy (eV) of that edge.
+    double edgeEnergy() const;
+    bool isStep() const { return scanType == 1; }
+    // Measurement time of block i from measTimes.
+    double measTime(int i) const;
+};
