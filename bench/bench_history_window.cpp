@@ -11,6 +11,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "exec/RunHistory.h"
+#include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
 #include "ui/RunInfo.h"
 

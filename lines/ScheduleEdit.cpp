@@ -433,6 +433,16 @@ ScheduleLine ScheduleEdit::line() const
     return line;
 }
 
+bool ScheduleEdit::isChecked() const
+{
+    return Exec->isChecked();
+}
+
+void ScheduleEdit::logLine(const QString &msg)
+{
+    emit log(msg, QColor());
+}
+
 void ScheduleEdit::setLine(const ScheduleLine &line)
 {
     takeLine(line);

@@ -4,6 +4,7 @@
 
 #include "lines/LazyWidget.h"
 #include "schedule/LineChecks.h"
+#include "schedule/LineSource.h"
 #include "schedule/ScheduleLine.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/aAtom.h"
@@ -22,9 +23,10 @@ class QLabel;
 // crystal, ScheduleLine is the line as a value and its text form, LineChecks checks
 // the fields, LineBlockFile and BlockFile write and read block-definition
 // files. Its message boxes and its file dialog are built when first used.
-class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
+class ScheduleEdit : public QFrame, public Ui::ScheduleEdit, public LineSource
 {
     Q_OBJECT
+    Q_INTERFACES(LineSource)
 
 public:
     explicit ScheduleEdit(QWidget *parent = nullptr);
@@ -35,7 +37,8 @@ public:
     // line: true when it is clean.
     bool setValues(const QStringList &list);
     // The line as a value: the fields and the blocks of the set in use.
-    ScheduleLine line() const;
+    ScheduleLine line() const override;
+    bool isChecked() const override;
     // Shows the line (its blocks through their text form) and checks it.
     void setLine(const ScheduleLine &line);
     // The lines as values, a line no longer there as an unchecked one.
@@ -48,7 +51,7 @@ public:
     aAtom targetAtom() const;
     int targetZ() const;
     int edgeNo() const;
-    void selectProperCrystal();
+    void selectProperCrystal() override;
     double measTime(int i) const;
     void setNo(int n);
     // The expected duration of the line, shown under its number; the label
@@ -62,7 +65,9 @@ public:
 
     // Takes the blocks of a block-definition file, as loadBlockFile does;
     // false, with the reason in *why, when the file gives the line none.
-    bool readBlockFile(const QString &fname, QString *why);
+    bool readBlockFile(const QString &fname, QString *why) override;
+    // Says msg in the log without a colour of its own.
+    void logLine(const QString &msg) override;
 
     // 1 for a 9809 measurement data file, 2 when it cannot be opened, else 0.
     static int is9809File(const QString &fname);

@@ -229,7 +229,10 @@ void Body::connectRunControls()
     connect(Go, &QPushButton::clicked, this, &Body::startMeas);
     connect(Stop, &QPushButton::clicked, this, &Body::stopMeas);
     connect(Resume, &QPushButton::clicked, this, &Body::resumeMeas);
-    connect(this, &Body::startExec, exec, &Exec::start);
+    connect(this, &Body::startExec, exec,
+            [this](Exec::ResumeMode mode, const QList<ScheduleEdit *> &lines) {
+                exec->start(mode, lines);
+            });
     connect(this, &Body::stopExec, exec, &Exec::stop);
     connect(exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(exec, &Exec::executing, this, &Body::noticedExecuting);
@@ -805,7 +808,7 @@ QList<ScheduleEdit *> Body::runList() const
 {
     // A line taken out while it runs still runs, where it stood.
     QList<ScheduleEdit *> lines = ss;
-    ScheduleEdit *current = exec->currentLine();
+    ScheduleEdit *current = qobject_cast<ScheduleEdit *>(exec->currentLine());
     if (current && !lines.contains(current))
         lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
     return lines;
