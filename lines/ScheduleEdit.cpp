@@ -57,16 +57,29 @@ void markButton(QPushButton *button, bool marked)
 ScheduleEdit::ScheduleEdit(QWidget *parent)
     : QFrame(parent)
 {
+    build(nullptr);
+}
+
+ScheduleEdit::ScheduleEdit(const ScheduleLine &line, QWidget *parent)
+    : QFrame(parent)
+{
+    build(&line);
+}
+
+void ScheduleEdit::build(const ScheduleLine *line)
+{
     setupUi(this);
     fillBoxes();
     connectChecks();
     setupBlockSets();
     setupBlockFileDialog();
     // Filling the boxes changed every one of them; the line is checked once,
-    // when it is complete.
+    // when it is complete, with the value it was built for.
     holdChecks();
     m_checkAsked = true;
     runInitialReactions();
+    if (line)
+        showLine(*line);
     firstCheck();
     settlePostedEvents();
 }

@@ -30,6 +30,8 @@ class ScheduleEdit : public QFrame, public Ui::ScheduleEdit, public LineSource
 
 public:
     explicit ScheduleEdit(QWidget *parent = nullptr);
+    // A line that shows the value from the start: built and checked once.
+    explicit ScheduleEdit(const ScheduleLine &line, QWidget *parent = nullptr);
 
     // The line's text form, as ScheduleLine gives it.
     QStringList values() const;
@@ -121,6 +123,7 @@ private slots:
     void silentCheck();
 
 private:
+    void build(const ScheduleLine *line);
     ScheduleLine fields() const;
     bool takeLine(const ScheduleLine &line);
     void showLine(const ScheduleLine &line);

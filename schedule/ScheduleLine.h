@@ -10,7 +10,8 @@
 // checks and the history read of a line, and its text form, the items of its
 // line in a schedule file. Choices are indices into their definition lists
 // (the crystal's 0 is "-", the program's choice), -1 for a text no list
-// holds. The line's widget gives and takes it whole.
+// holds. The line's widget gives and takes it whole. A value made without
+// items holds what a new line holds, the crystal left to the program.
 class ScheduleLine
 {
 public:
@@ -33,12 +34,12 @@ public:
 
     bool exec = true;
     QString holder;
-    QString sampleId;
-    QString comment;
+    QString sampleId = QStringLiteral("S001");
+    QString comment = QStringLiteral("Cu Reference");
     QString reference;
-    QString dataFile;
-    QString element; // a symbol or an atomic number, as written
-    QString edge; // the edge name as written
+    QString dataFile = QStringLiteral("Cu-0001.dat");
+    QString element = QStringLiteral("Cu"); // a symbol or an atomic number, as written
+    QString edge = QStringLiteral("K"); // the edge name as written
     int dark = 0;
     int tuning = 0;
     int crystal = 0;
@@ -46,8 +47,8 @@ public:
     int measMode = 0;
     int blockSetup = 0; // 0 standard, 1 block file, 2 the line's own blocks
     int stdType = 0;
-    QString blockFile;
-    QString measTimes;
+    QString blockFile = QStringLiteral("MyBlock.prm");
+    QString measTimes = QStringLiteral("300");
     int blockCount = 1;
     int unit = 0; // EnergyUnit
     QList<Block> blocks;

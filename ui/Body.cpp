@@ -541,6 +541,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
     if (ClearOnLoad->isChecked())
         clear();
+    const int kept = int(ss.size());
     QList<ScheduleEdit *> read;
     QString refused;
     if (!csv->readCsv(fname, read, &refused)) {
@@ -554,8 +555,9 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
         ss.append(line);
     }
     showSs();
-    for (ScheduleEdit *line : std::as_const(ss))
-        line->checkValues(-1);
+    // The lines read were checked as they were built.
+    for (int i = 0; i < kept; i++)
+        ss.at(i)->checkValues(-1);
     ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
     return true;
 }
