@@ -21,6 +21,24 @@ QString crystalName(int i)
     return i > 0 && i - 1 < crystals.size() ? crystals.at(i - 1).name : QString();
 }
 
+BlockFile::Records recordsOf(const ScheduleLine::FileSet &set)
+{
+    BlockFile::Records records;
+    records.count = set.count;
+    records.positions = set.positions;
+    records.points = set.points;
+    for (int i = 0; i < set.points.size(); i++)
+        records.times << measTimeOf(set.times, i);
+    return records;
+}
+
+// The end records carry no time.
+QString fileTimes(const BlockFile::Set &set, int blocks, const QString &kept)
+{
+    const QStringList times = set.times.mid(0, blocks);
+    return times.isEmpty() ? kept : times.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 ScheduleLine ScheduleLine::fromItems(const QStringList &items, const ScheduleLine &base)
@@ -142,4 +160,27 @@ double ScheduleLine::edgeEnergy() const
 double ScheduleLine::measTime(int i) const
 {
     return measTimeOf(measTimes, i);
+}
+
+BlockFile::Content ScheduleLine::fileContent(int unit, bool stepInUse, const FileSet &quick,
+                                             const FileSet &step)
+{
+    BlockFile::Content content;
+    content.unit = unit;
+    content.stepInUse = stepInUse;
+    content.quick = recordsOf(quick);
+    content.step = recordsOf(step);
+    return content;
+}
+
+ScheduleLine::SetCounts ScheduleLine::afterFile(const SetCounts &kept, const BlockFile::Data &data)
+{
+    SetCounts counts = kept;
+    if (data.hasQuickCount)
+        counts.quickCount = data.quickCount;
+    if (data.hasStepCount)
+        counts.stepCount = data.stepCount;
+    counts.quickTimes = fileTimes(data.quick, counts.quickCount, kept.quickTimes);
+    counts.stepTimes = fileTimes(data.step, counts.stepCount, kept.stepTimes);
+    return counts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schedule/BlockFile.h"
 #include "xray/aAtom.h"
 
 #include <QList>
@@ -73,4 +74,28 @@ public:
     bool isStep() const { return scanType == 1; }
     // Measurement time of block i from measTimes.
     double measTime(int i) const;
+
+    // A block set of the line as a block-definition file keeps it: its count
+    // and times, and the positions (in the line's unit) and points of the
+    // nodes the set shows, one position more than points.
+    struct FileSet
+    {
+        int count = 0;
+        QString times;
+        QList<double> positions;
+        QList<int> points;
+    };
+    // What a block-definition file is written from.
+    static BlockFile::Content fileContent(int unit, bool stepInUse, const FileSet &quick,
+                                          const FileSet &step);
+    // The counts and times of both sets once a file is read: the file's where
+    // it gives them, else as kept. A file gives one time per block.
+    struct SetCounts
+    {
+        int quickCount = 0;
+        QString quickTimes;
+        int stepCount = 0;
+        QString stepTimes;
+    };
+    static SetCounts afterFile(const SetCounts &kept, const BlockFile::Data &data);
 };

@@ -25,6 +25,9 @@ private slots:
     void changes();
     void durations_data();
     void durations();
+    void blockFileContent();
+    void countsAfterFile_data();
+    void countsAfterFile();
 };
 
 namespace {
@@ -187,6 +190,54 @@ void TstScheduleLine::durations()
     QCOMPARE(LineDuration::kindOf(line), scanType == 1 ? LineDuration::Step : LineDuration::Quick);
     QCOMPARE(LineDuration::measurementSeconds(line), measurement);
     QCOMPARE(LineDuration::darkSeconds(line), darkSeconds);
+}
+
+void TstScheduleLine::blockFileContent()
+{
+    const ScheduleLine::FileSet quick {1, "300", {8800, 9900}, {1100}};
+    // The step set keeps 4 blocks but shows 2.
+    const ScheduleLine::FileSet step {4, "1, 2, 5", {8700, 8900, 9000}, {20, 40}};
+    const BlockFile::Content content = ScheduleLine::fileContent(1, true, quick, step);
+    QCOMPARE(content.unit, 1);
+    QVERIFY(content.stepInUse);
+    QCOMPARE(content.quick.count, 1);
+    QCOMPARE(content.quick.times, QList<double>({300}));
+    QCOMPARE(content.step.count, 4);
+    QCOMPARE(content.step.positions, QList<double>({8700, 8900, 9000}));
+    QCOMPARE(content.step.points, QList<int>({20, 40}));
+    QCOMPARE(content.step.times, QList<double>({1, 2})); // one a block shown
+}
+
+void TstScheduleLine::countsAfterFile_data()
+{
+    QTest::addColumn<bool>("hasStepCount");
+    QTest::addColumn<QStringList>("stepTimes");
+    QTest::addColumn<int>("stepCount");
+    QTest::addColumn<QString>("times");
+
+    QTest::newRow("count and times from the file")
+        << true << QStringList {"1", "2", "3", "9"} << 3 << "1, 2, 3";
+    QTest::newRow("the kept count takes the file's times")
+        << false << QStringList {"1", "2", "3", "9"} << 2 << "1, 2";
+    QTest::newRow("no times in the file: the kept ones") << true << QStringList() << 3 << "5, 5";
+}
+
+void TstScheduleLine::countsAfterFile()
+{
+    QFETCH(bool, hasStepCount);
+    QFETCH(QStringList, stepTimes);
+    QFETCH(int, stepCount);
+    QFETCH(QString, times);
+    BlockFile::Data data;
+    data.hasStepCount = hasStepCount;
+    data.stepCount = 3;
+    data.step.times = stepTimes;
+    const ScheduleLine::SetCounts counts = ScheduleLine::afterFile({1, "300", 2, "5, 5"}, data);
+    QCOMPARE(counts.stepCount, stepCount);
+    QCOMPARE(counts.stepTimes, times);
+    // The quick set, of which the file says nothing, keeps its own.
+    QCOMPARE(counts.quickCount, 1);
+    QCOMPARE(counts.quickTimes, QStringLiteral("300"));
 }
 
 QTEST_MAIN(TstScheduleLine)
