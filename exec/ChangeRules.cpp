@@ -40,9 +40,9 @@ ChangeRules::Setting ChangeRules::settingOf(const ScheduleLine &line)
     return s;
 }
 
-// The crystal box rests at "-" only while the crystal table is empty (any
-// other choice of "-" picks a crystal at once), and choosing one then changes
-// nothing: "-" can be read as it stands.
+// Crystal 0 ("-") leaves the choice to the program: the crystal for the
+// edge, which a line widget picks at once (its box rests at "-" only while
+// the crystal table is empty, when there is no crystal to pick either).
 QString ChangeRules::opticsModeOf(const ScheduleLine &line, bool *validCrystal)
 {
     if (validCrystal)
@@ -52,7 +52,7 @@ QString ChangeRules::opticsModeOf(const ScheduleLine &line, bool *validCrystal)
     if (i < 0 || i >= opticsModes.size())
         return QString();
     const QStringList &names = opticsModes.at(i).modeNames;
-    const int c = line.crystal;
+    const int c = line.crystal == 0 ? TargetRules::crystalFor(e) + 1 : line.crystal;
     if (c < 1 || c > names.size()) {
         if (validCrystal)
             *validCrystal = false;

@@ -1,7 +1,7 @@
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
-#include "lines/Blocks.h"
 #include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "ScheduleFixture.h"
 
 #include <QApplication>
@@ -67,10 +67,10 @@ class TstRunPlanner : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QList<ScheduleEdit *> m_lines;
+    QList<ScheduleLine> m_lines;
 
     void loadDefs(bool withOptics);
-    ScheduleEdit *addLine(const QStringList &values);
+    const ScheduleLine &addLine(const QStringList &values);
     void addLines(const Schedule &schedule);
     static RunPlanner::Overheads testOverheads();
 
@@ -114,26 +114,32 @@ void TstRunPlanner::loadDefs(bool withOptics)
     QVERIFY(ScheduleFixture::loadDefs(m_dir.filePath(QStringLiteral("planner.cfg")), defs));
 }
 
-ScheduleEdit *TstRunPlanner::addLine(const QStringList &values)
+// The line as a value, built without a widget.
+const ScheduleLine &TstRunPlanner::addLine(const QStringList &values)
 {
+    QStringList items = values;
+    const bool off = items.last() == QLatin1String("unchecked");
+    if (off)
+        items.removeLast();
     QString blocks;
-    ScheduleEdit *line = ScheduleFixture::newLine(values, &blocks);
-    m_lines << line;
+    if (items.last().startsWith(QLatin1Char('=')))
+        blocks = items.takeLast().mid(1);
+    ScheduleLine line = ScheduleFixture::lineValue(items);
+    line.exec = !off;
     if (!blocks.isEmpty()) {
         const double start = blocks.section(' ', 0, 0).toDouble();
-        QList<int> points;
-        for (const QString &p : blocks.section(' ', 1).split(','))
-            points << p.toInt();
-        QStringList starts;
-        for (int i = 0; i <= points.size(); i++)
-            starts << QString::number(start + 100 * i);
-        line->newRequestedBlocks(int(points.size()));
-        Blocks *set = line->setInUse();
-        set->applySetup(int(points.size()), starts, points, {});
-        for (int i = 0; i < points.size(); i++)
-            set->keepPoints(i, points.at(i));
+        line.blocks.clear();
+        for (const QString &p : blocks.section(' ', 1).split(',')) {
+            ScheduleLine::Block block;
+            block.startEv = block.start = start + 100 * line.blocks.size();
+            block.endEv = block.end = block.start + 100;
+            block.points = p.toInt();
+            line.blocks << block;
+        }
+        line.blockCount = int(line.blocks.size());
     }
-    return line;
+    m_lines << line;
+    return m_lines.last();
 }
 
 void TstRunPlanner::addLines(const Schedule &schedule)
@@ -165,7 +171,6 @@ void TstRunPlanner::init()
 
 void TstRunPlanner::cleanup()
 {
-    qDeleteAll(m_lines);
     m_lines.clear();
 }
 
@@ -206,7 +211,7 @@ void TstRunPlanner::lineDurations()
     addLine(line);
     RunPlanner planner;
     planner.setOverheads(testOverheads());
-    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
+    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
     QCOMPARE(plan.size(), 1);
     const double firstLine = 5 + 10 + 10 + 60 + 60;
     QCOMPARE(plan.at(0).measurementSeconds, measurement);
@@ -264,10 +269,9 @@ void TstRunPlanner::overheadsOfChanges()
     planner.setOverheads(testOverheads());
     QList<double> found;
     // -1: from line 1, after the run measured line 0.
-    const ChangeRules::Setting before = ChangeRules::settingOf(m_lines.at(0)->line());
-    const QList<RunPlanner::LinePlan> plan = from < 0
-        ? planner.plan(ScheduleEdit::linesOf(m_lines), 1, &before)
-        : planner.plan(ScheduleEdit::linesOf(m_lines), from);
+    const ChangeRules::Setting before = ChangeRules::settingOf(m_lines.at(0));
+    const QList<RunPlanner::LinePlan> plan
+        = from < 0 ? planner.plan(m_lines, 1, &before) : planner.plan(m_lines, from);
     for (const RunPlanner::LinePlan &p : plan)
         found << p.preparationSeconds;
     QCOMPARE(found, preparation);
@@ -345,11 +349,11 @@ void TstRunPlanner::learningConverges()
     planner.setOverheads(testOverheads());
     planner.learning().beginRun();
     for (int k = 0; k < m_lines.size(); k++) {
-        const RunPlanner::LinePlan p = planner.plan(ScheduleEdit::linesOf(m_lines), k).at(0);
+        const RunPlanner::LinePlan p = planner.plan(m_lines, k).at(0);
         const ChangeRules::Changes &c = p.changes;
         const double prep = timeScale
                 * (1 + 2 * c.energy + 3 * c.holder + 2 * (c.gas + c.optics)
-                   + LineDuration::darkSeconds(m_lines.at(k)->line()))
+                   + LineDuration::darkSeconds(m_lines.at(k)))
             + latency;
         const double dead = p.kind == LineDuration::Step ? 1 + stepDeadTime : 1;
         const double meas = timeScale * p.measurementSeconds * dead + latency / 10;
@@ -377,30 +381,30 @@ void TstRunPlanner::learningKeptBetweenRuns()
         QSettings settings(path, QSettings::IniFormat);
         RunPlanner planner(&settings);
         planner.setOverheads(testOverheads());
-        const RunPlanner::LinePlan first = planner.plan(ScheduleEdit::linesOf(m_lines)).at(0);
+        const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
         planner.lineMeasured(first, first.preparationSeconds / 50, first.measurementSeconds / 100);
-        second = planner.plan(ScheduleEdit::linesOf(m_lines)).at(1);
+        second = planner.plan(m_lines).at(1);
         QCOMPARE(second.seconds, second.preparationSeconds / 50 + second.measurementSeconds / 100);
     }
     QSettings settings(path, QSettings::IniFormat);
     RunPlanner later(&settings);
     later.setOverheads(testOverheads());
-    QCOMPARE(later.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds, second.seconds);
+    QCOMPARE(later.plan(m_lines).at(1).seconds, second.seconds);
 
     // A new run sets its own pace with its first line.
     later.learning().beginRun();
-    const RunPlanner::LinePlan first = later.plan(ScheduleEdit::linesOf(m_lines)).at(0);
+    const RunPlanner::LinePlan first = later.plan(m_lines).at(0);
     later.lineMeasured(first, first.preparationSeconds, first.measurementSeconds * 2);
-    QCOMPARE(later.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds,
+    QCOMPARE(later.plan(m_lines).at(1).seconds,
              second.preparationSeconds + second.measurementSeconds * 2);
 
     later.learning().forget();
-    QCOMPARE(later.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds, 5.0 + 300);
+    QCOMPARE(later.plan(m_lines).at(1).seconds, 5.0 + 300);
     settings.sync();
     QSettings again(path, QSettings::IniFormat);
     RunPlanner forgotten(&again);
     forgotten.setOverheads(testOverheads());
-    QCOMPARE(forgotten.plan(ScheduleEdit::linesOf(m_lines)).at(1).seconds, 5.0 + 300);
+    QCOMPARE(forgotten.plan(m_lines).at(1).seconds, 5.0 + 300);
 }
 
 // Half an hour before the operator's OK does not make the beamline slower.
@@ -409,11 +413,11 @@ void TstRunPlanner::operatorTimeIsNotLearned()
     addLines({quick("1", "Cu K"), quick("2", "Zn K")});
     RunPlanner planner;
     planner.setOverheads(testOverheads());
-    const RunPlanner::LinePlan first = planner.plan(ScheduleEdit::linesOf(m_lines)).at(0);
+    const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
     QVERIFY(first.gasByOperator && first.opticsByOperator);
     // The beamline prepares in 20 s (modes 2 x 5 s), then the operator takes 1800 s.
     planner.lineMeasured(first, 20 + 1800, 300, 1800);
-    const RunPlanner::LinePlan second = planner.plan(ScheduleEdit::linesOf(m_lines)).at(1);
+    const RunPlanner::LinePlan second = planner.plan(m_lines).at(1);
     // 5 + 10 + 10 + 2 x 60 expected, 25 s of it without the modes: 20 s for 25 s.
     QCOMPARE(second.seconds, 300 + second.preparationSeconds * 20 / 25);
 }
@@ -445,12 +449,13 @@ void TstRunPlanner::opticsModeAsTheEngine()
     QFETCH(QString, mode);
     QFETCH(bool, validCrystal);
     loadDefs(withOptics);
-    ScheduleEdit *l = addLine(line);
     bool valid = !validCrystal;
-    QCOMPARE(ChangeRules::opticsModeOf(l->line(), &valid), mode);
+    QCOMPARE(ChangeRules::opticsModeOf(addLine(line), &valid), mode);
     QCOMPARE(valid, validCrystal);
+    ScheduleEdit shown;
+    shown.setValues(line);
     Exec engine;
-    QCOMPARE(engine.opticsModeName(l), mode);
+    QCOMPARE(engine.opticsModeName(&shown), mode);
 }
 
 void TstRunPlanner::manualSteps_data()
@@ -517,7 +522,7 @@ void TstRunPlanner::manualSteps()
     QStringList found;
     const QDateTime start(QDate(2024, 5, 1), QTime(22, 0));
     for (const RunPlanner::ManualStep &s :
-         RunPlanner::manualSteps(planner.plan(ScheduleEdit::linesOf(m_lines), from), start))
+         RunPlanner::manualSteps(planner.plan(m_lines, from), start))
         found << QStringLiteral("%1 %2")
                      .arg(s.index + 1)
                      .arg(s.type == PromptType::GasModePrompt ? "gas" : "optics");
@@ -530,7 +535,7 @@ void TstRunPlanner::stepTimesAndTexts()
     addLines({quick("1", "Cu K"), quick("2", "Cu K", "600"), quick("2", "Zn K")});
     RunPlanner planner;
     planner.setOverheads(testOverheads());
-    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
+    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
     const QDateTime start(QDate(2024, 5, 1), QTime(23, 0));
     const QList<RunPlanner::ManualStep> steps = RunPlanner::manualSteps(plan, start);
     QCOMPARE(steps.size(), 4);
@@ -554,7 +559,7 @@ void TstRunPlanner::progressOfRun()
               quick("1", "Cu K")});
     RunPlanner planner;
     planner.setOverheads(RunPlanner::Overheads {0, 0, 0, 0});
-    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
+    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
     const QDateTime now(QDate(2024, 5, 1), QTime(1, 0));
 
     RunPlanner::Progress g = RunPlanner::progress(plan, 2, 100, now);
@@ -623,31 +628,34 @@ protected:
 // Planning only reads the lines: no widget is restyled, rebuilt or changed.
 void TstRunPlanner::planningLeavesLinesAlone()
 {
+    QList<ScheduleEdit *> lines;
+    QString blocks;
     // Some with a crystal of the operator's choice, not the one for the edge.
     for (int i = 0; i < 24; i++) {
         QStringList values = i % 3 ? step(QString::number(i / 4 + 1), i % 7 ? "Cu K" : "Zn K")
                                    : quick(QString::number(i / 4 + 1), "Fe K");
         if (i % 5 == 0)
             values[9] = "Si311";
-        addLine(values);
+        lines << ScheduleFixture::newLine(values, &blocks);
     }
     QList<QStringList> before;
-    for (const ScheduleEdit *line : qAsConst(m_lines))
+    for (const ScheduleEdit *line : qAsConst(lines))
         before << line->values();
-    QSignalSpy logs(m_lines.at(0), &ScheduleEdit::log);
+    QSignalSpy logs(lines.at(0), &ScheduleEdit::log);
     WidgetEvents events;
     qApp->installEventFilter(&events);
     RunPlanner planner;
-    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(m_lines));
+    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(lines));
     RunPlanner::manualSteps(plan, QDateTime::currentDateTime());
     qApp->removeEventFilter(&events);
     QCOMPARE(plan.size(), 24);
     QCOMPARE(events.count, 0);
     QCOMPARE(logs.count(), 0);
     QList<QStringList> after;
-    for (const ScheduleEdit *line : qAsConst(m_lines))
+    for (const ScheduleEdit *line : qAsConst(lines))
         after << line->values();
     QCOMPARE(after, before);
+    qDeleteAll(lines);
 }
 
 QTEST_MAIN(TstRunPlanner)
