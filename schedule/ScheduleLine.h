@@ -10,8 +10,9 @@
 // One schedule line as a plain value: what the engine, the planner, the
 // checks and the history read of a line, and its text form, the items of its
 // line in a schedule file. Choices are indices into their definition lists
-// (the crystal's 0 is "-", the program's choice), -1 for a text no list
-// holds. The line's widget gives and takes it whole. A value made without
+// (the crystal's 0 is "-", the program's choice; a text no list holds reads
+// as the list's first, as the line's boxes take it). The line's widget gives
+// and takes it whole. A value made without
 // items holds what a new line holds, the crystal left to the program.
 class ScheduleLine
 {
