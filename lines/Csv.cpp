@@ -74,5 +74,5 @@ void Csv::appendLines(const QList<QStringList> &rows, QList<ScheduleEdit *> &ses
 {
     ses.reserve(ses.size() + rows.size());
     for (const QStringList &items : rows)
-        ses.append(new ScheduleEdit(ScheduleLine::fromItems(items)));
+        ses.append(new ScheduleEdit(ScheduleLine::fromItems(items), int(items.size())));
 }

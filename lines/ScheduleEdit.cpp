@@ -57,16 +57,16 @@ void markButton(QPushButton *button, bool marked)
 ScheduleEdit::ScheduleEdit(QWidget *parent)
     : QFrame(parent)
 {
-    build(nullptr);
+    build(nullptr, 0);
 }
 
-ScheduleEdit::ScheduleEdit(const ScheduleLine &line, QWidget *parent)
+ScheduleEdit::ScheduleEdit(const ScheduleLine &line, int items, QWidget *parent)
     : QFrame(parent)
 {
-    build(&line);
+    build(&line, items);
 }
 
-void ScheduleEdit::build(const ScheduleLine *line)
+void ScheduleEdit::build(const ScheduleLine *line, int items)
 {
     setupUi(this);
     fillBoxes();
@@ -79,7 +79,7 @@ void ScheduleEdit::build(const ScheduleLine *line)
     m_checkAsked = true;
     runInitialReactions();
     if (line)
-        showLine(*line);
+        showLine(*line, items);
     firstCheck();
     settlePostedEvents();
 }
@@ -420,7 +420,7 @@ QStringList ScheduleEdit::values() const
 
 bool ScheduleEdit::setValues(const QStringList &list)
 {
-    return takeLine(ScheduleLine::fromItems(list, fields()));
+    return takeLine(ScheduleLine::fromItems(list, fields()), int(list.size()));
 }
 
 ScheduleLine ScheduleEdit::line() const
@@ -458,7 +458,7 @@ void ScheduleEdit::logLine(const QString &msg)
 
 void ScheduleEdit::setLine(const ScheduleLine &line)
 {
-    takeLine(line);
+    takeLine(line, ScheduleLine::fieldItems);
 }
 
 QList<ScheduleLine> ScheduleEdit::linesOf(const QList<ScheduleEdit *> &lines)
@@ -499,50 +499,72 @@ ScheduleLine ScheduleEdit::fields() const
     return line;
 }
 
-bool ScheduleEdit::takeLine(const ScheduleLine &line)
+bool ScheduleEdit::takeLine(const ScheduleLine &line, int items)
 {
     holdChecks();
-    showLine(line);
+    showLine(line, items);
     const bool clean = releaseChecks();
     settlePostedEvents();
     return clean;
 }
 
 // Fills the fields in the order an operator would and lets the line react to
-// each choice as to the operator's.
-void ScheduleEdit::showLine(const ScheduleLine &line)
+// each choice as to the operator's. Fields from item number items on are
+// not given: a scan type given alone, for one, leaves the times and the
+// block count its choice brings.
+void ScheduleEdit::showLine(const ScheduleLine &line, int items)
 {
+    const auto given = [items](int item) { return item < items; };
     Exec->setChecked(line.exec);
-    HolderNo->setText(line.holder);
-    SampleId->setText(line.sampleId);
-    Comment->setText(line.comment);
-    RefSample->setText(line.reference);
-    DataFile->setText(line.dataFile);
-    TargetElm->setText(TargetRules::elementOf(line.element).name);
-    TargetCore->setText(line.edge);
+    const struct
+    {
+        QLineEdit *edit;
+        const QString &text;
+    } texts[] = {{HolderNo, line.holder},
+                 {SampleId, line.sampleId},
+                 {Comment, line.comment},
+                 {RefSample, line.reference},
+                 {DataFile, line.dataFile}};
+    int item = 0;
+    for (const auto &text : texts) {
+        if (given(item++))
+            text.edit->setText(text.text);
+    }
+    if (given(item++))
+        TargetElm->setText(TargetRules::elementOf(line.element).name);
+    if (given(item++))
+        TargetCore->setText(line.edge);
     newTargetSelected();
-    MeasDark->setCurrentIndex(line.dark);
-    Tuning->setCurrentIndex(line.tuning);
-    MonoCrystal->setCurrentIndex(line.crystal);
-    ScanType->setCurrentIndex(line.scanType);
-    MeasMode->setCurrentIndex(line.measMode);
-    BlockDefType->setCurrentIndex(line.blockSetup);
-    StdBlockType->setCurrentIndex(line.stdType);
-    BlockDefFile->setText(line.blockFile);
-    MeasTimes->setText(line.measTimes);
-    newRequestedBlocks(line.blockCount);
-    if (line.unit >= 0 && line.unit < BlockUnit->count())
+    const struct
+    {
+        QComboBox *box;
+        int index;
+    } choices[]
+        = {{MeasDark, line.dark},       {Tuning, line.tuning},     {MonoCrystal, line.crystal},
+           {ScanType, line.scanType},   {MeasMode, line.measMode}, {BlockDefType, line.blockSetup},
+           {StdBlockType, line.stdType}};
+    for (const auto &choice : choices) {
+        if (given(item++))
+            choice.box->setCurrentIndex(choice.index);
+    }
+    if (given(item++))
+        BlockDefFile->setText(line.blockFile);
+    if (given(item++))
+        MeasTimes->setText(line.measTimes);
+    if (given(item++))
+        newRequestedBlocks(line.blockCount);
+    if (given(item++) && line.unit >= 0 && line.unit < BlockUnit->count())
         BlockUnit->setCurrentIndex(line.unit);
     Blocks *set = setInUse();
-    const QStringList items = line.blockItems();
+    const QStringList blockItems = line.blockItems();
     if (BlockDefType->currentIndex() == 0) {
         // The setup gives the blocks again; blocks of the count that it leaves
         // unused keep what the text form holds for them. Items beyond the
         // count (a file pads its lines) belong to no block.
         newStdBlockTypeSelected(StdBlockType->currentIndex());
-        set->keepTexts(set->blockCount, items.mid(0, 3 * BlockCount->value()));
+        set->keepTexts(set->blockCount, blockItems.mid(0, 3 * BlockCount->value()));
     } else {
-        set->restoreTexts(items);
+        set->restoreTexts(blockItems);
     }
 }
 

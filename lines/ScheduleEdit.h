@@ -31,7 +31,10 @@ class ScheduleEdit : public QFrame, public Ui::ScheduleEdit, public LineSource
 public:
     explicit ScheduleEdit(QWidget *parent = nullptr);
     // A line that shows the value from the start: built and checked once.
-    explicit ScheduleEdit(const ScheduleLine &line, QWidget *parent = nullptr);
+    // items: how many items of the text form the value was read from; the
+    // fields beyond them are left as the line's reactions make them.
+    explicit ScheduleEdit(const ScheduleLine &line, int items = ScheduleLine::fieldItems,
+                          QWidget *parent = nullptr);
 
     // The line's text form, as ScheduleLine gives it.
     QStringList values() const;
@@ -123,10 +126,10 @@ private slots:
     void silentCheck();
 
 private:
-    void build(const ScheduleLine *line);
+    void build(const ScheduleLine *line, int items);
     ScheduleLine fields() const;
-    bool takeLine(const ScheduleLine &line);
-    void showLine(const ScheduleLine &line);
+    bool takeLine(const ScheduleLine &line, int items);
+    void showLine(const ScheduleLine &line, int items);
     void fillBoxes();
     void connectChecks();
     void setupBlockSets();

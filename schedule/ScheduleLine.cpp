@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int fixedItems = 18;
-
 QString nameOf(const QStringList &names, int i)
 {
     return names.value(i);
@@ -114,7 +112,7 @@ QStringList ScheduleLine::toItems() const
                          measTimes,
                          QString::number(blockCount),
                          nameOf(Units::unitNames(), unit)};
-    Q_ASSERT(items.size() == fixedItems);
+    Q_ASSERT(items.size() == fieldItems);
     items << blockItems();
     return items;
 }

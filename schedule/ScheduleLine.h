@@ -34,6 +34,9 @@ public:
         int points = 0;
     };
 
+    // The items of the text form before the blocks.
+    static constexpr int fieldItems = 18;
+
     bool exec = true;
     QString holder;
     QString sampleId = QStringLiteral("S001");
