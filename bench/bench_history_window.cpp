@@ -11,6 +11,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "exec/RunHistory.h"
+#include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
 #include "ui/RunInfo.h"
 
@@ -137,7 +138,7 @@ bool writeConfig(const QString &path, const QString &dataDir)
 double lineEnd(Body *body, TablePaints *shown)
 {
     RunHistory *history = body->history();
-    history->lineBegun(body->schedule().first(), 0);
+    history->lineBegun(body->schedule().first()->line(), 0);
     const int paints = shown ? shown->count : 0;
     QElapsedTimer timer;
     timer.start();

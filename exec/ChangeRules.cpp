@@ -3,9 +3,7 @@
 #include "app/MeasDefs.h"
 #include "app/TextUtils.h"
 #include "schedule/BlockRules.h"
-#include "lines/Blocks.h"
-#include "lines/OneBlock.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "schedule/TargetRules.h"
 
 ChangeRules::Changes ChangeRules::between(const Setting &cur, const Setting *before,
@@ -31,30 +29,30 @@ bool ChangeRules::needsOperator(bool changerPresent, bool manageAll)
     return !(changerPresent && manageAll);
 }
 
-ChangeRules::Setting ChangeRules::settingOf(const ScheduleEdit *line)
+ChangeRules::Setting ChangeRules::settingOf(const ScheduleLine &line)
 {
     Setting s;
-    s.z = line->targetZ();
-    s.edge = line->edgeNo();
+    s.z = line.z();
+    s.edge = line.edgeNo();
     s.opticsMode = opticsModeOf(line);
     s.startKeV = startKeVOf(line);
-    s.holder = line->HolderNo->text();
+    s.holder = line.holder;
     return s;
 }
 
-// The crystal box rests at "-" only while the crystal table is empty (any
-// other choice of "-" picks a crystal at once), and choosing one then changes
-// nothing: "-" can be read as it stands.
-QString ChangeRules::opticsModeOf(const ScheduleEdit *line, bool *validCrystal)
+// Crystal 0 ("-") leaves the choice to the program: the crystal for the
+// edge, which a line widget picks at once (its box rests at "-" only while
+// the crystal table is empty, when there is no crystal to pick either).
+QString ChangeRules::opticsModeOf(const ScheduleLine &line, bool *validCrystal)
 {
     if (validCrystal)
         *validCrystal = true;
-    const double e = TargetRules::edgeEnergy(line->targetAtom(), line->edgeNo());
+    const double e = line.edgeEnergy();
     const int i = opticsModeIndex(e);
     if (i < 0 || i >= opticsModes.size())
         return QString();
     const QStringList &names = opticsModes.at(i).modeNames;
-    const int c = line->MonoCrystal->currentIndex();
+    const int c = line.crystal == 0 ? TargetRules::crystalFor(e) + 1 : line.crystal;
     if (c < 1 || c > names.size()) {
         if (validCrystal)
             *validCrystal = false;
@@ -63,7 +61,7 @@ QString ChangeRules::opticsModeOf(const ScheduleEdit *line, bool *validCrystal)
     return names.at(c - 1);
 }
 
-QString ChangeRules::startKeVOf(const ScheduleEdit *line)
+QString ChangeRules::startKeVOf(const ScheduleLine &line)
 {
-    return numberText(line->setInUse()->nodes.at(0)->energy / 1000);
+    return numberText((line.blocks.isEmpty() ? 0 : line.blocks.first().startEv) / 1000);
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ScheduleEdit;
+class ScheduleLine;
 
 // What the engine changes on the beamline before it measures a line, decided
 // by comparing the line with the line the same run measured before it (never
@@ -38,12 +38,12 @@ public:
     // A change needs the operator unless a present changer makes all of it.
     static bool needsOperator(bool changerPresent, bool manageAll);
 
-    // Reads the line without changing it (no crystal is chosen on the way).
-    static Setting settingOf(const ScheduleEdit *line);
+    // What the line asks for as it stands (no crystal is chosen on the way).
+    static Setting settingOf(const ScheduleLine &line);
     // The optics mode name the line needs; empty when no optics mode is
     // configured. validCrystal is cleared when the line's crystal has no name
     // in the mode's definition (the first name is used then).
-    static QString opticsModeOf(const ScheduleEdit *line, bool *validCrystal = nullptr);
+    static QString opticsModeOf(const ScheduleLine &line, bool *validCrystal = nullptr);
     // Start of the line's first block in keV, formatted as the engine sends it.
-    static QString startKeVOf(const ScheduleEdit *line);
+    static QString startKeVOf(const ScheduleLine &line);
 };

@@ -9,9 +9,6 @@
 #include "client/SUTarget.h"
 #include "client/Varlo.h"
 #include "schedule/BlockRules.h"
-#include "lines/Blocks.h"
-#include "lines/OneBlock.h"
-#include "lines/ScheduleEdit.h"
 #include "schedule/TargetRules.h"
 #include "xray/Units.h"
 
@@ -25,11 +22,16 @@ namespace {
 
 const QColor red(255, 0, 0);
 
-// Position of a node in its own unit (and its own line's crystal), as the
-// operator sees it.
-double shownPosition(const OneBlock *node)
+LineSource *sourceOf(QObject *line)
 {
-    return node->position();
+    return qobject_cast<LineSource *>(line);
+}
+
+// The start of the line's first block in its own unit (and its own line's
+// crystal), as the operator sees it.
+QString shownStart(const ScheduleLine &line)
+{
+    return numberText(line.blocks.isEmpty() ? 0 : line.blocks.first().start);
 }
 
 } // namespace
@@ -84,19 +86,19 @@ bool Exec::isBusy() const
     return busy;
 }
 
-QString Exec::opticsModeName(ScheduleEdit *line) const
+QString Exec::opticsModeName(LineSource *line) const
 {
     // No mode for the line's energy: nothing to choose a crystal for.
-    if (ChangeRules::opticsModeOf(line).isEmpty())
+    const ScheduleLine before = line->line();
+    if (ChangeRules::opticsModeOf(before).isEmpty())
         return QString();
-    if (line->MonoCrystal->currentIndex() == 0)
+    if (before.crystal == 0)
         line->selectProperCrystal();
+    const ScheduleLine now = line->line();
     bool valid = true;
-    const QString name = ChangeRules::opticsModeOf(line, &valid);
+    const QString name = ChangeRules::opticsModeOf(now, &valid);
     if (!valid)
-        emit line->log(QStringLiteral("invalid mono-crystal idx: %1")
-                           .arg(line->MonoCrystal->currentIndex() - 1),
-                       QColor());
+        line->logLine(QStringLiteral("invalid mono-crystal idx: %1").arg(now.crystal - 1));
     return name;
 }
 
@@ -122,12 +124,12 @@ void Exec::send(const QString &cmd)
 void Exec::startOneSchedule()
 {
     while (m_execP < m_ss.size()) {
-        ScheduleEdit *line = m_ss.at(m_execP);
+        LineSource *line = sourceOf(m_ss.at(m_execP));
         if (!line) {
             lineLost(m_execP);
             return;
         }
-        if (line->Exec->isChecked())
+        if (line->isChecked())
             break;
         m_execP++;
     }
@@ -166,7 +168,7 @@ void Exec::advance()
     m_currentGone = false;
 }
 
-void Exec::followLines(const QList<ScheduleEdit *> &ss)
+void Exec::followLines(const QList<QObject *> &ss)
 {
     // Where the current line stands now; if it is gone, the place of the
     // first line after it that is still there.
@@ -179,7 +181,7 @@ void Exec::followLines(const QList<ScheduleEdit *> &ss)
     }
     const bool gone = m_current && !ss.contains(m_current);
     m_ss.clear();
-    for (ScheduleEdit *line : ss)
+    for (QObject *line : ss)
         m_ss << line;
     if (at >= 0)
         m_execP = at;
@@ -266,7 +268,7 @@ void Exec::ticExec()
 {
     if (!m_running || changeStartOverdue() || isBusy())
         return;
-    ScheduleEdit *cur = m_current;
+    LineSource *cur = sourceOf(m_current);
     if (!cur) {
         lineLost(m_execP);
         return;
@@ -326,11 +328,12 @@ bool Exec::changeStartOverdue()
 
 // The blocks of a file setup are read before anything is set for the line,
 // so that the monochromator goes to the start the line will measure from.
-bool Exec::takeBlockFile(ScheduleEdit *cur)
+bool Exec::takeBlockFile(LineSource *cur)
 {
-    if (cur->BlockDefType->currentIndex() != 1)
+    const ScheduleLine line = cur->line();
+    if (line.blockSetup != 1)
         return true;
-    const QString file = cur->BlockDefFile->text();
+    const QString file = line.blockFile;
     QString why;
     if (cur->readBlockFile(file, &why))
         return true;
@@ -349,7 +352,7 @@ bool Exec::takeBlockFile(ScheduleEdit *cur)
     emit execNext();
     return false;
 }
-bool Exec::stageInitialize(ScheduleEdit *cur)
+bool Exec::stageInitialize(LineSource *cur)
 {
     if (!takeBlockFile(cur))
         return false;
@@ -358,9 +361,9 @@ bool Exec::stageInitialize(ScheduleEdit *cur)
     // crystal has no optics mode.
     const QString nMode = opticsDefined ? opticsModeName(cur) : QString();
     m_building = LineSetting();
-    m_building.setting = ChangeRules::settingOf(cur);
+    m_building.setting = ChangeRules::settingOf(cur->line());
     m_building.setting.opticsMode = nMode;
-    m_building.atom = cur->targetAtom();
+    m_building.atom = cur->line().atom();
     const LineSetting *before = m_before ? &*m_before : nullptr;
     const LineSetting &prev = before ? *before : m_building;
     const ChangeRules::Changes c = ChangeRules::between(
@@ -380,17 +383,19 @@ bool Exec::stageInitialize(ScheduleEdit *cur)
         changeSetupOpticsMode(nMode, prev.setting.opticsMode);
     return true;
 }
-bool Exec::stageSelectEdge(ScheduleEdit *cur)
+bool Exec::stageSelectEdge(LineSource *cur)
 {
-    send(QStringLiteral("SelectAtom %1").arg(cur->targetZ()));
-    send(QStringLiteral("SelectEdge %1").arg(cur->edgeNo()));
+    const ScheduleLine line = cur->line();
+    send(QStringLiteral("SelectAtom %1").arg(line.z()));
+    send(QStringLiteral("SelectEdge %1").arg(line.edgeNo()));
     return true;
 }
 
-bool Exec::stageMove(ScheduleEdit *cur)
+bool Exec::stageMove(LineSource *cur)
 {
-    const ChangeRules::Setting now = ChangeRules::settingOf(cur);
-    const QString shown = numberText(shownPosition(cur->setInUse()->nodes.at(0)));
+    const ScheduleLine line = cur->line();
+    const ChangeRules::Setting now = ChangeRules::settingOf(line);
+    const QString shown = shownStart(line);
     const LineSetting *before = m_before ? &*m_before : nullptr;
     const ChangeRules::Changes c
         = ChangeRules::between(now, before ? &before->setting : nullptr, !opticsModes.isEmpty());
@@ -416,27 +421,29 @@ bool Exec::stageMove(ScheduleEdit *cur)
     m_last = m_building;
     return true;
 }
-bool Exec::stageScanMode(ScheduleEdit *cur)
+bool Exec::stageScanMode(LineSource *cur)
 {
-    const int scanType = cur->ScanType->currentIndex();
+    const ScheduleLine line = cur->line();
+    const int scanType = line.scanType;
     send(QStringLiteral("SetXafsMode %1").arg(scanType == 0 ? 1 : 0));
-    send(QStringLiteral("SelectXafsMeasMode %1")
-             .arg(measModeCode(cur->MeasMode->currentIndex(), scanType)));
+    send(QStringLiteral("SelectXafsMeasMode %1").arg(measModeCode(line.measMode, scanType)));
     return true;
 }
 
-bool Exec::stageFileName(ScheduleEdit *cur)
+bool Exec::stageFileName(LineSource *cur)
 {
-    send(QStringLiteral("SetXafsFileName %1").arg(cur->DataFile->text()));
-    send(QStringLiteral("SetXafsMeasComment %1").arg(cur->Comment->text()));
+    const ScheduleLine line = cur->line();
+    send(QStringLiteral("SetXafsFileName %1").arg(line.dataFile));
+    send(QStringLiteral("SetXafsMeasComment %1").arg(line.comment));
     return true;
 }
 
-bool Exec::stageBlocks(ScheduleEdit *cur)
+bool Exec::stageBlocks(LineSource *cur)
 {
-    switch (cur->BlockDefType->currentIndex()) {
+    const ScheduleLine line = cur->line();
+    switch (line.blockSetup) {
     case 0: {
-        const int std = cur->StdBlockType->currentIndex();
+        const int std = line.stdType;
         send(QStringLiteral("SelectXafsMeasType %1").arg(std == 1 ? 3 : std == 2 ? 2 : 0));
         m_flags.setBusyAskingBlockNum(true);
         send(msgWord(IdGetBlockNum));
@@ -444,7 +451,7 @@ bool Exec::stageBlocks(ScheduleEdit *cur)
     }
     case 1: // read in stage 0, before the monochromator was moved to its start
     case 2:
-        sendUserBlocks(cur);
+        sendUserBlocks(line);
         m_stage = Stage::MeasuringDark;
         return false;
     default:
@@ -453,41 +460,41 @@ bool Exec::stageBlocks(ScheduleEdit *cur)
             emit log(tr("Schedule line %1 has no valid block setup (%2); the run waits here "
                         "until it is stopped.")
                          .arg(m_execP + 1)
-                         .arg(cur->BlockDefType->currentText()),
+                         .arg(blkSetupDefs.names.value(line.blockSetup)),
                      red);
         m_toldBlockDefWait = true;
         return false;
     }
 }
 
-void Exec::sendUserBlocks(ScheduleEdit *cur)
+// Positions in the line's own unit (and its own crystal), as the operator
+// sees them.
+void Exec::sendUserBlocks(const ScheduleLine &line)
 {
-    const Blocks *set = cur->setInUse();
-    // The set has one node more than it can have blocks.
-    const int n = qBound(0, cur->BlockCount->value(), set->nodes.size() - 1);
-    send(QStringLiteral("SetBlockUnit %1").arg(cur->BlockUnit->currentIndex()));
+    const int n = int(line.blocks.size());
+    send(QStringLiteral("SetBlockUnit %1").arg(line.unit));
     send(QStringLiteral("SetBlockNum %1").arg(n));
     for (int i = 0; i < n; i++) {
-        const OneBlock *node = set->nodes.at(i);
+        const ScheduleLine::Block &block = line.blocks.at(i);
         send(QStringLiteral("SetBlock %1 %2 %3 %4 %5 %6")
-                 .arg(QString::number(i), numberText(shownPosition(node)),
-                      numberText(shownPosition(set->nodes.at(i + 1))), QString::number(0),
-                      numberText(cur->measTime(i)), numberText(node->points())));
+                 .arg(QString::number(i), numberText(block.start), numberText(block.end),
+                      QString::number(0), numberText(line.measTime(i)), numberText(block.points)));
     }
-    send(QStringLiteral("SetXafsFileName %1").arg(cur->DataFile->text()));
+    send(QStringLiteral("SetXafsFileName %1").arg(line.dataFile));
 }
 
-bool Exec::stageMeasTime(ScheduleEdit *cur)
+bool Exec::stageMeasTime(LineSource *cur)
 {
+    const ScheduleLine line = cur->line();
     for (int i = 0; i < m_blockNum; i++)
         send(QStringLiteral("SetMeasTime %1 %2")
-                 .arg(QString::number(i), numberText(cur->measTime(i))));
+                 .arg(QString::number(i), numberText(line.measTime(i))));
     return true;
 }
 
-bool Exec::stageDark(ScheduleEdit *cur)
+bool Exec::stageDark(LineSource *cur)
 {
-    switch (cur->MeasDark->currentIndex()) {
+    switch (cur->line().dark) {
     case 1:
         m_flags.setDarkMeasuring(true);
         send(QStringLiteral("SetMeasDarkTime %1").arg(10));
@@ -503,7 +510,7 @@ bool Exec::stageDark(ScheduleEdit *cur)
     return true;
 }
 
-bool Exec::stageStart(ScheduleEdit *)
+bool Exec::stageStart(LineSource *)
 {
     send(QStringLiteral("Start"));
     m_flags.setInXafsMeas(true);
@@ -511,7 +518,7 @@ bool Exec::stageStart(ScheduleEdit *)
     return true;
 }
 
-bool Exec::stageEnd(ScheduleEdit *)
+bool Exec::stageEnd(LineSource *)
 {
     if (m_lineOpen && !m_lineFailed)
         recordOutcome(Measured, tr("Line %1 measured.").arg(m_execP + 1), QColor(Qt::black));
@@ -635,7 +642,7 @@ void Exec::connectChanger(SUMChanger *changer, ChangerFlags *ctrl)
     connect(changer, &SUMChanger::sigModeChanging, ctrl, &ChangerFlags::setModeChangerBusy);
 }
 
-void Exec::start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss)
+void Exec::start(Exec::ResumeMode mode, const QList<QObject *> &ss)
 {
     // Not wired to a measurement program yet: there is nobody to run for.
     if (m_running || !m_target)

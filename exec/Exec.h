@@ -1,9 +1,9 @@
 #pragma once
 
 #include "exec/ChangeRules.h"
-#include "lines/ScheduleEdit.h"
 #include "exec/PromptType.h"
 #include "exec/RunFlags.h"
+#include "schedule/LineSource.h"
 #include "xray/aAtom.h"
 
 #include <QColor>
@@ -29,7 +29,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcExecBusy)
 // Carries out a run: walks the schedule lines one after another and drives
 // the measurement program (and the mode changers) through the stages of each
 // line, polling every 10 ms until the status flags say that nothing is moving,
-// measuring or changing any more.
+// measuring or changing any more. The lines are the schedule's objects that
+// are LineSources; each stage reads its line's value afresh.
 class Exec : public QObject
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ public:
     RunEnd runEnd() const { return m_runEnd; }
     // The line the run is on (or was on when it stopped); null before a run
     // and once that line is gone.
-    ScheduleEdit *currentLine() const { return m_current; }
+    QObject *currentLine() const { return m_current; }
     // What the run set on the beamline for the line it measured before the
     // current one; null while the current line is the run's first.
     const ChangeRules::Setting *settingBefore() const
@@ -77,7 +78,7 @@ public:
     // True while any wait condition holds; writes them all to lcExecBusy.
     bool isBusy() const;
     // Optics mode the line needs; empty when the configuration defines none.
-    QString opticsModeName(ScheduleEdit *line) const;
+    QString opticsModeName(LineSource *line) const;
     // "E name Z edge n" of an element and edge, what the gas changer is told.
     static QString gasModeText(const aAtom &a, int n);
     // The two lines written in red at every line to trace the monochromator's
@@ -117,14 +118,26 @@ public slots:
     void setErrSHolderMove(bool f, const QString &msg);
     void setReceivedBlockNum(int blockNum);
     void setup(Varlo *s, SUTarget *target, SUMChanger *oMChanger, SUMChanger *gMChanger);
-    void start(Exec::ResumeMode mode, QList<ScheduleEdit *> ss);
+    void start(Exec::ResumeMode mode, const QList<QObject *> &ss);
     void stop(bool ok);
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
     void setOnErrExecNext(bool onErrExecNext);
     // The schedule as it is shown now. Lines taken out are not run, and the
     // current line is followed wherever it now stands.
-    void followLines(const QList<ScheduleEdit *> &ss);
+    void followLines(const QList<QObject *> &ss);
+
+public:
+    // The same for a list of the lines' own type.
+    template<class Line> void start(Exec::ResumeMode mode, const QList<Line *> &ss)
+    {
+        start(mode, objectsOf(ss));
+    }
+    template<class Line> void followLines(const QList<Line *> &ss) { followLines(objectsOf(ss)); }
+    template<class Line> static QList<QObject *> objectsOf(const QList<Line *> &ss)
+    {
+        return QList<QObject *>(ss.cbegin(), ss.cend());
+    }
 
 private:
     // The stages of a line, in the order the engine performs them.
@@ -146,7 +159,7 @@ private:
     struct StageStep
     {
         Stage stage;
-        bool (Exec::*run)(ScheduleEdit *cur);
+        bool (Exec::*run)(LineSource *cur);
         Stage next;
         bool endsTick;
     };
@@ -173,18 +186,18 @@ private:
     static QString promptText(PromptType type, bool first, bool assisted, const QString &from,
                               const QString &to);
 
-    bool takeBlockFile(ScheduleEdit *cur);
-    bool stageInitialize(ScheduleEdit *cur);
-    bool stageSelectEdge(ScheduleEdit *cur);
-    bool stageMove(ScheduleEdit *cur);
-    bool stageScanMode(ScheduleEdit *cur);
-    bool stageFileName(ScheduleEdit *cur);
-    bool stageBlocks(ScheduleEdit *cur);
-    void sendUserBlocks(ScheduleEdit *cur);
-    bool stageMeasTime(ScheduleEdit *cur);
-    bool stageDark(ScheduleEdit *cur);
-    bool stageStart(ScheduleEdit *cur);
-    bool stageEnd(ScheduleEdit *cur);
+    bool takeBlockFile(LineSource *cur);
+    bool stageInitialize(LineSource *cur);
+    bool stageSelectEdge(LineSource *cur);
+    bool stageMove(LineSource *cur);
+    bool stageScanMode(LineSource *cur);
+    bool stageFileName(LineSource *cur);
+    bool stageBlocks(LineSource *cur);
+    void sendUserBlocks(const ScheduleLine &line);
+    bool stageMeasTime(LineSource *cur);
+    bool stageDark(LineSource *cur);
+    bool stageStart(LineSource *cur);
+    bool stageEnd(LineSource *cur);
     // On to the line after the current one, or to the one that took its place.
     void advance();
     bool changeStartOverdue();
@@ -203,7 +216,7 @@ private:
     SUMChanger *m_gMChanger = nullptr;
     RunFlags m_flags;
     // Guarded: a line deleted during a run stops the run instead of crashing it.
-    QList<QPointer<ScheduleEdit>> m_ss;
+    QList<QPointer<QObject>> m_ss;
     int m_execP = 0;
     Stage m_stage = Stage::Initialize;
     QMap<int, QString> m_stageNames;
@@ -214,7 +227,7 @@ private:
     bool m_onErrExecNext = false;
     int m_pendingPrompts = 0;
     RunEnd m_runEnd = RanToEnd;
-    QPointer<ScheduleEdit> m_current;
+    QPointer<QObject> m_current;
     // Said once per run or per line, not once per tick.
     bool m_toldNoOpticsMode = false;
     bool m_toldBlockDefWait = false;

@@ -1,8 +1,6 @@
 #include "exec/LineDuration.h"
 
-#include "lines/Blocks.h"
-#include "lines/OneBlock.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 
 namespace {
 
@@ -16,23 +14,23 @@ constexpr int stdBlocks[] = {4, 3, 4};
 
 } // namespace
 
-LineDuration::ScanKind LineDuration::kindOf(const ScheduleEdit *line)
+LineDuration::ScanKind LineDuration::kindOf(const ScheduleLine &line)
 {
-    return line->ScanType->currentIndex() == 1 ? Step : Quick;
+    return line.isStep() ? Step : Quick;
 }
 
-double LineDuration::measurementSeconds(const ScheduleEdit *line)
+double LineDuration::measurementSeconds(const ScheduleLine &line)
 {
     if (kindOf(line) == Quick)
-        return line->measTime(0);
-    if (line->BlockDefType->currentIndex() == standardSetup)
+        return line.measTime(0);
+    if (line.blockSetup == standardSetup)
         return stdSetupSeconds(line);
     return ownBlocksSeconds(line);
 }
 
-double LineDuration::darkSeconds(const ScheduleEdit *line)
+double LineDuration::darkSeconds(const ScheduleLine &line)
 {
-    return line->MeasDark->currentIndex() == darkInAnyCase ? darkMeasSeconds : 0;
+    return line.dark == darkInAnyCase ? darkMeasSeconds : 0;
 }
 
 int LineDuration::stdBlockCount(int stdType)
@@ -41,23 +39,21 @@ int LineDuration::stdBlockCount(int stdType)
     return stdType >= 0 && stdType < known ? stdBlocks[stdType] : 0;
 }
 
-double LineDuration::stdSetupSeconds(const ScheduleEdit *line)
+double LineDuration::stdSetupSeconds(const ScheduleLine &line)
 {
     double seconds = 0;
-    const int n = stdBlockCount(line->StdBlockType->currentIndex());
+    const int n = stdBlockCount(line.stdType);
     for (int i = 0; i < n; i++)
-        seconds += line->measTime(i) * stdPointsPerBlock;
+        seconds += line.measTime(i) * stdPointsPerBlock;
     return seconds;
 }
 
-// Block-definition files and user blocks: the blocks the engine sends, from
-// the set in use (its node count bounds the block count, as in the engine).
-double LineDuration::ownBlocksSeconds(const ScheduleEdit *line)
+// Block-definition files and user blocks: the blocks the engine sends, those
+// of the set in use.
+double LineDuration::ownBlocksSeconds(const ScheduleLine &line)
 {
-    const Blocks *set = line->setInUse();
-    const int n = qBound(0, line->BlockCount->value(), int(set->nodes.size()) - 1);
     double seconds = 0;
-    for (int i = 0; i < n; i++)
-        seconds += line->measTime(i) * set->nodes.at(i)->points();
+    for (int i = 0; i < line.blocks.size(); i++)
+        seconds += line.measTime(i) * line.blocks.at(i).points;
     return seconds;
 }

@@ -3,7 +3,7 @@
 #include "app/FileWriter.h"
 #include "app/RegularFile.h"
 #include "schedule/ScheduleCsv.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "schedule/TargetRules.h"
 
 #include <QDir>
@@ -121,11 +121,9 @@ QString RunHistory::outcomeText(Exec::LineOutcome outcome)
     return QString();
 }
 
-void RunHistory::lineBegun(const ScheduleEdit *line, int idx)
+void RunHistory::lineBegun(const ScheduleLine &line, int idx)
 {
     closeLine();
-    if (!line)
-        return;
     const QDateTime now = m_clock();
     if (!m_run.isValid())
         m_run = now;
@@ -133,11 +131,11 @@ void RunHistory::lineBegun(const ScheduleEdit *line, int idx)
     m_open.run = m_run;
     m_open.start = now;
     m_open.line = idx + 1;
-    m_open.holder = line->HolderNo->text();
-    m_open.sampleId = line->SampleId->text();
-    m_open.dataFile = line->DataFile->text();
-    m_open.element = line->targetAtom().name;
-    m_open.edge = TargetRules::edgeName(line->edgeNo());
+    m_open.holder = line.holder;
+    m_open.sampleId = line.sampleId;
+    m_open.dataFile = line.dataFile;
+    m_open.element = line.atom().name;
+    m_open.edge = line.edgeName();
     // Told for every line; a line the engine never reports on could only
     // have been ended by the run going down.
     m_open.outcome = Exec::Failed;

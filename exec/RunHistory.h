@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class ScheduleEdit;
+class ScheduleLine;
 
 // The record of what the runs measured: one CSV line per schedule line that
 // the engine began, appended when the line is over (at the next line or the
@@ -87,7 +87,7 @@ signals:
 
 public slots:
     // The engine began the line at list index idx.
-    void lineBegun(const ScheduleEdit *line, int idx);
+    void lineBegun(const ScheduleLine &line, int idx);
     void noticedLineEnded(int idx, Exec::LineOutcome outcome);
     void noticedExecFinished(bool ok);
 

@@ -2,7 +2,7 @@
 
 #include "app/Config.h"
 #include "app/MeasDefs.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 
 #include <cmath>
 
@@ -39,7 +39,7 @@ RunPlanner::RunPlanner(QSettings *settings)
 {
 }
 
-QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleEdit *> &lines, int from,
+QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleLine> &lines, int from,
                                              const ChangeRules::Setting *before) const
 {
     const bool opticsDefined = !opticsModes.isEmpty();
@@ -52,8 +52,8 @@ QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleEdit *> &lines,
         measuredBefore = &prev;
     }
     for (int i = qMax(0, from); i < lines.size(); i++) {
-        const ScheduleEdit *line = lines.at(i);
-        if (!line->Exec->isChecked())
+        const ScheduleLine &line = lines.at(i);
+        if (!line.exec)
             continue;
         const ChangeRules::Setting cur = ChangeRules::settingOf(line);
         LinePlan p = linePlan(line, i, ChangeRules::between(cur, measuredBefore, opticsDefined));
@@ -66,7 +66,7 @@ QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleEdit *> &lines,
     return result;
 }
 
-RunPlanner::LinePlan RunPlanner::linePlan(const ScheduleEdit *line, int index,
+RunPlanner::LinePlan RunPlanner::linePlan(const ScheduleLine &line, int index,
                                           const ChangeRules::Changes &c) const
 {
     LinePlan p;
@@ -84,7 +84,7 @@ RunPlanner::LinePlan RunPlanner::linePlan(const ScheduleEdit *line, int index,
     return p;
 }
 
-double RunPlanner::preparationSeconds(const ScheduleEdit *line, const ChangeRules::Changes &c) const
+double RunPlanner::preparationSeconds(const ScheduleLine &line, const ChangeRules::Changes &c) const
 {
     const Overheads &o = m_overheads;
     return o.line + (c.energy ? o.mono : 0) + (c.holder ? o.holder : 0) + (c.gas ? o.mode : 0)

@@ -11,14 +11,14 @@
 #include <QString>
 
 class QSettings;
-class ScheduleEdit;
+class ScheduleLine;
 
 // Expected durations of schedule lines and of whole runs, the progress of a
 // run and the steps it will need the operator for. A line's estimate has two
 // parts: its preparation (the overheads of what the engine changes before it,
 // ChangeRules, one overhead every line has and the dark measurement) and its
 // measurement (LineDuration), each times its learned factor (RunLearning).
-// Planning only reads the lines' widgets.
+// Planning reads the lines as values.
 class RunPlanner
 {
     Q_DECLARE_TR_FUNCTIONS(RunPlanner)
@@ -90,11 +90,11 @@ public:
     // checked ones, the first compared with before (what the run set last;
     // null when the run begins there), each later one with the checked line
     // before it.
-    QList<LinePlan> plan(const QList<ScheduleEdit *> &lines, int from = 0,
+    QList<LinePlan> plan(const QList<ScheduleLine> &lines, int from = 0,
                          const ChangeRules::Setting *before = nullptr) const;
     // Unlearned seconds from the line's beginning to the start of its
     // measurement (the dark measurement included).
-    double preparationSeconds(const ScheduleEdit *line, const ChangeRules::Changes &changes) const;
+    double preparationSeconds(const ScheduleLine &line, const ChangeRules::Changes &changes) const;
 
     // A line of the plan was measured to its end: preparationSeconds from
     // its beginning to the start of its measurement, operatorSeconds of them
@@ -121,7 +121,7 @@ public:
     static QString nextStepText(const QList<ManualStep> &steps, const QDateTime &now);
 
 private:
-    LinePlan linePlan(const ScheduleEdit *line, int index, const ChangeRules::Changes &c) const;
+    LinePlan linePlan(const ScheduleLine &line, int index, const ChangeRules::Changes &c) const;
 
     Overheads m_overheads;
     Changers m_changers;

@@ -2,11 +2,11 @@
 
 #include "exec/RunHistory.h"
 #include "net/PrintableText.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 
 #include <utility>
 
-RunSummary::RunSummary(Exec *engine, std::function<QList<ScheduleEdit *>()> lines, QObject *parent)
+RunSummary::RunSummary(Exec *engine, std::function<QList<ScheduleLine>()> lines, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
     , m_lines(std::move(lines))
@@ -16,11 +16,11 @@ RunSummary::RunSummary(Exec *engine, std::function<QList<ScheduleEdit *>()> line
     connect(engine, &Exec::finished, this, &RunSummary::noticedExecFinished);
 }
 
-int RunSummary::checkedLines(const QList<ScheduleEdit *> &lines, int from)
+int RunSummary::checkedLines(const QList<ScheduleLine> &lines, int from)
 {
     int n = 0;
     for (int i = qMax(0, from); i < lines.size(); i++) {
-        if (lines.at(i) && lines.at(i)->Exec->isChecked())
+        if (lines.at(i).exec)
             n++;
     }
     return n;

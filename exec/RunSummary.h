@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class ScheduleEdit;
+class ScheduleLine;
 
 // How a run ended, for whoever runs the program from a script: the checked
 // lines the run set out to measure (from the line it began at), how each
@@ -29,10 +29,9 @@ public:
     Q_ENUM(Status)
 
     // lines: the schedule as the engine walks it.
-    RunSummary(Exec *engine, std::function<QList<ScheduleEdit *>()> lines,
-               QObject *parent = nullptr);
+    RunSummary(Exec *engine, std::function<QList<ScheduleLine>()> lines, QObject *parent = nullptr);
 
-    static int checkedLines(const QList<ScheduleEdit *> &lines, int from);
+    static int checkedLines(const QList<ScheduleLine> &lines, int from);
 
     // No run began: it was not started (NotStarted), or there was nothing to
     // measure (NotAllMeasured with toMeasure 0).
@@ -65,7 +64,7 @@ private:
     void reset(int toMeasure);
 
     Exec *m_engine = nullptr;
-    std::function<QList<ScheduleEdit *>()> m_lines;
+    std::function<QList<ScheduleLine>()> m_lines;
     bool m_inRun = false;
     Status m_status = NotStarted;
     int m_toMeasure = 0;

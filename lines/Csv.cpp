@@ -36,12 +36,7 @@ void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
 
 void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
 {
-    const QList<QStringList> rows = ScheduleCsv::rowsOf(in.readAll());
-    for (const QStringList &items : rows) {
-        auto line = new ScheduleEdit;
-        line->setValues(items);
-        ses.append(line);
-    }
+    appendLines(ScheduleCsv::rowsOf(in.readAll()), ses);
 }
 
 void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
@@ -75,10 +70,14 @@ bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *
     QList<QStringList> rows;
     if (!ScheduleCsv::read(filePath, &rows, why))
         return false;
-    for (const QStringList &items : rows) {
-        auto line = new ScheduleEdit;
-        line->setValues(items);
-        ses.append(line);
-    }
+    appendLines(rows, ses);
     return true;
+}
+
+// Each file line is parsed once, into the value its line is built with.
+void Csv::appendLines(const QList<QStringList> &rows, QList<ScheduleEdit *> &ses)
+{
+    ses.reserve(ses.size() + rows.size());
+    for (const QStringList &items : rows)
+        ses.append(new ScheduleEdit(ScheduleLine::fromItems(items), int(items.size())));
 }

@@ -39,4 +39,7 @@ public slots:
     // Appends the lines read to ses; the caller owns them. False, ses
     // untouched and the reason in *why, when the file cannot be read.
     bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why = nullptr);
+
+private:
+    static void appendLines(const QList<QStringList> &rows, QList<ScheduleEdit *> &ses);
 };

@@ -1,31 +1,23 @@
 #include "lines/LineBlockFile.h"
 
-#include "schedule/BlockRules.h"
+#include "schedule/ScheduleLine.h"
 #include "lines/Blocks.h"
 #include "lines/OneBlock.h"
 #include "lines/ScheduleEdit.h"
 
 namespace {
 
-BlockFile::Records recordsOf(const Blocks *set, int count, const QString &times)
+// The nodes the set shows, whatever count the line keeps for it.
+ScheduleLine::FileSet fileSetOf(const Blocks *set, int count, const QString &times)
 {
-    BlockFile::Records records;
-    records.count = count;
+    ScheduleLine::FileSet fileSet;
+    fileSet.count = count;
+    fileSet.times = times;
     for (int i = 0; i <= set->blockCount; i++)
-        records.positions << set->nodes.at(i)->position();
-    for (int i = 0; i < set->blockCount; i++) {
-        records.points << set->nodes.at(i)->points();
-        records.times << measTimeOf(times, i);
-    }
-    return records;
-}
-
-// One time per block the file gives; the end records carry none. Times the
-// file does not give are kept.
-QString fileTimes(const BlockFile::Set &set, int blocks, const QString &kept)
-{
-    const QStringList times = set.times.mid(0, blocks);
-    return times.isEmpty() ? kept : times.join(QStringLiteral(", "));
+        fileSet.positions << set->nodes.at(i)->position();
+    for (int i = 0; i < set->blockCount; i++)
+        fileSet.points << set->nodes.at(i)->points();
+    return fileSet;
 }
 
 } // namespace
@@ -38,14 +30,11 @@ BlockFile::Content LineBlockFile::contentOf(const ScheduleEdit *line)
     const bool step = line->ScanType->currentIndex() == 1;
     const int count = line->BlockCount->value();
     const QString times = line->MeasTimes->text();
-    BlockFile::Content content;
-    content.unit = line->BlockUnit->currentIndex();
-    content.stepInUse = step;
-    content.quick = recordsOf(line->quickSet, step ? line->quickBlocks : count,
-                              step ? line->quickTimes : times);
-    content.step
-        = recordsOf(line->stepSet, step ? count : line->stepBlocks, step ? times : line->stepTimes);
-    return content;
+    return ScheduleLine::fileContent(
+        line->BlockUnit->currentIndex(), step,
+        fileSetOf(line->quickSet, step ? line->quickBlocks : count,
+                  step ? line->quickTimes : times),
+        fileSetOf(line->stepSet, step ? count : line->stepBlocks, step ? times : line->stepTimes));
 }
 
 void LineBlockFile::apply(ScheduleEdit *line, const BlockFile::Data &data)
@@ -55,18 +44,18 @@ void LineBlockFile::apply(ScheduleEdit *line, const BlockFile::Data &data)
     const bool step = line->ScanType->currentIndex() == 1;
     (step ? line->stepBlocks : line->quickBlocks) = line->BlockCount->value();
     (step ? line->stepTimes : line->quickTimes) = line->MeasTimes->text();
+    const ScheduleLine::SetCounts counts = ScheduleLine::afterFile(
+        {line->quickBlocks, line->quickTimes, line->stepBlocks, line->stepTimes}, data);
     if (data.hasUnit) {
         line->quickSet->setUnit(data.unit);
         line->stepSet->setUnit(data.unit);
     }
-    if (data.hasQuickCount)
-        line->quickBlocks = data.quickCount;
-    if (data.hasStepCount)
-        line->stepBlocks = data.stepCount;
+    line->quickBlocks = counts.quickCount;
+    line->stepBlocks = counts.stepCount;
     line->quickSet->applySetup(line->quickBlocks, data.quick.starts, data.quick.points, {});
-    line->quickTimes = fileTimes(data.quick, line->quickBlocks, line->quickTimes);
+    line->quickTimes = counts.quickTimes;
     line->stepSet->applySetup(line->stepBlocks, data.step.starts, data.step.points, {});
-    line->stepTimes = fileTimes(data.step, line->stepBlocks, line->stepTimes);
+    line->stepTimes = counts.stepTimes;
 
     // The execution engine takes count, unit and times from the widgets.
     if (data.hasUnit)

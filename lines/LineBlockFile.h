@@ -5,7 +5,9 @@
 class ScheduleEdit;
 
 // What a schedule line puts into a block-definition file and takes from
-// one: both block sets with their counts and times, and the unit.
+// one: both block sets with their counts and times, and the unit. The
+// records and the counts and times are ScheduleLine's; this is what the
+// line's widgets give and take.
 class LineBlockFile
 {
 public:

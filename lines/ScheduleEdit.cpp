@@ -9,7 +9,6 @@
 #include "lines/Blocks.h"
 #include "lines/LineBlockFile.h"
 #include "schedule/LineChecks.h"
-#include "lines/LineTextForm.h"
 #include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
 #include "widgets/FileSelectDialog.h"
@@ -58,16 +57,29 @@ void markButton(QPushButton *button, bool marked)
 ScheduleEdit::ScheduleEdit(QWidget *parent)
     : QFrame(parent)
 {
+    build(nullptr, 0);
+}
+
+ScheduleEdit::ScheduleEdit(const ScheduleLine &line, int items, QWidget *parent)
+    : QFrame(parent)
+{
+    build(&line, items);
+}
+
+void ScheduleEdit::build(const ScheduleLine *line, int items)
+{
     setupUi(this);
     fillBoxes();
     connectChecks();
     setupBlockSets();
     setupBlockFileDialog();
     // Filling the boxes changed every one of them; the line is checked once,
-    // when it is complete.
+    // when it is complete, with the value it was built for.
     holdChecks();
     m_checkAsked = true;
     runInitialReactions();
+    if (line)
+        showLine(*line, items);
     firstCheck();
     settlePostedEvents();
 }
@@ -403,16 +415,157 @@ void ScheduleEdit::toAbs()
 
 QStringList ScheduleEdit::values() const
 {
-    return LineTextForm::values(this);
+    return line().toItems();
 }
 
 bool ScheduleEdit::setValues(const QStringList &list)
 {
+    return takeLine(ScheduleLine::fromItems(list, fields()), int(list.size()));
+}
+
+ScheduleLine ScheduleEdit::line() const
+{
+    ScheduleLine line = fields();
+    const Blocks *set = setInUse();
+    const int count = qBound(0, BlockCount->value(), int(set->nodes.size()) - 1);
+    line.blocks.reserve(count);
+    for (int i = 0; i < count; i++) {
+        const OneBlock *node = set->nodes.at(i);
+        const OneBlock *end = set->nodes.at(i + 1);
+        ScheduleLine::Block block;
+        block.startText = node->startPosText();
+        block.pointsText = node->pointsText();
+        block.deltaText = node->deltaText();
+        block.start = node->position();
+        block.end = end->position();
+        block.startEv = node->energy;
+        block.endEv = end->energy;
+        block.points = node->points();
+        line.blocks.append(block);
+    }
+    return line;
+}
+
+bool ScheduleEdit::isChecked() const
+{
+    return Exec->isChecked();
+}
+
+void ScheduleEdit::logLine(const QString &msg)
+{
+    emit log(msg, QColor());
+}
+
+void ScheduleEdit::setLine(const ScheduleLine &line)
+{
+    takeLine(line, ScheduleLine::fieldItems);
+}
+
+QList<ScheduleLine> ScheduleEdit::linesOf(const QList<ScheduleEdit *> &lines)
+{
+    QList<ScheduleLine> values;
+    values.reserve(lines.size());
+    for (const ScheduleEdit *line : lines) {
+        values.append(line ? line->line() : ScheduleLine());
+        if (!line)
+            values.last().exec = false;
+    }
+    return values;
+}
+
+// Everything but the blocks, which would build the nodes of a set not shown.
+ScheduleLine ScheduleEdit::fields() const
+{
+    ScheduleLine line;
+    line.exec = Exec->isChecked();
+    line.holder = HolderNo->text();
+    line.sampleId = SampleId->text();
+    line.comment = Comment->text();
+    line.reference = RefSample->text();
+    line.dataFile = DataFile->text();
+    line.element = TargetElm->text();
+    line.edge = TargetCore->text();
+    line.dark = MeasDark->currentIndex();
+    line.tuning = Tuning->currentIndex();
+    line.crystal = MonoCrystal->currentIndex();
+    line.scanType = ScanType->currentIndex();
+    line.measMode = MeasMode->currentIndex();
+    line.blockSetup = BlockDefType->currentIndex();
+    line.stdType = StdBlockType->currentIndex();
+    line.blockFile = BlockDefFile->text();
+    line.measTimes = MeasTimes->text();
+    line.blockCount = BlockCount->value();
+    line.unit = BlockUnit->currentIndex();
+    return line;
+}
+
+bool ScheduleEdit::takeLine(const ScheduleLine &line, int items)
+{
     holdChecks();
-    LineTextForm::restore(this, list);
+    showLine(line, items);
     const bool clean = releaseChecks();
     settlePostedEvents();
     return clean;
+}
+
+// Fills the fields in the order an operator would and lets the line react to
+// each choice as to the operator's. Fields from item number items on are
+// not given: a scan type given alone, for one, leaves the times and the
+// block count its choice brings.
+void ScheduleEdit::showLine(const ScheduleLine &line, int items)
+{
+    const auto given = [items](int item) { return item < items; };
+    Exec->setChecked(line.exec);
+    const struct
+    {
+        QLineEdit *edit;
+        const QString &text;
+    } texts[] = {{HolderNo, line.holder},
+                 {SampleId, line.sampleId},
+                 {Comment, line.comment},
+                 {RefSample, line.reference},
+                 {DataFile, line.dataFile}};
+    int item = 0;
+    for (const auto &text : texts) {
+        if (given(item++))
+            text.edit->setText(text.text);
+    }
+    if (given(item++))
+        TargetElm->setText(TargetRules::elementOf(line.element).name);
+    if (given(item++))
+        TargetCore->setText(line.edge);
+    newTargetSelected();
+    const struct
+    {
+        QComboBox *box;
+        int index;
+    } choices[]
+        = {{MeasDark, line.dark},       {Tuning, line.tuning},     {MonoCrystal, line.crystal},
+           {ScanType, line.scanType},   {MeasMode, line.measMode}, {BlockDefType, line.blockSetup},
+           {StdBlockType, line.stdType}};
+    for (const auto &choice : choices) {
+        if (given(item++))
+            choice.box->setCurrentIndex(choice.index);
+    }
+    if (given(item++))
+        BlockDefFile->setText(line.blockFile);
+    if (given(item++))
+        MeasTimes->setText(line.measTimes);
+    if (given(item++))
+        newRequestedBlocks(line.blockCount);
+    if (given(item++) && line.unit >= 0 && line.unit < BlockUnit->count())
+        BlockUnit->setCurrentIndex(line.unit);
+    Blocks *set = setInUse();
+    const QStringList blockItems = line.blockItems();
+    if (BlockDefType->currentIndex() == 0) {
+        // The setup gives the blocks again; blocks of the count that it leaves
+        // unused keep what the text form holds for them. Items beyond the
+        // count (a file pads its lines) belong to no block.
+        newStdBlockTypeSelected(StdBlockType->currentIndex());
+        set->keepTexts(set->blockCount, blockItems.mid(0, 3 * BlockCount->value()));
+    } else {
+        set->restoreTexts(blockItems);
+    }
 }
 
 void ScheduleEdit::silentCheck()

@@ -4,6 +4,8 @@
 
 #include "lines/LazyWidget.h"
 #include "schedule/LineChecks.h"
+#include "schedule/LineSource.h"
+#include "schedule/ScheduleLine.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/aAtom.h"
 
@@ -18,18 +20,34 @@ class QLabel;
 // One schedule line: the form's widgets are the line's data. It keeps the
 // quick and step block sets, reacts to the operator's choices and shows its
 // checks; the rules are its helpers': TargetRules resolves element, edge and
-// crystal, LineTextForm gives and restores the text form, LineChecks checks
+// crystal, ScheduleLine is the line as a value and its text form, LineChecks checks
 // the fields, LineBlockFile and BlockFile write and read block-definition
 // files. Its message boxes and its file dialog are built when first used.
-class ScheduleEdit : public QFrame, public Ui::ScheduleEdit
+class ScheduleEdit : public QFrame, public Ui::ScheduleEdit, public LineSource
 {
     Q_OBJECT
+    Q_INTERFACES(LineSource)
 
 public:
     explicit ScheduleEdit(QWidget *parent = nullptr);
+    // A line that shows the value from the start: built and checked once.
+    // items: how many items of the text form the value was read from; the
+    // fields beyond them are left as the line's reactions make them.
+    explicit ScheduleEdit(const ScheduleLine &line, int items = ScheduleLine::fieldItems,
+                          QWidget *parent = nullptr);
 
+    // The line's text form, as ScheduleLine gives it.
     QStringList values() const;
+    // Takes the items as far as they go, the rest as it is, and checks the
+    // line: true when it is clean.
     bool setValues(const QStringList &list);
+    // The line as a value: the fields and the blocks of the set in use.
+    ScheduleLine line() const override;
+    bool isChecked() const override;
+    // Shows the line (its blocks through their text form) and checks it.
+    void setLine(const ScheduleLine &line);
+    // The lines as values, a line no longer there as an unchecked one.
+    static QList<ScheduleLine> linesOf(const QList<ScheduleEdit *> &lines);
     bool checkValues(int idx);
     // Warnings found across the schedule, shown and logged as the line's own
     // (after checkValues, which starts the list afresh).
@@ -38,7 +56,7 @@ public:
     aAtom targetAtom() const;
     int targetZ() const;
     int edgeNo() const;
-    void selectProperCrystal();
+    void selectProperCrystal() override;
     double measTime(int i) const;
     void setNo(int n);
     // The expected duration of the line, shown under its number; the label
@@ -52,7 +70,9 @@ public:
 
     // Takes the blocks of a block-definition file, as loadBlockFile does;
     // false, with the reason in *why, when the file gives the line none.
-    bool readBlockFile(const QString &fname, QString *why);
+    bool readBlockFile(const QString &fname, QString *why) override;
+    // Says msg in the log without a colour of its own.
+    void logLine(const QString &msg) override;
 
     // 1 for a 9809 measurement data file, 2 when it cannot be opened, else 0.
     static int is9809File(const QString &fname);
@@ -106,6 +126,10 @@ private slots:
     void silentCheck();
 
 private:
+    void build(const ScheduleLine *line, int items);
+    ScheduleLine fields() const;
+    bool takeLine(const ScheduleLine &line, int items);
+    void showLine(const ScheduleLine &line, int items);
     void fillBoxes();
     void connectChecks();
     void setupBlockSets();

@@ -3,9 +3,7 @@
 #include "app/MeasDefs.h"
 #include "app/TextUtils.h"
 #include "schedule/BlockRules.h"
-#include "lines/Blocks.h"
-#include "lines/OneBlock.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "schedule/TargetRules.h"
 
 #include <QHash>
@@ -16,13 +14,11 @@ namespace {
 
 using Scan = PhysicsChecks::Scan;
 
-Scan scanOf(const ScheduleEdit *line, const aAtom &atom)
+Scan scanOf(const ScheduleLine &line, const aAtom &atom)
 {
-    const Blocks *set = line->setInUse();
-    const int n = qBound(0, line->BlockCount->value(), int(set->nodes.size()) - 1);
-    const double first = set->nodes.at(0)->energy;
-    const double last = set->nodes.at(n)->energy;
-    return Scan {TargetRules::edgeEnergy(atom, line->edgeNo()), std::min(first, last),
+    const double first = line.blocks.isEmpty() ? 0 : line.blocks.first().startEv;
+    const double last = line.blocks.isEmpty() ? first : line.blocks.last().endEv;
+    return Scan {TargetRules::edgeEnergy(atom, line.edgeNo()), std::min(first, last),
                  std::max(first, last)};
 }
 
@@ -43,18 +39,18 @@ int nextEdgeAbove(const aAtom &atom, double eV)
     return next;
 }
 
-bool isChecked(const ScheduleEdit *line)
+bool isChecked(const ScheduleLine &line)
 {
-    return line->Exec->isChecked();
+    return line.exec;
 }
 
 } // namespace
 
-QList<PhysicsChecks::Warning> PhysicsChecks::check(const QList<ScheduleEdit *> &lines)
+QList<PhysicsChecks::Warning> PhysicsChecks::check(const QList<ScheduleLine> &lines)
 {
     QList<QStringList> found;
     found.reserve(lines.size());
-    for (const ScheduleEdit *line : lines)
+    for (const ScheduleLine &line : lines)
         found << lineWarnings(line);
     sameDataFile(lines, found);
     sharedHolder(lines, found);
@@ -67,16 +63,15 @@ QList<PhysicsChecks::Warning> PhysicsChecks::check(const QList<ScheduleEdit *> &
 }
 
 // An element without data for the edge has nothing to measure against.
-QStringList PhysicsChecks::lineWarnings(const ScheduleEdit *line)
+QStringList PhysicsChecks::lineWarnings(const ScheduleLine &line)
 {
-    const aAtom atom = line->targetAtom();
+    const aAtom atom = line.atom();
     const Scan scan = scanOf(line, atom);
     if (atom.name.isEmpty() || scan.edge <= 0)
         return QStringList();
-    const QString edge = atom.edges.at(line->edgeNo()).name;
-    const QStringList all
-        = {edgeOutside(atom.name, edge, scan), nextEdgeReached(atom, scan),
-           edgeAboveCrystal(atom.name, edge, scan.edge, line->MonoCrystal->currentIndex() - 1)};
+    const QString edge = atom.edges.at(line.edgeNo()).name;
+    const QStringList all = {edgeOutside(atom.name, edge, scan), nextEdgeReached(atom, scan),
+                             edgeAboveCrystal(atom.name, edge, scan.edge, line.crystal - 1)};
     QStringList warnings;
     for (const QString &w : all) {
         if (!w.isEmpty())
@@ -114,11 +109,11 @@ QString PhysicsChecks::edgeAboveCrystal(const QString &element, const QString &e
 }
 
 // Each line of a group names the first other line of the group.
-void PhysicsChecks::sameDataFile(const QList<ScheduleEdit *> &lines, QList<QStringList> &found)
+void PhysicsChecks::sameDataFile(const QList<ScheduleLine> &lines, QList<QStringList> &found)
 {
     QHash<QString, QList<int>> byName;
     for (int i = 0; i < lines.size(); i++) {
-        const QString name = lines.at(i)->DataFile->text().trimmed();
+        const QString name = lines.at(i).dataFile.trimmed();
         if (isChecked(lines.at(i)) && !name.isEmpty())
             byName[name] << i;
     }
@@ -136,14 +131,14 @@ void PhysicsChecks::sameDataFile(const QList<ScheduleEdit *> &lines, QList<QStri
 
 // Each line names a line of the holder with another sample id: the first
 // line of the group, or for the first line's own sample the first other one.
-void PhysicsChecks::sharedHolder(const QList<ScheduleEdit *> &lines, QList<QStringList> &found)
+void PhysicsChecks::sharedHolder(const QList<ScheduleLine> &lines, QList<QStringList> &found)
 {
     QHash<int, QList<int>> byHolder;
     QStringList samples;
     for (int i = 0; i < lines.size(); i++) {
-        samples << lines.at(i)->SampleId->text().trimmed();
+        samples << lines.at(i).sampleId.trimmed();
         bool isNumber = false;
-        const int holder = lines.at(i)->HolderNo->text().toInt(&isNumber, 10);
+        const int holder = lines.at(i).holder.toInt(&isNumber, 10);
         if (isChecked(lines.at(i)) && isNumber && holder >= 1)
             byHolder[holder] << i;
     }

@@ -7,13 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-class ScheduleEdit;
+class ScheduleLine;
 
 // Warnings about what a schedule would measure, beyond the checks of each
 // line's fields: a scan that misses its edge or runs into the element's next
 // edge, an edge the chosen crystal does not reach, and lines that would write
 // the same data file or put different samples on one holder. They never stop
-// a run. Only the line widgets are read.
+// a run. They read the lines as values.
 class PhysicsChecks
 {
     Q_DECLARE_TR_FUNCTIONS(PhysicsChecks)
@@ -35,9 +35,9 @@ public:
 
     // Every warning of the list, line by line. The checks between lines look
     // at the checked lines only: the others are not measured.
-    static QList<Warning> check(const QList<ScheduleEdit *> &lines);
+    static QList<Warning> check(const QList<ScheduleLine> &lines);
     // The checks of one line on its own.
-    static QStringList lineWarnings(const ScheduleEdit *line);
+    static QStringList lineWarnings(const ScheduleLine &line);
 
 private:
     // Each the text of its warning, empty when there is none.
@@ -45,6 +45,6 @@ private:
     static QString nextEdgeReached(const aAtom &atom, const Scan &scan);
     static QString edgeAboveCrystal(const QString &element, const QString &edge, double eV,
                                     int crystal);
-    static void sameDataFile(const QList<ScheduleEdit *> &lines, QList<QStringList> &found);
-    static void sharedHolder(const QList<ScheduleEdit *> &lines, QList<QStringList> &found);
+    static void sameDataFile(const QList<ScheduleLine> &lines, QList<QStringList> &found);
+    static void sharedHolder(const QList<ScheduleLine> &lines, QList<QStringList> &found);
 };

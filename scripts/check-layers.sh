@@ -5,6 +5,9 @@
 #     Gui or Widgets header;
 #   - the development tools (tools/varlo-server, tools/beamline-sim) include
 #     base headers only, besides their own;
+#   - the engine works on line values: exec/ includes no lines/ or ui/
+#     header, and the line widgets know neither the engine nor the windows:
+#     lines/ includes no ui/ or exec/ header;
 #   - every include of a system header names its folder ("net/AMsg.h"); a
 #     bare name is allowed only for a file beside the including one and for
 #     the generated forms and meta-object code ("ui_Body.h", "tst_csv.moc").
@@ -96,6 +99,14 @@ check() {
         (h in layered) && !(h in isBase) { print at "\"" h "\" belongs to the widgets library" }
     ' >>"$tmp/wrong"
 
+    # shellcheck disable=SC2046
+    includes $(grep -e '^exec/' -e '^lines/' "$tmp/files") | awk -F: '
+        $3 != "q" { next }
+        { at = $1 ":" $2 ": \"" $4 "\": "; h = $4 }
+        $1 ~ /^exec\// && h ~ /^(lines|ui)\// { print at "exec/ includes no lines/ or ui/ header" }
+        $1 ~ /^lines\// && h ~ /^(ui|exec)\// { print at "lines/ includes no ui/ or exec/ header" }
+    ' >>"$tmp/wrong"
+
     status=0
     if [ -s "$tmp/wrong" ]; then
         echo "Includes against the layering:"
@@ -148,6 +159,10 @@ app/TextUtils.cpp|#include <QtWidgets/QComboBox>|app/TextUtils.cpp:.*above the b
 tools/varlo-server/VarloServer.cpp|#include "client/Varlo.h"|VarloServer.cpp:.*client/Varlo.h" belongs to the widgets library
 exec/Exec.cpp|#include "Exec.h"|exec/Exec.cpp:.*"Exec.h" must name its folder
 tests/tst_csv.cpp|#include "Config.h"|tests/tst_csv.cpp:.*"Config.h" must name its folder
+exec/Exec.cpp|#include "lines/ScheduleEdit.h"|exec/Exec.cpp:.*exec/ includes no lines/ or ui/ header
+exec/RunPlanner.h|#include "ui/Body.h"|exec/RunPlanner.h:.*exec/ includes no lines/ or ui/ header
+lines/Csv.cpp|#include "exec/Exec.h"|lines/Csv.cpp:.*lines/ includes no ui/ or exec/ header
+lines/ScheduleEdit.h|#include "ui/Body.h"|lines/ScheduleEdit.h:.*lines/ includes no ui/ or exec/ header
 EOF
     if [ -n "$QT_UPPER_DIRS" ]; then
         printf '#include <QComboBox>\n' >>"$copy/app/Config.h"

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class ScheduleEdit;
+class ScheduleLine;
 
 // Schedules of the planning and checking tests: measurement definitions
 // written into a file and loaded, and lines built from their text form.
@@ -23,6 +24,10 @@ bool loadDefs(const QString &path, const QByteArray &defs);
 // last clears its Exec box; an item "=..." before it is the test's own
 // description of the blocks, handed back in blocks without the "=".
 ScheduleEdit *newLine(QStringList values, QString *blocks);
+// The same line as a value, built without a widget: its blocks run through
+// the node energies (eV) of the "=..." description, 100 points each, or for
+// a standard setup through those of its step blocks around the edge.
+ScheduleLine lineValue(QStringList values);
 // The text form with the mark for a line that is not checked.
 QStringList unchecked(QStringList values);
 

@@ -1560,7 +1560,7 @@ void TstExec::runSummary()
         values[Col::Holder] = QString::number(i + 1);
         addLine(values)->Exec->setChecked(checks.at(i) == 'x');
     }
-    RunSummary summary(m_exec, [this] { return lines(); });
+    RunSummary summary(m_exec, [this] { return ScheduleEdit::linesOf(lines()); });
     QSignalSpy ended(&summary, &RunSummary::ended);
     m_exec->setOnErrExecNext(true);
     bool measuring = false;

@@ -333,7 +333,7 @@ void TstExecRun::learningOnSimulatedRun()
     QStringList offs;
     connect(m_exec, &Exec::executing, this, [&](int idx) {
         clock.start();
-        plan = planner.plan(m_lines, idx, m_exec->settingBefore()).value(0);
+        plan = planner.plan(ScheduleEdit::linesOf(m_lines), idx, m_exec->settingBefore()).value(0);
     });
     connect(m_exec, &Exec::measurementStarted, this,
             [&] { measStart = clock.nsecsElapsed() / 1e9; });

@@ -1,6 +1,5 @@
-#include "lines/Blocks.h"
 #include "schedule/PhysicsChecks.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "ScheduleFixture.h"
 
 #include <QTemporaryDir>
@@ -46,13 +45,9 @@ class TstPhysicsChecks : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QList<ScheduleEdit *> m_lines;
-
-    ScheduleEdit *addLine(const QStringList &values);
 
 private slots:
     void initTestCase();
-    void cleanup();
 
     void warnings_data();
     void warnings();
@@ -66,26 +61,6 @@ void TstPhysicsChecks::initTestCase()
                             "Crystal Si(311) 1.63742 7500 37000 Si311\n"
                             "Crystal InSb(111) 3.7403 1700 5000 InSb111\n";
     QVERIFY(ScheduleFixture::loadDefs(m_dir.filePath(QStringLiteral("checks.cfg")), defs));
-}
-
-ScheduleEdit *TstPhysicsChecks::addLine(const QStringList &values)
-{
-    QString nodes;
-    ScheduleEdit *line = ScheduleFixture::newLine(values, &nodes);
-    m_lines << line;
-    if (!nodes.isEmpty()) {
-        const QStringList starts = nodes.split(' ');
-        const int n = int(starts.size()) - 1;
-        line->newRequestedBlocks(n);
-        line->setInUse()->applySetup(n, starts, QList<int>(n, 100), {});
-    }
-    return line;
-}
-
-void TstPhysicsChecks::cleanup()
-{
-    qDeleteAll(m_lines);
-    m_lines.clear();
 }
 
 void TstPhysicsChecks::warnings_data()
@@ -181,10 +156,11 @@ void TstPhysicsChecks::warnings()
 {
     QFETCH(Schedule, schedule);
     QFETCH(QStringList, warnings);
+    QList<ScheduleLine> lines;
     for (const QStringList &values : schedule)
-        addLine(values);
+        lines << ScheduleFixture::lineValue(values);
     QStringList found;
-    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(m_lines))
+    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(lines))
         found << QStringLiteral("%1: %2").arg(w.line + 1).arg(w.text);
     QCOMPARE(found, warnings);
 }

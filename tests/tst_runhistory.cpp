@@ -2,7 +2,7 @@
 #include "app/MeasDefs.h"
 #include "exec/Exec.h"
 #include "exec/RunHistory.h"
-#include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "ui/HistoryWindow.h"
 
 #include <QAbstractItemModel>
@@ -52,7 +52,7 @@ class TstRunHistory : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QList<ScheduleEdit *> m_lines;
+    QList<ScheduleLine> m_lines;
     QDateTime m_now;
 
     void addLine(const QString &holder, const QString &sample, const QString &file,
@@ -99,16 +99,13 @@ void TstRunHistory::init()
 
 void TstRunHistory::cleanup()
 {
-    qDeleteAll(m_lines);
     m_lines.clear();
 }
 
 void TstRunHistory::addLine(const QString &holder, const QString &sample, const QString &file,
                             const QString &element, const QString &edge)
 {
-    auto *line = new ScheduleEdit;
-    line->setValues({holder, sample, "", "", file, element, edge});
-    m_lines << line;
+    m_lines << ScheduleLine::fromItems({holder, sample, "", "", file, element, edge});
 }
 
 QString TstRunHistory::historyDir(const char *name) const
@@ -120,8 +117,10 @@ void TstRunHistory::play(RunHistory &history, const QStringList &events)
 {
     Exec exec;
     history.setClock([this] { return m_now; });
-    connect(&exec, &Exec::executing, &history,
-            [this, &history](int idx) { history.lineBegun(m_lines.value(idx), idx); });
+    connect(&exec, &Exec::executing, &history, [this, &history](int idx) {
+        if (idx >= 0 && idx < m_lines.size())
+            history.lineBegun(m_lines.at(idx), idx);
+    });
     connect(&exec, &Exec::lineEnded, &history, &RunHistory::noticedLineEnded);
     connect(&exec, &Exec::finished, &history, &RunHistory::noticedExecFinished);
     for (const QString &event : events) {

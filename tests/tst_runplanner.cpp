@@ -1,7 +1,7 @@
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
-#include "lines/Blocks.h"
 #include "lines/ScheduleEdit.h"
+#include "schedule/ScheduleLine.h"
 #include "ScheduleFixture.h"
 
 #include <QApplication>
@@ -67,10 +67,10 @@ class TstRunPlanner : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QList<ScheduleEdit *> m_lines;
+    QList<ScheduleLine> m_lines;
 
     void loadDefs(bool withOptics);
-    ScheduleEdit *addLine(const QStringList &values);
+    const ScheduleLine &addLine(const QStringList &values);
     void addLines(const Schedule &schedule);
     static RunPlanner::Overheads testOverheads();
 
@@ -115,26 +115,32 @@ void TstRunPlanner::loadDefs(bool withOptics)
     QVERIFY(ScheduleFixture::loadDefs(m_dir.filePath(QStringLiteral("planner.cfg")), defs));
 }
 
-ScheduleEdit *TstRunPlanner::addLine(const QStringList &values)
+// The line as a value, built without a widget.
+const ScheduleLine &TstRunPlanner::addLine(const QStringList &values)
 {
+    QStringList items = values;
+    const bool off = items.last() == QLatin1String("unchecked");
+    if (off)
+        items.removeLast();
     QString blocks;
-    ScheduleEdit *line = ScheduleFixture::newLine(values, &blocks);
-    m_lines << line;
+    if (items.last().startsWith(QLatin1Char('=')))
+        blocks = items.takeLast().mid(1);
+    ScheduleLine line = ScheduleFixture::lineValue(items);
+    line.exec = !off;
     if (!blocks.isEmpty()) {
         const double start = blocks.section(' ', 0, 0).toDouble();
-        QList<int> points;
-        for (const QString &p : blocks.section(' ', 1).split(','))
-            points << p.toInt();
-        QStringList starts;
-        for (int i = 0; i <= points.size(); i++)
-            starts << QString::number(start + 100 * i);
-        line->newRequestedBlocks(int(points.size()));
-        Blocks *set = line->setInUse();
-        set->applySetup(int(points.size()), starts, points, {});
-        for (int i = 0; i < points.size(); i++)
-            set->keepPoints(i, points.at(i));
+        line.blocks.clear();
+        for (const QString &p : blocks.section(' ', 1).split(',')) {
+            ScheduleLine::Block block;
+            block.startEv = block.start = start + 100 * line.blocks.size();
+            block.endEv = block.end = block.start + 100;
+            block.points = p.toInt();
+            line.blocks << block;
+        }
+        line.blockCount = int(line.blocks.size());
     }
-    return line;
+    m_lines << line;
+    return m_lines.last();
 }
 
 void TstRunPlanner::addLines(const Schedule &schedule)
@@ -166,7 +172,6 @@ void TstRunPlanner::init()
 
 void TstRunPlanner::cleanup()
 {
-    qDeleteAll(m_lines);
     m_lines.clear();
 }
 
@@ -478,12 +483,13 @@ void TstRunPlanner::opticsModeAsTheEngine()
     QFETCH(QString, mode);
     QFETCH(bool, validCrystal);
     loadDefs(withOptics);
-    ScheduleEdit *l = addLine(line);
     bool valid = !validCrystal;
-    QCOMPARE(ChangeRules::opticsModeOf(l, &valid), mode);
+    QCOMPARE(ChangeRules::opticsModeOf(addLine(line), &valid), mode);
     QCOMPARE(valid, validCrystal);
+    ScheduleEdit shown;
+    shown.setValues(line);
     Exec engine;
-    QCOMPARE(engine.opticsModeName(l), mode);
+    QCOMPARE(engine.opticsModeName(&shown), mode);
 }
 
 void TstRunPlanner::manualSteps_data()
@@ -656,31 +662,34 @@ protected:
 // Planning only reads the lines: no widget is restyled, rebuilt or changed.
 void TstRunPlanner::planningLeavesLinesAlone()
 {
+    QList<ScheduleEdit *> lines;
+    QString blocks;
     // Some with a crystal of the operator's choice, not the one for the edge.
     for (int i = 0; i < 24; i++) {
         QStringList values = i % 3 ? step(QString::number(i / 4 + 1), i % 7 ? "Cu K" : "Zn K")
                                    : quick(QString::number(i / 4 + 1), "Fe K");
         if (i % 5 == 0)
             values[9] = "Si311";
-        addLine(values);
+        lines << ScheduleFixture::newLine(values, &blocks);
     }
     QList<QStringList> before;
-    for (const ScheduleEdit *line : qAsConst(m_lines))
+    for (const ScheduleEdit *line : qAsConst(lines))
         before << line->values();
-    QSignalSpy logs(m_lines.at(0), &ScheduleEdit::log);
+    QSignalSpy logs(lines.at(0), &ScheduleEdit::log);
     WidgetEvents events;
     qApp->installEventFilter(&events);
     RunPlanner planner;
-    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines);
+    const QList<RunPlanner::LinePlan> plan = planner.plan(ScheduleEdit::linesOf(lines));
     RunPlanner::manualSteps(plan, QDateTime::currentDateTime());
     qApp->removeEventFilter(&events);
     QCOMPARE(plan.size(), 24);
     QCOMPARE(events.count, 0);
     QCOMPARE(logs.count(), 0);
     QList<QStringList> after;
-    for (const ScheduleEdit *line : qAsConst(m_lines))
+    for (const ScheduleEdit *line : qAsConst(lines))
         after << line->values();
     QCOMPARE(after, before);
+    qDeleteAll(lines);
 }
 
 QTEST_MAIN(TstRunPlanner)

@@ -21,6 +21,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #endif
 
@@ -55,6 +56,8 @@ private slots:
     void elementByNumber_data();
     void elementByNumber();
     void fiveItemsChangeFiveFields();
+    void scanTypeAloneBringsItsTimes_data();
+    void scanTypeAloneBringsItsTimes();
     void crystalText_data();
     void crystalText();
     void crystalBounds_data();
@@ -494,6 +497,32 @@ void TstSchedule::elementByNumber()
     QCOMPARE(line.values().at(5), shown);
     QCOMPARE(line.hasErr, hasErr);
     QCOMPARE(line.errs.contains(QStringLiteral("Target Element must be specified.")), hasErr);
+}
+
+void TstSchedule::scanTypeAloneBringsItsTimes_data()
+{
+    QTest::addColumn<bool>("built");
+    QTest::newRow("items set on a new line") << false;
+    QTest::newRow("a line built with the value of the items") << true;
+}
+
+// A short line that chooses the step scan but gives no times nor count takes
+// those the step set keeps, as the choice of the operator's would.
+void TstSchedule::scanTypeAloneBringsItsTimes()
+{
+    QFETCH(bool, built);
+    const QStringList items = {"1", "S1", "c", "", "f.dat", "Cu", "K", "-", "-", "-", "Step"};
+    std::unique_ptr<ScheduleEdit> line;
+    if (built) {
+        line = std::make_unique<ScheduleEdit>(ScheduleLine::fromItems(items), int(items.size()));
+    } else {
+        line = std::make_unique<ScheduleEdit>();
+        line->setValues(items);
+    }
+    QCOMPARE(line->ScanType->currentIndex(), 1);
+    QCOMPARE(line->MeasTimes->text(), QStringLiteral("1,1,1,1"));
+    QCOMPARE(line->BlockCount->value(), 4);
+    QVERIFY(line->MeasMode->isEnabled());
 }
 
 void TstSchedule::fiveItemsChangeFiveFields()

@@ -7,6 +7,7 @@
 #include "client/SUMChanger.h"
 #include "client/SUTarget.h"
 #include "client/Varlo.h"
+#include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ AutoRun::AutoRun(Body *body, const QString &configUnread, QObject *parent)
     if (!configUnread.isEmpty())
         sayConfigUnread(configUnread);
     m_summary = new RunSummary(
-        body->engine(), [body] { return body->schedule(); }, this);
+        body->engine(), [body] { return ScheduleEdit::linesOf(body->schedule()); }, this);
     m_exitWhenDone = config.hasArg(QStringLiteral("-exit-when-done"));
     if (m_exitWhenDone)
         connect(m_summary, &RunSummary::ended, this, &AutoRun::runFinished);
@@ -182,7 +183,7 @@ int AutoRun::linesToMeasure() const
 {
     // A restored run resumes at its line; anything else starts from the top.
     const int from = m_body->hasResumePoint() ? m_body->engine()->execP() : 0;
-    return RunSummary::checkedLines(m_body->schedule(), from);
+    return RunSummary::checkedLines(ScheduleEdit::linesOf(m_body->schedule()), from);
 }
 
 QString AutoRun::missing() const

@@ -207,7 +207,10 @@ void Body::connectRunControls()
     connect(Go, &QPushButton::clicked, this, &Body::startMeas);
     connect(Stop, &QPushButton::clicked, this, &Body::stopMeas);
     connect(Resume, &QPushButton::clicked, this, &Body::resumeMeas);
-    connect(this, &Body::startExec, exec, &Exec::start);
+    connect(this, &Body::startExec, exec,
+            [this](Exec::ResumeMode mode, const QList<ScheduleEdit *> &lines) {
+                exec->start(mode, lines);
+            });
     connect(this, &Body::stopExec, exec, &Exec::stop);
     connect(exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(exec, &Exec::executing, this, &Body::noticedExecuting);
@@ -340,7 +343,7 @@ void Body::closeEvent(QCloseEvent *event)
 void Body::addScheduleWarnings()
 {
     QHash<int, QStringList> found;
-    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(ss))
+    for (const PhysicsChecks::Warning &w : PhysicsChecks::check(ScheduleEdit::linesOf(ss)))
         found[w.line] << w.text;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (it.key() >= 0 && it.key() < ss.size())
@@ -402,6 +405,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
     if (ClearOnLoad->isChecked())
         m_list->clear();
+    const int kept = int(ss.size());
     QList<ScheduleEdit *> read;
     QString refused;
     if (!csv->readCsv(fname, read, &refused)) {
@@ -411,8 +415,9 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
         return false;
     }
     m_list->append(read);
-    for (ScheduleEdit *line : std::as_const(ss))
-        line->checkValues(-1);
+    // The lines read were checked as they were built.
+    for (int i = 0; i < kept; i++)
+        ss.at(i)->checkValues(-1);
     ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
     return true;
 }

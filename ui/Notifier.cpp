@@ -5,6 +5,7 @@
 #include "client/Varlo.h"
 #include "exec/RunHistory.h"
 #include "exec/RunSummary.h"
+#include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
 #include "ui/RunWatch.h"
 
@@ -23,7 +24,7 @@ Notifier::Notifier(Body *body, NoticeRunner *runner, QObject *parent)
         m_aheadSeconds = minutes * 60;
 
     m_summary = new RunSummary(
-        m_engine, [body] { return body->schedule(); }, this);
+        m_engine, [body] { return ScheduleEdit::linesOf(body->schedule()); }, this);
     connect(m_summary, &RunSummary::ended, this, &Notifier::runEnded);
     connect(m_engine, &Exec::lineEnded, this, &Notifier::lineEnded);
     connect(m_engine, &Exec::newPrompt, this, &Notifier::promptPosted);

@@ -43,7 +43,7 @@ QList<ScheduleEdit *> PlanPresenter::runList() const
 {
     // A line taken out while it runs still runs, where it stood.
     QList<ScheduleEdit *> lines = ss;
-    ScheduleEdit *current = exec->currentLine();
+    auto *current = qobject_cast<ScheduleEdit *>(exec->currentLine());
     if (current && !lines.contains(current))
         lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
     return lines;
@@ -53,7 +53,7 @@ void PlanPresenter::updatePlan()
     m_planner.setChangers(
         {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
     const QDateTime now = m_clock();
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, 0);
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ScheduleEdit::linesOf(ss), 0);
     QHash<int, double> seconds;
     for (const RunPlanner::LinePlan &p : plan)
         seconds.insert(p.index, p.seconds);
@@ -70,8 +70,9 @@ void PlanPresenter::updatePlan()
         showManualSteps(RunPlanner::manualSteps(plan, now), now);
         return;
     }
-    const QList<ScheduleEdit *> lines = runList();
-    const int idx = int(lines.indexOf(exec->currentLine()));
+    const QList<ScheduleEdit *> shown = runList();
+    const int idx = int(shown.indexOf(exec->currentLine()));
+    const QList<ScheduleLine> lines = ScheduleEdit::linesOf(shown);
     // The lines begun before count as they were planned; those ahead as the
     // schedule now stands.
     const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, idx, exec->settingBefore());
@@ -126,10 +127,11 @@ void PlanPresenter::lineBegun(int idx)
     m_measBegun = QDateTime();
     m_operatorSeconds = 0;
     m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ss, idx, exec->settingBefore());
+    const QList<ScheduleLine> lines = ScheduleEdit::linesOf(ss);
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(lines, idx, exec->settingBefore());
     m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
-    if (ScheduleEdit *line = ss.value(idx))
-        m_history->lineBegun(line, idx);
+    if (idx >= 0 && idx < lines.size())
+        m_history->lineBegun(lines.at(idx), idx);
 }
 // A measured line teaches the planner how long such lines take here.
 void PlanPresenter::learnFrom(int idx, Exec::LineOutcome outcome)
