@@ -4,6 +4,7 @@
 #include "net/PrintableText.h"
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
+#include "ui/StatusService.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
 
     auto *body = new Body;
     body->show();
+    StatusService::start(body);
     QObject::connect(body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(body);
 

@@ -31,6 +31,7 @@ void LogArea::log(const QString &msg, const QColor &c)
         LogDisp->moveCursor(QTextCursor::End);
     if (IsWriteTo->isChecked())
         appendToFile(line);
+    emit logged(msg, c);
 }
 
 // The operator's click or selection must neither split a shown line while

@@ -15,6 +15,10 @@ class LogArea : public QFrame, public Ui::LogArea
 public:
     explicit LogArea(QWidget *parent = nullptr, int maxBlocks = 2000);
 
+signals:
+    // Each line as it is shown, for those who show the log elsewhere.
+    void logged(const QString &msg, const QColor &c);
+
 public slots:
     void log(const QString &msg, const QColor &c);
     void vlog(const QString &msg, const QColor &c);
