@@ -1287,10 +1287,6 @@ later blocks take the last one).</source>
         <translation>待機中の操作: %1 (%2 から)</translation>
     </message>
     <message>
-        <source>Next manual step: %1</source>
-        <translation>次の手作業: %1</translation>
-    </message>
-    <message>
         <source>Message server</source>
         <translation>メッセージサーバー</translation>
     </message>

@@ -103,6 +103,7 @@ private slots:
     void access();
     void bounds_data();
     void bounds();
+    void keptAlive();
     void connectionsBounded();
     void idleClosed();
     void history_data();
@@ -276,6 +277,20 @@ void TstStatusServer::bounds()
     WAIT_VERIFY(socket->state() == QAbstractSocket::UnconnectedState);
     // The server goes on serving.
     QCOMPARE(get("/api/status").status, 200);
+}
+
+// A page polls for a week on one connection: the bounds hold per request,
+// not for all that a connection ever sent.
+void TstStatusServer::keptAlive()
+{
+    serve();
+    QTcpSocket *socket = open();
+    for (int i = 0; i < 300; i++) {
+        const Reply reply = exchange(
+            "GET /api/status HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n\r\n", socket);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(!reply.closed);
+    }
 }
 
 // Of more connections than the bound, the one quiet longest is closed for

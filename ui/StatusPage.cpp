@@ -52,7 +52,7 @@ function fill(template, ...args) {
 }
 function clock(iso) {
   if (!iso) return '';
-  return new Date(iso).toLocaleTimeString(T.locale, { hour: '2-digit', minute: '2-digit' });
+  return new Date(iso).toLocaleTimeString(T.locale, { hour: '2-digit', minute: '2-digit', hour12: false });
 }
 function duration(s) {
   const h = Math.floor(s / 3600), m = Math.floor(s % 3600 / 60);
@@ -72,7 +72,7 @@ function showStatus(s) {
       (line && line.fraction !== null ? Math.round(line.fraction * 100) : 0) + '%';
   put('finish', s.finish ? fill(T.finish, clock(s.finish), duration(s.remainingSeconds)) : '');
   put('wait', s.waiting ? fill(T.waitingFor, s.waiting.step, clock(s.waiting.since)) : '');
-  put('next', s.nextStep ? fill(T.next, s.nextStep) : '');
+  put('next', s.nextStep);
   const links = document.getElementById('links');
   links.replaceChildren(...['server', 'measurement', 'optics', 'gas'].map(k => {
     const e = document.createElement('span');
@@ -144,7 +144,6 @@ QByteArray StatusPage::html()
         {QStringLiteral("sample"), tr("No. %1 %2 (%3 %4)")},
         {QStringLiteral("finish"), tr("Expected finish at %1 (%2 left)")},
         {QStringLiteral("waitingFor"), tr("Waiting for: %1 (since %2)")},
-        {QStringLiteral("next"), tr("Next manual step: %1")},
         {QStringLiteral("server"), tr("Message server")},
         {QStringLiteral("measurement"), tr("Measurement program")},
         {QStringLiteral("optics"), tr("Optics changer")},
