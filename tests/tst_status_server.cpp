@@ -106,6 +106,7 @@ private slots:
     void keptAlive();
     void connectionsBounded();
     void idleClosed();
+    void editedLineShown();
     void history_data();
     void history();
     void wholeRun();
@@ -326,6 +327,19 @@ void TstStatusServer::idleClosed()
     WAIT_VERIFY(quiet->state() == QAbstractSocket::UnconnectedState);
     WAIT_VERIFY(talking->state() == QAbstractSocket::UnconnectedState);
     WAIT_COMPARE(m_service->server()->tcpServer()->connectionCount(), 0);
+}
+
+// Lines edited between runs reach the page that polls the schedule.
+void TstStatusServer::editedLineShown()
+{
+    serve();
+    const auto sampleOf = [this](int i) {
+        const QJsonArray lines = get("/api/schedule").json().value("lines").toArray();
+        return lines.at(i).toObject().value("sample").toString();
+    };
+    QCOMPARE(sampleOf(2), m_body->schedule().at(2)->SampleId->text());
+    m_body->schedule().at(2)->SampleId->setText("edited");
+    WAIT_COMPARE(sampleOf(2), "edited");
 }
 
 void TstStatusServer::history_data()

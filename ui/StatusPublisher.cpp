@@ -25,7 +25,7 @@ StatusPublisher::StatusPublisher(Body *body, QObject *parent)
     connect(m_soon, &QTimer::timeout, this, &StatusPublisher::publish);
     m_tick = new QTimer(this);
     m_tick->setInterval(1000);
-    connect(m_tick, &QTimer::timeout, this, [this] { soon(true); });
+    connect(m_tick, &QTimer::timeout, this, [this] { soon(m_linesWanted); });
     m_tick->start();
 
     Exec *exec = body->engine();
@@ -91,6 +91,7 @@ void StatusPublisher::publish()
         fillLines(s);
     else
         s.lines = m_snapshot.lines;
+    m_linesWanted = m_linesWanted && !m_linesDue;
     m_linesDue = false;
     s.log = m_log;
     m_snapshot = s;

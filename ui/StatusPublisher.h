@@ -35,6 +35,8 @@ signals:
 
 public slots:
     void publish();
+    // The lines were asked for: they are read again at the next second.
+    void noticedLinesAsked() { m_linesWanted = true; }
 
 private:
     void soon(bool withLines);
@@ -47,6 +49,7 @@ private:
     QTimer *m_soon = nullptr;
     QTimer *m_tick = nullptr;
     bool m_linesDue = true;
+    bool m_linesWanted = false;
     bool m_ran = false; // a run has begun since the program started
     QString m_stage;
     QDateTime m_promptSince;

@@ -123,6 +123,7 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         if (m_scheduleJson.isEmpty())
             m_scheduleJson = StatusJson::schedule(m_snapshot);
         reply(responder, m_scheduleJson, jsonType, Status::Ok);
+        emit linesAsked();
     } else if (path == QLatin1String("/api/history")) {
         reply(responder, historyJson(request), jsonType, Status::Ok);
     } else {

@@ -36,6 +36,10 @@ public:
     void setToken(const QByteArray &token) { m_token = token; }
     void setHistoryPath(const QString &path) { m_historyPath = path; }
 
+signals:
+    // The schedule was asked for: its lines are worth reading again.
+    void linesAsked();
+
 public slots:
     void setSnapshot(const StatusSnapshot &snapshot);
 

@@ -27,6 +27,7 @@ StatusService::StatusService(Body *body, StatusServer *server)
     server->setHistoryPath(body->history()->path());
     server->setSnapshot(m_publisher->snapshot());
     connect(m_publisher, &StatusPublisher::published, server, &StatusServer::setSnapshot);
+    connect(server, &StatusServer::linesAsked, m_publisher, &StatusPublisher::noticedLinesAsked);
 }
 
 QByteArray StatusService::readToken(const QString &path, QString *why)
