@@ -94,6 +94,8 @@ private:
     Reply exchange(const QByteArray &raw, QTcpSocket *socket = nullptr);
     Reply get(const QByteArray &path);
     bool sees(const QByteArray &text) const;
+    // The server, the simulator and the window logged in to the whole beamline.
+    void startBeamline(const QString &extraConfig = QString());
 
 private slots:
     void initTestCase();
@@ -110,6 +112,8 @@ private slots:
     void history_data();
     void history();
     void wholeRun();
+    void stoppedRun_data();
+    void stoppedRun();
     void pageInBrowser_data();
     void pageInBrowser();
     void configuration_data();
@@ -390,13 +394,10 @@ void TstStatusServer::wholeRun()
         qInstallMessageHandler(before);
         QLoggingCategory::setFilterRules(QStringLiteral("orvidian.exec.busy.debug=false"));
     });
-    QVERIFY(m_procs.startServer());
-    QVERIFY(m_procs.startSim(m_home.filePath("transcript"), {"--time-scale", "0.002"}));
-    makeBody(m_procs.port(), "GAS_MODE_CHANGER_MANAGE_ALL 0\n");
-    QVERIFY(Harness::quickTicks(m_body->engine()));
-    serve();
+    startBeamline("GAS_MODE_CHANGER_MANAGE_ALL 0\n");
+    if (QTest::currentTestFailed())
+        return;
     const Exec *exec = m_body->engine();
-    WAIT_VERIFY(exec->flags()->targetReady() && exec->flags()->gas()->isReady());
     QCOMPARE(get("/api/status").json().value("state").toString(), "idle");
     QCOMPARE(get("/api/status").json().value("connections").toObject().value("gas"), "connected");
 
@@ -453,6 +454,44 @@ void TstStatusServer::wholeRun()
     QCOMPARE(log.last().toObject().value("text").toString(), Harness::logLines(m_body).last());
     QVERIFY(!diagnostics.isEmpty());
     QVERIFY(!sees(token));
+}
+
+void TstStatusServer::startBeamline(const QString &extraConfig)
+{
+    QVERIFY(m_procs.startServer());
+    QVERIFY(m_procs.startSim(m_home.filePath("transcript"), {"--time-scale", "0.002"}));
+    makeBody(m_procs.port(), extraConfig);
+    QVERIFY(Harness::quickTicks(m_body->engine()));
+    serve();
+    const Exec *exec = m_body->engine();
+    WAIT_VERIFY(exec->flags()->targetReady() && exec->flags()->optics()->isReady()
+                && exec->flags()->gas()->isReady());
+}
+
+void TstStatusServer::stoppedRun_data()
+{
+    QTest::addColumn<bool>("byFault");
+    QTest::newRow("by the operator") << false;
+    QTest::newRow("by the measurement program going away") << true;
+}
+
+// A stopped run says whether a fault stopped it, which the page shows red.
+void TstStatusServer::stoppedRun()
+{
+    QFETCH(bool, byFault);
+    startBeamline();
+    if (QTest::currentTestFailed())
+        return;
+    m_body->Go->click();
+    WAIT_COMPARE(get("/api/status").json().value("state").toString(), "running");
+    if (byFault)
+        m_procs.sim().kill();
+    else
+        m_body->Stop->click();
+    WAIT_COMPARE(get("/api/status").json().value("state").toString(), "stopped");
+    const QJsonObject s = get("/api/status").json();
+    QCOMPARE(s.value("stoppedByFault").toBool(), byFault);
+    QVERIFY(s.value("line").isNull());
 }
 
 void TstStatusServer::pageInBrowser_data()
