@@ -47,7 +47,7 @@ QByteArray StatusService::readToken(const QString &path, QString *why)
 StatusService *StatusService::start(Body *body)
 {
     const QString portText = config.value(QStringLiteral("STATUS_HTTP_PORT")).trimmed();
-    bool ok = portText.isEmpty();
+    bool ok = false;
     const uint port = portText.toUInt(&ok);
     if (portText.isEmpty() || (ok && port == 0))
         return nullptr;
