@@ -172,3 +172,15 @@ QString numberText(double x)
 {
     return QString::asprintf("%g", x);
 }
+
+bool sameSecret(const QByteArray &given, const QByteArray &secret)
+{
+    // Every byte of the given text is compared, whatever differs first.
+    unsigned diff = unsigned(given.size() ^ secret.size());
+    const qsizetype n = secret.size();
+    for (qsizetype i = 0; i < given.size(); i++) {
+        const char s = n > 0 ? secret.at(i % n) : '\0';
+        diff |= unsigned(static_cast<unsigned char>(given.at(i) ^ s));
+    }
+    return diff == 0 && n > 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -34,3 +35,7 @@ QString padLeft(const QString &text, int width, QChar fill);
 // Number text of energies, block positions, deltas and times: 6 significant
 // digits in the shorter of plain and exponent form, as printf's %g.
 QString numberText(double x);
+
+// Whether two secrets are equal, in a time that tells nothing of where they
+// differ (only of the length of the one given).
+bool sameSecret(const QByteArray &given, const QByteArray &secret);

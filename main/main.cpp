@@ -6,6 +6,7 @@
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
 #include "ui/RunWatch.h"
+#include "ui/StatusService.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     // notices have all of it.
     RunWatch watch(&body);
     body.show();
+    StatusService::start(&body);
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(
         &body, configRead ? QString() : AutoRun::configUnread(configFileName(), unread, false));

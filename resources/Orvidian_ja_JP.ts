@@ -1357,4 +1357,175 @@ later blocks take the last one).</source>
         <translation>Varlo が %1 秒以内にログインに応答しませんでした</translation>
     </message>
 </context>
+<context>
+    <name>StatusPage</name>
+    <message>
+        <source>en</source>
+        <comment>the page&apos;s language code</comment>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>実行中</translation>
+    </message>
+    <message>
+        <source>Waiting for the operator</source>
+        <translation>オペレーター待ち</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stopped by a fault</source>
+        <translation>異常で停止</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>No answer from Orvidian</source>
+        <translation>Orvidian から応答がありません</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2</source>
+        <translation>%2 行中 %1 行目</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>No. %1 %2 (%3 %4)</source>
+        <translation>No. %1 %2 (%3 %4)</translation>
+    </message>
+    <message>
+        <source>Expected finish at %1 (%2 left)</source>
+        <translation>終了予定 %1 (残り %2)</translation>
+    </message>
+    <message>
+        <source>Waiting for: %1 (since %2)</source>
+        <translation>待機中の操作: %1 (%2 から)</translation>
+    </message>
+    <message>
+        <source>Message server</source>
+        <translation>メッセージサーバー</translation>
+    </message>
+    <message>
+        <source>Measurement program</source>
+        <translation>測定プログラム</translation>
+    </message>
+    <message>
+        <source>Optics changer</source>
+        <translation>光学系モードチェンジャー</translation>
+    </message>
+    <message>
+        <source>Gas changer</source>
+        <translation>ガスモードチェンジャー</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>接続中</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>接続処理中</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>実行中</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Exec</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Holder</source>
+        <translation>ホルダー</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>試料</translation>
+    </message>
+    <message>
+        <source>Element</source>
+        <translation>元素</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>吸収端</translation>
+    </message>
+    <message>
+        <source>Data file</source>
+        <translation>データファイル</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>予定時間</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Orvidian status</source>
+        <translation>Orvidian の状態</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>スケジュール</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+</context>
+<context>
+    <name>StatusService</name>
+    <message>
+        <source>Status page not served on %1 port %2: %3</source>
+        <translation>状態ページを %1 のポート %2 で公開できません: %3</translation>
+    </message>
+    <message>
+        <source>Status page not served: %1 is not a loopback address, and no STATUS_HTTP_TOKEN_FILE is given.</source>
+        <translation>状態ページを公開しません: %1 はループバックアドレスではなく、STATUS_HTTP_TOKEN_FILE が指定されていません。</translation>
+    </message>
+    <message>
+        <source>Status page not served: STATUS_HTTP_ADDRESS %1 is not an address.</source>
+        <translation>状態ページを公開しません: STATUS_HTTP_ADDRESS %1 はアドレスではありません。</translation>
+    </message>
+    <message>
+        <source>Status page not served: STATUS_HTTP_PORT %1 is not a port number.</source>
+        <translation>状態ページを公開しません: STATUS_HTTP_PORT %1 はポート番号ではありません。</translation>
+    </message>
+    <message>
+        <source>Status page not served: can&apos;t take the token of [%1]: %2</source>
+        <translation>状態ページを公開しません: [%1] からトークンを取れません: %2</translation>
+    </message>
+    <message>
+        <source>Status page served at http://%1:%2/</source>
+        <translation>状態ページを http://%1:%2/ で公開しています</translation>
+    </message>
+    <message>
+        <source>Status page served at http://%1:%2/ (with a token)</source>
+        <translation>状態ページを http://%1:%2/ で公開しています (トークンあり)</translation>
+    </message>
+    <message>
+        <source>it holds no token</source>
+        <translation>トークンが書かれていません</translation>
+    </message>
+</context>
 </TS>

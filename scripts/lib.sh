@@ -39,3 +39,34 @@ stop_pid() {
         sleep 0.1
     done
 }
+
+# A signal ends the script through its EXIT trap, with the shell's status.
+exit_on_signals() {
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+}
+
+# Says $1 on standard error, and the file $2 if there is one, and ends.
+fail() {
+    echo "$1" >&2
+    [ -f "$2" ] && cat "$2" >&2
+    exit 1
+}
+
+# Starts varlo-server on a free loopback port and beamline-sim on it with
+# the demo keys, their output in directory $1, the simulator's transcript in
+# $1/transcript and its time scale $2; sets server_pid, sim_pid and port.
+start_beamline() {
+    ./build/tools/varlo-server/varlo-server --address 127.0.0.1 --port 0 --keys config/keys \
+        >"$1/server.log" 2>&1 &
+    server_pid=$!
+    wait_for "$1/server.log" "listening on" "$server_pid" \
+        || fail "varlo-server did not start:" "$1/server.log"
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$1/server.log")
+    ./build/tools/beamline-sim/beamline-sim --host 127.0.0.1 --port "$port" --keys config/keys \
+        --transcript "$1/transcript" --time-scale "$2" >"$1/sim.log" 2>&1 &
+    sim_pid=$!
+    wait_for "$1/sim.log" "beamline ready" "$sim_pid" \
+        || fail "beamline-sim did not log in:" "$1/sim.log"
+}

@@ -21,9 +21,6 @@ if [ -z "$ORVIDIAN_SCREENSHOT_DISPLAY" ]; then
     exec env ORVIDIAN_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 $SCREEN" "$0" "$@"
 fi
 
-KEYS=config/keys
-SERVER=./build/tools/varlo-server/varlo-server
-SIM=./build/tools/beamline-sim/beamline-sim
 OUT=docs/run.png
 
 server_pid=""
@@ -37,30 +34,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-fail() {
-    echo "$1" >&2
-    [ -f "$2" ] && cat "$2" >&2
-    exit 1
-}
-
-"$SERVER" --address 127.0.0.1 --port 0 --keys "$KEYS" >"$work/server.log" 2>&1 &
-server_pid=$!
-wait_for "$work/server.log" "listening on" "$server_pid" \
-    || fail "varlo-server did not start:" "$work/server.log"
-port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.log")
+exit_on_signals
 
 # At the beamline's own pace, so that the expected durations and the
 # progress of the line are those of a real run.
-"$SIM" --host 127.0.0.1 --port "$port" --keys "$KEYS" --transcript "$work/transcript" \
-    --time-scale 1 \
-    >"$work/sim.log" 2>&1 &
-sim_pid=$!
-wait_for "$work/sim.log" "beamline ready" "$sim_pid" \
-    || fail "beamline-sim did not log in:" "$work/sim.log"
+start_beamline "$work" 1
 
 # The sample configuration on this server (its gas changer needs the
 # operator's help), and an autosave of its own: the demo schedule, stopped

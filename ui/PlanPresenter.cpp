@@ -67,6 +67,9 @@ void PlanPresenter::updatePlan()
         m_runInfo->setLine(QString());
         m_runInfo->setFraction(-1);
         m_runInfo->setFinish(QString());
+        RunPlanner::Progress idle;
+        idle.lineCount = int(plan.size());
+        m_runInfo->setFigures(idle);
         showManualSteps(RunPlanner::manualSteps(plan, now), now);
         return;
     }
@@ -86,6 +89,7 @@ void PlanPresenter::updatePlan()
             .arg(g.lineCount));
     m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
     m_runInfo->setFraction(g.fraction);
+    m_runInfo->setFigures(g);
     m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
     const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
     showManualSteps(

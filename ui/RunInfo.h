@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exec/RunPlanner.h"
+
 #include <QFrame>
 #include <QStringList>
 
@@ -26,6 +28,10 @@ public:
     // listed in the next step's tool tip.
     void setManualSteps(const QStringList &steps);
     QPushButton *historyButton() const { return m_history; }
+    // The figures behind the texts, for those who show the run elsewhere;
+    // lineNo 0 while no line runs.
+    void setFigures(const RunPlanner::Progress &figures) { m_figures = figures; }
+    const RunPlanner::Progress &figures() const { return m_figures; }
 
     QString total() const;
     QString line() const;
@@ -42,4 +48,5 @@ private:
     QLabel *m_nextStep = nullptr;
     QPushButton *m_history = nullptr;
     QStringList m_steps;
+    RunPlanner::Progress m_figures;
 };
