@@ -106,6 +106,7 @@ private slots:
     void startDuringRunLeavesRunAlone();
     void generatedFileNames();
     void runDisplay();
+    void newLinesShareNothing();
     void resumeSaysWhatItDoes_data();
     void resumeSaysWhatItDoes();
     void outcomesStayShown();
@@ -846,6 +847,24 @@ void TstBody::runDisplay()
     QCOMPARE(lines.at(2)->styleSheet(), endedBadly);
     QCOMPARE(logLines().last(), QString("Measurement Finished at 3 (finished)"));
     QCOMPARE(m_body->CurrentNo->text(), QString("-"));
+}
+
+// New lines neither share a data file or a comment nor sit in one holder:
+// names are made at the start, and each takes the holder after the highest.
+void TstBody::newLinesShareNothing()
+{
+    makeBody();
+    m_body->NewAtBottom->click();
+    m_body->schedule().last()->HolderNo->setText("07");
+    m_body->NewAtBottom->click();
+    m_body->NewAtTop->click();
+    QStringList holders;
+    for (const ScheduleEdit *line : m_body->schedule()) {
+        holders << line->HolderNo->text();
+        QCOMPARE(line->DataFile->text(), QString());
+        QCOMPARE(line->Comment->text(), QString());
+    }
+    QCOMPARE(holders, QStringList({"9", "07", "8"}));
 }
 
 void TstBody::resumeSaysWhatItDoes_data()

@@ -60,15 +60,32 @@ void ScheduleList::connectLine(ScheduleEdit *line)
     connect(line, &ScheduleEdit::log, this, &ScheduleList::log);
 }
 
+// A new line shares nothing that must differ between lines: its data file
+// is made at the start, its comment is the operator's, and its holder is the
+// one after the highest the schedule uses.
+ScheduleEdit *ScheduleList::freshLine()
+{
+    ScheduleEdit *line = newLine();
+    ScheduleLine value = line->line();
+    int highest = 0;
+    for (const ScheduleEdit *other : std::as_const(ss))
+        highest = qMax(highest, other->HolderNo->text().trimmed().toInt());
+    value.holder = QString::number(highest + 1);
+    value.dataFile.clear();
+    value.comment.clear();
+    line->setLine(value);
+    return line;
+}
+
 void ScheduleList::newAtTop()
 {
-    ss.prepend(newLine());
+    ss.prepend(freshLine());
     showSs();
 }
 
 void ScheduleList::newAtBottom()
 {
-    ss.append(newLine());
+    ss.append(freshLine());
     showSs();
 }
 

@@ -51,6 +51,7 @@ public slots:
 
 private:
     ScheduleEdit *newLine();
+    ScheduleEdit *freshLine();
     void connectLine(ScheduleEdit *line);
     // What a line's own buttons ask; a line outside the schedule list
     // (in the cut buffer) inserts, copies and cuts nothing.
