@@ -853,7 +853,7 @@ void TstBody::runDisplay()
 // names are made at the start, and each takes the holder after the highest.
 void TstBody::newLinesShareNothing()
 {
-    makeBody();
+    makeBody(QString(), false);
     m_body->NewAtBottom->click();
     m_body->schedule().last()->HolderNo->setText("07");
     m_body->NewAtBottom->click();
@@ -1474,7 +1474,7 @@ void TstBody::autostartTimeoutZero()
 void TstBody::unreadConfigurationSaid()
 {
     QFile::remove(autosavePath()); // nothing to offer to restore
-    makeBody();
+    makeBody(QString(), false);
     const QString said
         = AutoRun::configUnread("beamline.cfg", "it does not exist", /*autostart=*/false);
     AutoRun autoRun(m_body, said);
