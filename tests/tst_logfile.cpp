@@ -1,5 +1,5 @@
 #include "app/LogFile.h"
-#include "ui/RunWatch.h"
+#include "ui/LogLevel.h"
 #include "TestHarness.h"
 
 #include <QColor>
@@ -135,7 +135,7 @@ void TstLogFile::levelOfColour()
 {
     QFETCH(QColor, colour);
     QFETCH(int, level);
-    QCOMPARE(int(RunWatch::levelOf(colour)), level);
+    QCOMPARE(int(LogLevel::of(colour)), level);
 }
 
 QTEST_MAIN(TstLogFile)

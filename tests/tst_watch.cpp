@@ -8,6 +8,7 @@
 #include "ui/Notifier.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
+#include "ui/LogLevel.h"
 #include "ui/RunWatch.h"
 #include "TestHarness.h"
 
@@ -174,7 +175,7 @@ QStringList TstWatch::shownWithLevels() const
         if (b.text().isEmpty())
             continue;
         const QColor c = b.begin().fragment().charFormat().foreground().color();
-        lines << LogFile::levelName(RunWatch::levelOf(c)) + ' ' + b.text().mid(stamp);
+        lines << LogFile::levelName(LogLevel::of(c)) + ' ' + b.text().mid(stamp);
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #include "ui/LogArea.h"
 
 #include "exec/Exec.h"
+#include "ui/LogLevel.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -64,8 +65,7 @@ void LogArea::setupFind()
 
 bool LogArea::isProblem(const QString &msg, const QColor &c)
 {
-    const bool redOrOrange = c.isValid() && c.red() == 255 && c.blue() == 0 && c.green() <= 165;
-    return redOrOrange && !Exec::isMoveTrace(msg);
+    return LogLevel::of(c) != LogFile::Info && !Exec::isMoveTrace(msg);
 }
 
 void LogArea::showProblemsOnly(bool on)

@@ -17,7 +17,7 @@ class LogArea : public QFrame, public Ui::LogArea
 public:
     explicit LogArea(QWidget *parent = nullptr, int maxBlocks = 2000);
 
-    // Red and orange lines, but for the engine's routine trace.
+    // Error and warning lines, but for the engine's routine trace.
     static bool isProblem(const QString &msg, const QColor &c);
 
 signals:

@@ -7,7 +7,7 @@
 #include "exec/RunSummary.h"
 #include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
-#include "ui/RunWatch.h"
+#include "ui/LogLevel.h"
 
 #include <QJsonObject>
 #include <QTimer>
@@ -29,7 +29,7 @@ Notifier::Notifier(Body *body, NoticeRunner *runner, QObject *parent)
     connect(m_engine, &Exec::lineEnded, this, &Notifier::lineEnded);
     connect(m_engine, &Exec::newPrompt, this, &Notifier::promptPosted);
     connect(m_engine, &Exec::log, this, [this](const QString &msg, const QColor &c) {
-        if (m_engine->isRunning() && RunWatch::levelOf(c) == LogFile::Error)
+        if (m_engine->isRunning() && LogLevel::of(c) == LogFile::Error)
             m_lastError = msg;
     });
     connect(body, &Body::manualStepsAhead, this, &Notifier::stepsAhead);

@@ -1,5 +1,7 @@
 #include "ui/RunWatch.h"
 
+#include "ui/LogLevel.h"
+
 #include "app/Config.h"
 #include "app/NoticeRunner.h"
 #include "app/TextUtils.h"
@@ -34,20 +36,6 @@ RunWatch::RunWatch(Body *body, QObject *parent)
         setupNotices(command);
 }
 
-// Red lines are errors and orange or dark yellow ones warnings, whatever
-// their exact shade; everything else is information.
-LogFile::Level RunWatch::levelOf(const QColor &c)
-{
-    if (!c.isValid() || c.hsvSaturation() < 128 || c.value() < 96)
-        return LogFile::Info;
-    const int hue = c.hsvHue();
-    if (hue <= 15 || hue >= 345)
-        return LogFile::Error;
-    if (hue <= 65)
-        return LogFile::Warn;
-    return LogFile::Info;
-}
-
 void RunWatch::finishNotices()
 {
     if (m_runner)
@@ -60,7 +48,7 @@ void RunWatch::setupLogFile(const QString &path)
     m_logFile = new LogFile(path, this);
     connect(area, &LogArea::shown, this, [this](const QString &msg, const QColor &c) {
         if (!m_sayingFailure)
-            m_logFile->append(levelOf(c), msg);
+            m_logFile->append(LogLevel::of(c), msg);
     });
     // Said in the window only: the file it is about cannot take it.
     connect(m_logFile, &LogFile::writeFailed, this,

@@ -21,7 +21,6 @@ public:
     explicit RunWatch(Body *body, QObject *parent = nullptr);
 
     // The log line's level, by the colour its sender chose.
-    static LogFile::Level levelOf(const QColor &c);
 
     // The program ends: the notices still to go are given a little time.
     void finishNotices();

@@ -1,5 +1,7 @@
 #include "ui/StatusSnapshot.h"
 
+#include "ui/LogLevel.h"
+
 #include <QColor>
 
 QString StatusSnapshot::stateKey(State state)
@@ -22,13 +24,5 @@ QString StatusSnapshot::stateKey(State state)
 // Red lines are errors and orange ones warnings, as the log shows them.
 QString StatusSnapshot::levelOf(int red, int green, int blue)
 {
-    const QColor c(red, green, blue);
-    const int hue = c.hsvHue();
-    if (c.hsvSaturation() > 128 && c.value() > 96) {
-        if (hue <= 10 || hue >= 350)
-            return QStringLiteral("ERROR");
-        if (hue >= 20 && hue <= 50)
-            return QStringLiteral("WARN");
-    }
-    return QStringLiteral("INFO");
+    return LogFile::levelName(LogLevel::of(QColor(red, green, blue)));
 }
