@@ -7,7 +7,6 @@
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
 #include "lines/Blocks.h"
-#include "lines/LineBlockFile.h"
 #include "schedule/LineChecks.h"
 #include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
@@ -50,6 +49,19 @@ void markButton(QPushButton *button, bool marked)
 {
     static const QString markedSheet = QStringLiteral("background-color: rgb(255, 192, 192);");
     setSheet(button, marked ? markedSheet : QString());
+}
+
+// The nodes the set shows, whatever count the line keeps for it.
+ScheduleLine::FileSet fileSetOf(const Blocks *set, int count, const QString &times)
+{
+    ScheduleLine::FileSet fileSet;
+    fileSet.count = count;
+    fileSet.times = times;
+    for (int i = 0; i <= set->blockCount; i++)
+        fileSet.positions << set->nodes.at(i)->position();
+    for (int i = 0; i < set->blockCount; i++)
+        fileSet.points << set->nodes.at(i)->points();
+    return fileSet;
 }
 
 } // namespace
@@ -755,14 +767,14 @@ bool ScheduleEdit::takeBlocks(const QString &fname, QString *refused, QString *w
     *refused = read.refused;
     if (!refused->isEmpty())
         return false;
-    LineBlockFile::apply(this, read);
+    applyBlockFile(read);
     return true;
 }
 
 void ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const QString path = withSuffix(fname, QStringLiteral("prm"), true, true);
-    if (!BlockFile::write(path, LineBlockFile::contentOf(this)))
+    if (!BlockFile::write(path, blockFileContent()))
         emit log(tr("Can't write block file [%1]").arg(path), QColor(Qt::red));
 }
 
@@ -782,4 +794,48 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
 
 void ScheduleEdit::readBlockFrom9809(const QString &)
 {
+}
+
+// quickBlocks/stepBlocks and quickTimes/stepTimes only keep the values of the
+// scan type not selected; the selected one's are the BlockCount and MeasTimes
+// fields.
+BlockFile::Content ScheduleEdit::blockFileContent() const
+{
+    const ScheduleEdit *line = this;
+    const bool step = line->ScanType->currentIndex() == 1;
+    const int count = line->BlockCount->value();
+    const QString times = line->MeasTimes->text();
+    return ScheduleLine::fileContent(
+        line->BlockUnit->currentIndex(), step,
+        fileSetOf(line->quickSet, step ? line->quickBlocks : count,
+                  step ? line->quickTimes : times),
+        fileSetOf(line->stepSet, step ? count : line->stepBlocks, step ? times : line->stepTimes));
+}
+
+void ScheduleEdit::applyBlockFile(const BlockFile::Data &file)
+{
+    ScheduleEdit *line = this;
+    // The set in use keeps its count and times in the widgets; they are
+    // taken into the line's kept values first.
+    const bool step = line->ScanType->currentIndex() == 1;
+    (step ? line->stepBlocks : line->quickBlocks) = line->BlockCount->value();
+    (step ? line->stepTimes : line->quickTimes) = line->MeasTimes->text();
+    const ScheduleLine::SetCounts counts = ScheduleLine::afterFile(
+        {line->quickBlocks, line->quickTimes, line->stepBlocks, line->stepTimes}, file);
+    if (file.hasUnit) {
+        line->quickSet->setUnit(file.unit);
+        line->stepSet->setUnit(file.unit);
+    }
+    line->quickBlocks = counts.quickCount;
+    line->stepBlocks = counts.stepCount;
+    line->quickSet->applySetup(line->quickBlocks, file.quick.starts, file.quick.points, {});
+    line->quickTimes = counts.quickTimes;
+    line->stepSet->applySetup(line->stepBlocks, file.step.starts, file.step.points, {});
+    line->stepTimes = counts.stepTimes;
+
+    // The execution engine takes count, unit and times from the widgets.
+    if (file.hasUnit)
+        line->BlockUnit->setCurrentIndex(file.unit);
+    line->newRequestedBlocks(step ? line->stepBlocks : line->quickBlocks);
+    line->MeasTimes->setText(step ? line->stepTimes : line->quickTimes);
 }

@@ -3,6 +3,7 @@
 #include "ui_ScheduleEdit.h"
 
 #include "lines/LazyWidget.h"
+#include "schedule/BlockFile.h"
 #include "schedule/LineChecks.h"
 #include "schedule/LineSource.h"
 #include "schedule/ScheduleLine.h"
@@ -21,7 +22,7 @@ class QLabel;
 // quick and step block sets, reacts to the operator's choices and shows its
 // checks; the rules are its helpers': TargetRules resolves element, edge and
 // crystal, ScheduleLine is the line as a value and its text form, LineChecks checks
-// the fields, LineBlockFile and BlockFile write and read block-definition
+// the fields, BlockFile writes and reads block-definition
 // files. Its message boxes and its file dialog are built when first used.
 class ScheduleEdit : public QFrame, public Ui::ScheduleEdit, public LineSource
 {
@@ -71,6 +72,11 @@ public:
     // Takes the blocks of a block-definition file, as loadBlockFile does;
     // false, with the reason in *why, when the file gives the line none.
     bool readBlockFile(const QString &fname, QString *why) override;
+    // What the line puts into a block-definition file: both block sets with
+    // their counts and times, and the unit; and what it takes from one, where
+    // the file gives it (what it does not give stays as the line holds it).
+    BlockFile::Content blockFileContent() const;
+    void applyBlockFile(const BlockFile::Data &file);
     // Says msg in the log without a colour of its own.
     void logLine(const QString &msg) override;
 

@@ -1,7 +1,6 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "lines/Blocks.h"
-#include "lines/LineBlockFile.h"
 #include "lines/OneBlock.h"
 #include "lines/ScheduleEdit.h"
 
@@ -52,7 +51,7 @@ void TstLineBlockFile::contentOfLine()
     line.MeasTimes->setText(QStringLiteral("5, 7"));
     line.BlockUnit->setCurrentIndex(1);
 
-    const BlockFile::Content content = LineBlockFile::contentOf(&line);
+    const BlockFile::Content content = line.blockFileContent();
     QCOMPARE(content.unit, 1);
     QCOMPARE(content.stepInUse, scanType == 1);
     QCOMPARE(content.quick.count, quickCount);
