@@ -44,6 +44,13 @@ public:
     bool setValues(const QStringList &list);
     // The line as a value: the fields and the blocks of the set in use.
     ScheduleLine line() const override;
+    // Single fields, where the whole value would cost more than it tells.
+    QString holder() const { return HolderNo->text(); }
+    QString sampleId() const { return SampleId->text(); }
+    QString dataFile() const { return DataFile->text(); }
+    void setDataFile(const QString &name) { DataFile->setText(name); }
+    QString elementText() const { return TargetElm->text(); }
+    QString edgeText() const { return TargetCore->text(); }
     bool isChecked() const override;
     // Shows the line (its blocks through their text form) and checks it.
     void setLine(const ScheduleLine &line);

@@ -244,7 +244,7 @@ void Body::showResumePlan()
     CurrentNo->setText(QString::number(at + 1)); // wherever the line now stands
     // The first checked line from index i on; ss.size() when none.
     const auto checkedFrom = [this](int i) {
-        while (i < ss.size() && !ss.at(i)->Exec->isChecked())
+        while (i < ss.size() && !ss.at(i)->isChecked())
             i++;
         return i;
     };
@@ -578,14 +578,14 @@ void Body::prepareStart()
     exec->setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < ss.size(); j++) {
         ScheduleEdit *line = ss.at(j);
-        if (!line->DataFile->text().simplified().isEmpty())
+        if (!line->dataFile().simplified().isEmpty())
             continue;
         const QDateTime now = m_clock();
-        line->DataFile->setText(QStringLiteral("%1-%2-%3-%4-%5")
-                                    .arg(now.toString(QStringLiteral("yyMMdd")),
-                                         now.toString(QStringLiteral("hhmmss")),
-                                         padLeft(QString::number(j + 1), 5, QLatin1Char('0')),
-                                         line->TargetElm->text(), line->TargetCore->text()));
+        line->setDataFile(QStringLiteral("%1-%2-%3-%4-%5")
+                              .arg(now.toString(QStringLiteral("yyMMdd")),
+                                   now.toString(QStringLiteral("hhmmss")),
+                                   padLeft(QString::number(j + 1), 5, QLatin1Char('0')),
+                                   line->elementText(), line->edgeText()));
     }
     exec->flags()->setInXafsMeas(false);
     scheduleChanged();

@@ -69,7 +69,7 @@ ScheduleEdit *ScheduleList::freshLine()
     ScheduleLine value = line->line();
     int highest = 0;
     for (const ScheduleEdit *other : std::as_const(ss))
-        highest = qMax(highest, other->HolderNo->text().trimmed().toInt());
+        highest = qMax(highest, other->holder().trimmed().toInt());
     value.holder = QString::number(highest + 1);
     value.dataFile.clear();
     value.comment.clear();

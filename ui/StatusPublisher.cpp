@@ -117,7 +117,7 @@ void StatusPublisher::fillRun(StatusSnapshot &s) const
     if (line && figures.lineNo > 0) {
         s.lineNo = figures.lineNo;
         s.runningLine = int(m_body->schedule().indexOf(line)) + 1;
-        s.sample = line->SampleId->text();
+        s.sample = line->sampleId();
         s.element = line->targetAtom().name;
         s.edge = TargetRules::edgeName(line->edgeNo());
         s.stage = m_stage;
@@ -156,12 +156,12 @@ void StatusPublisher::fillLines(StatusSnapshot &s) const
         const ScheduleEdit *line = lines.at(i);
         StatusSnapshot::Line l;
         l.no = i + 1;
-        l.exec = line->Exec->isChecked();
-        l.holder = line->HolderNo->text();
-        l.sample = line->SampleId->text();
+        l.exec = line->isChecked();
+        l.holder = line->holder();
+        l.sample = line->sampleId();
         l.element = line->targetAtom().name;
         l.edge = TargetRules::edgeName(line->edgeNo());
-        l.dataFile = line->DataFile->text();
+        l.dataFile = line->dataFile();
         l.expected = line->expectedText();
         const auto it = m_outcomes.constFind(line);
         if (line == running)
