@@ -49,7 +49,11 @@ fi
 cmake -S . -B "$DIR" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIDIAN_FUZZ=ON -DORVIDIAN_BENCH=OFF \
     -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$DIR" --target fuzz_targets >/dev/null
+if ! cmake --build "$DIR" --target fuzz_targets >"$DIR/build.log" 2>&1; then
+    echo "fuzz: the fuzz targets do not build:" >&2
+    grep -E 'error|undefined' "$DIR/build.log" | head -n 20 >&2
+    exit 1
+fi
 
 # The seed files of a target.
 seeds() {
