@@ -250,6 +250,18 @@ X 線吸収ビームラインを無人で運転します: スケジュールの�
         <source>Resume: the schedule again from line %1</source>
         <translation>再開: スケジュールを %1 行目から再実行</translation>
     </message>
+    <message>
+        <source>gas change</source>
+        <translation>ガス変更</translation>
+    </message>
+    <message>
+        <source>optics change</source>
+        <translation>光学系変更</translation>
+    </message>
+    <message>
+        <source>%1 for line %2 (%3 %4), sample %5</source>
+        <translation>%2 行目の%1 (%3 %4)、試料 %5</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>
@@ -1526,6 +1538,17 @@ later blocks take the last one).</source>
     <message>
         <source>it holds no token</source>
         <translation>トークンが書かれていません</translation>
+    </message>
+</context>
+<context>
+    <name>WaitBanner</name>
+    <message>
+        <source>Show the prompt</source>
+        <translation>確認画面を表示</translation>
+    </message>
+    <message>
+        <source>Waiting for you: %1 — since %2</source>
+        <translation>オペレーター待ち: %1 — %2 から</translation>
     </message>
 </context>
 </TS>

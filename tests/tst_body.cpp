@@ -116,6 +116,7 @@ private slots:
     void resumeChoice_data();
     void resumeChoice();
     void stopWithdrawsPrompts();
+    void waitingBannerSaysWhat();
     void resumeFollowsTheStoppedLine();
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
@@ -1136,6 +1137,38 @@ void TstBody::stopWithdrawsPrompts()
     // On to the moves, which wait for a program that never answers.
     WAIT_VERIFY(exec->flags()->mainThMoving());
     QVERIFY(!exec->flags()->gas()->modeChanging() && !exec->flags()->optics()->modeChanging());
+    m_body->Stop->click();
+}
+
+// While a prompt waits, the banner above the schedule says for what, for
+// which line and sample and since when; its button brings the prompt up, and
+// it goes with the last OK.
+void TstBody::waitingBannerSaysWhat()
+{
+    makeBody();
+    const QDateTime at(QDate(2026, 12, 31), QTime(14, 58));
+    m_body->setClock([at] { return at; });
+    QVERIFY(logIn());
+    makeReadyWithoutChangers();
+    fill(addLine("D004"));
+    auto *banner = m_body->findChild<QWidget *>("WaitBanner");
+    QVERIFY(banner && banner->isHidden());
+    Prompter *prompter = m_body->prompts();
+    m_body->Go->click();
+    WAIT_COMPARE(prompter->prompts().size(), 2);
+    QVERIFY(!banner->isHidden());
+    const QString first = prompter->prompts().at(0)->pType() == PromptType::GasModePrompt
+        ? "gas change"
+        : "optics change";
+    QCOMPARE(banner->findChild<QLabel *>()->text(),
+             "Waiting for you: " + first + " for line 1 (Cu K), sample D004 — since 14:58");
+    prompter->hide();
+    banner->findChild<QPushButton *>("ShowPrompt")->click();
+    QVERIFY(prompter->isVisible());
+    prompter->prompts().at(0)->PromptOk->click();
+    QVERIFY(!banner->isHidden());
+    prompter->prompts().at(0)->PromptOk->click();
+    WAIT_VERIFY(banner->isHidden());
     m_body->Stop->click();
 }
 

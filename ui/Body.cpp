@@ -19,10 +19,12 @@
 #include "ui/LogArea.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/PlanPresenter.h"
+#include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "ui/ScheduleList.h"
 #include "ui/TargetCtrl.h"
+#include "ui/WaitBanner.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -317,7 +319,41 @@ void Body::connectPrompts()
     connect(prompter.get(), &Prompter::stat, exec, &Exec::noticedPrompterStat);
     connect(exec, &Exec::newPrompt, prompter.get(), &Prompter::addPrompt);
     connect(exec, &Exec::promptsWithdrawn, prompter.get(), &Prompter::withdrawAll);
+
+    // In the separator's place above the schedule while the run waits.
+    m_waitBanner = new WaitBanner(this);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(line_3), &row, &column, &rowSpan, &columnSpan);
+        grid->addWidget(m_waitBanner, row, column, rowSpan, columnSpan);
+    }
+    connect(m_waitBanner, &WaitBanner::showPromptAsked, this, [this] {
+        prompter->show();
+        prompter->raise();
+        prompter->activateWindow();
+    });
+    connect(prompter.get(), &Prompter::stat, this, &Body::showWait);
     prompter->askStat();
+}
+
+// What the pending prompt asks of the operator, for which line and sample.
+void Body::showWait(int prompts)
+{
+    line_3->setVisible(prompts == 0);
+    if (prompts == 0) {
+        m_waitBanner->clearWait();
+        return;
+    }
+    const bool gas = prompter->prompts().constFirst()->pType() == PromptType::GasModePrompt;
+    const QString change = gas ? tr("gas change") : tr("optics change");
+    auto *line = qobject_cast<ScheduleEdit *>(exec->currentLine());
+    const int at = int(ss.indexOf(line));
+    const QString what = line && at >= 0
+        ? tr("%1 for line %2 (%3 %4), sample %5")
+              .arg(change, QString::number(at + 1), line->elementText(), line->edgeText(),
+                   line->sampleId())
+        : change;
+    m_waitBanner->showWait(what, m_clock());
 }
 
 void Body::closeEvent(QCloseEvent *event)

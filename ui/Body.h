@@ -26,6 +26,7 @@ class LogArea;
 class MChangerCtrl;
 class PlanPresenter;
 class TargetCtrl;
+class WaitBanner;
 class Prompter;
 class QFileDialog;
 class SUMChanger;
@@ -131,6 +132,7 @@ private:
     void connectDisplayOptions();
     void showAbout();
     void showResumePlan();
+    void showWait(int prompts);
     void setupFileDialog();
     void connectPrompts();
 
@@ -171,6 +173,7 @@ private:
     QPointer<ScheduleEdit> m_stoppedLine; // by the operator's Stop
     bool m_stoppedMeasuring = false;
     QLabel *m_resumeSays = nullptr;
+    WaitBanner *m_waitBanner = nullptr;
     QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     std::unique_ptr<Autosave> m_autosave;
