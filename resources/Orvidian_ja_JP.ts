@@ -284,6 +284,14 @@ X 線吸収ビームラインを無人で運転します: スケジュールの�
         <source>line %1 of %2</source>
         <translation>%2 行中 %1 行目</translation>
     </message>
+    <message>
+        <source>finish at about %1 (waiting for you)</source>
+        <translation>%1 頃終了予定 (オペレーター待ち)</translation>
+    </message>
+    <message>
+        <source>manual step now: line %1 waits for you</source>
+        <translation>手作業: %1 行目がオペレーターを待っています</translation>
+    </message>
 </context>
 <context>
     <name>Autosave</name>

@@ -1162,6 +1162,11 @@ void TstBody::waitingBannerSaysWhat()
         : "optics change";
     QCOMPARE(banner->findChild<QLabel *>()->text(),
              "Waiting for you: " + first + " for line 1 (Cu K), sample D004 — since 14:58");
+    // The planning row knows the wait too.
+    m_body->plan()->updatePlan();
+    QCOMPARE(m_body->runInfo()->nextStep(), QString("manual step now: line 1 waits for you"));
+    QVERIFY2(m_body->runInfo()->finish().endsWith("(waiting for you)"),
+             qPrintable(m_body->runInfo()->finish()));
     prompter->hide();
     banner->findChild<QPushButton *>("ShowPrompt")->click();
     QVERIFY(prompter->isVisible());

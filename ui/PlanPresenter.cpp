@@ -90,10 +90,18 @@ void PlanPresenter::updatePlan()
     m_runInfo->setLine(tr("line %1 of %2").arg(g.lineNo).arg(g.lineCount));
     m_runInfo->setFraction(g.fraction);
     m_runInfo->setFigures(g);
-    m_runInfo->setFinish(tr("finish at about %1").arg(g.finish.toString(QStringLiteral("hh:mm"))));
+    // The wait for the operator goes on the finish as it goes: said, so that
+    // a finish that moves is not a surprise.
+    const bool waiting = !prompter->prompts().isEmpty();
+    const QString finish = g.finish.toString(QStringLiteral("hh:mm"));
+    m_runInfo->setFinish(waiting ? tr("finish at about %1 (waiting for you)").arg(finish)
+                                 : tr("finish at about %1").arg(finish));
     const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
     showManualSteps(
         RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
+    // The step that waits is the current one, whatever lies ahead.
+    if (waiting)
+        m_runInfo->setNextStep(tr("manual step now: line %1 waits for you").arg(g.lineNo));
 }
 
 void PlanPresenter::showManualSteps(const QList<RunPlanner::ManualStep> &steps,
