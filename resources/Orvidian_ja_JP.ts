@@ -11,6 +11,10 @@
         <source>History</source>
         <translation>履歴</translation>
     </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>ほか %1 件</translation>
+    </message>
 </context>
 <context>
     <name>AutoRun</name>
@@ -291,6 +295,14 @@ X 線吸収ビームラインを無人で運転します: スケジュールの�
     <message>
         <source>manual step now: line %1 waits for you</source>
         <translation>手作業: %1 行目がオペレーターを待っています</translation>
+    </message>
+    <message>
+        <source>finish at about %1, remaining %2 (waiting for you)</source>
+        <translation>%1 頃終了予定、残り %2 (オペレーター待ち)</translation>
+    </message>
+    <message>
+        <source>finish at about %1, remaining %2</source>
+        <translation>%1 頃終了予定、残り %2</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +118,8 @@ private slots:
     void resumeChoice();
     void stopWithdrawsPrompts();
     void waitingBannerSaysWhat();
+    void stepsToolTipBounded_data();
+    void stepsToolTipBounded();
     void resumeFollowsTheStoppedLine();
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
@@ -1031,6 +1034,8 @@ void TstBody::planShownAndRunRecorded()
     m_body->Go->click();
     QCOMPARE(info->line(), QString("line 1 of 3"));
     QVERIFY(info->finish().startsWith("finish at about "));
+    QVERIFY2(info->finish().contains(QRegularExpression(", remaining \\d+:\\d\\d:\\d\\d$")),
+             qPrintable(info->finish()));
     QVERIFY(info->progress() >= 0);
     // The first line's gas change is the operator's now; the next is line 2's.
     QVERIFY2(info->nextStep().startsWith("next manual step: gas change for line 2"),
@@ -1175,6 +1180,36 @@ void TstBody::waitingBannerSaysWhat()
     prompter->prompts().at(0)->PromptOk->click();
     WAIT_VERIFY(banner->isHidden());
     m_body->Stop->click();
+}
+
+void TstBody::stepsToolTipBounded_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("ten") << 10 << 10 << "step 10";
+    QTest::newRow("a hundred") << 100 << 10 << "and 90 more";
+}
+
+// A night of manual steps would not fit a screen: the tool tip lists ten.
+void TstBody::stepsToolTipBounded()
+{
+    QFETCH(int, steps);
+    QFETCH(int, listed);
+    QFETCH(QString, last);
+    RunInfo info;
+    QStringList texts;
+    for (int i = 1; i <= steps; i++)
+        texts << QString("step %1").arg(i);
+    info.setManualSteps(texts);
+    QCOMPARE(info.manualSteps().size(), steps);
+    QStringList tip;
+    for (QLabel *label : info.findChildren<QLabel *>()) {
+        if (!label->toolTip().isEmpty())
+            tip = label->toolTip().split('\n');
+    }
+    QCOMPARE(tip.size(), 1 + listed + (steps > listed ? 1 : 0));
+    QCOMPARE(tip.last(), last);
 }
 
 // Two lines inserted above the line a run stopped at: This(here) resumes

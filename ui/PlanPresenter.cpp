@@ -93,9 +93,14 @@ void PlanPresenter::updatePlan()
     // The wait for the operator goes on the finish as it goes: said, so that
     // a finish that moves is not a surprise.
     const bool waiting = !prompter->prompts().isEmpty();
-    const QString finish = g.finish.toString(QStringLiteral("hh:mm"));
-    m_runInfo->setFinish(waiting ? tr("finish at about %1 (waiting for you)").arg(finish)
-                                 : tr("finish at about %1").arg(finish));
+    // Near the end the minute is too coarse to wait by.
+    const bool soon = g.remainingSeconds < 600;
+    const QString finish
+        = g.finish.toString(soon ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+    const QString remaining = RunPlanner::durationText(g.remainingSeconds);
+    m_runInfo->setFinish(
+        waiting ? tr("finish at about %1, remaining %2 (waiting for you)").arg(finish, remaining)
+                : tr("finish at about %1, remaining %2").arg(finish, remaining));
     const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
     showManualSteps(
         RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);

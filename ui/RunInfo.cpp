@@ -60,9 +60,14 @@ void RunInfo::setManualSteps(const QStringList &steps)
     if (steps == m_steps)
         return;
     m_steps = steps;
+    // A tool tip of a whole night's steps would not fit a screen.
+    constexpr int shown = 10;
+    QStringList listed = steps.mid(0, shown);
+    if (steps.size() > shown)
+        listed << tr("and %1 more").arg(steps.size() - shown);
     m_nextStep->setToolTip(steps.isEmpty() ? QString()
                                            : tr("Manual steps ahead:") + QLatin1Char('\n')
-                                   + steps.join(QLatin1Char('\n')));
+                                   + listed.join(QLatin1Char('\n')));
 }
 
 QString RunInfo::total() const
