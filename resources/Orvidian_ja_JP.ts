@@ -749,6 +749,18 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
         <source>Holder %1 also holds sample %2 in line %3.</source>
         <translation>ホルダ %1 はスケジュール %3 で別の試料 %2 にも使われています。</translation>
     </message>
+    <message>
+        <source>%1 measurement times are given for %2 blocks; those beyond the blocks are not used.</source>
+        <translation>%2 ブロックに対して測定時間が %1 個指定されています。ブロックを超える分は使われません。</translation>
+    </message>
+    <message>
+        <source>%1 measurement times are given for a quick scan, which takes one.</source>
+        <translation>クイックスキャンに測定時間が %1 個指定されています (1 個だけ使われます)。</translation>
+    </message>
+    <message>
+        <source>The %1 %2 edge (%3 keV) is below the range of %4 (from %5 keV).</source>
+        <translation>%1 %2 吸収端 (%3 keV) は %4 の範囲 (%5 keV 以上) より下です。</translation>
+    </message>
 </context>
 <context>
     <name>Prompt</name>

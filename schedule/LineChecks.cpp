@@ -49,8 +49,8 @@ LineChecks::Result LineChecks::check(const Fields &fields, const QList<Block> &b
          Error, QCoreApplication::translate("ScheduleEdit", "Target Element must be specified."));
     test(result, Edge, !fields.edgeKnown, Warning,
          QCoreApplication::translate("ScheduleEdit", "Target Edge is not specified."));
-    test(result, DataFileName, fields.dataFile.simplified().isEmpty(), Warning,
-         QCoreApplication::translate("ScheduleEdit", "Data File Nmae is not specified."));
+    // A blank data file name is no slip: the start makes one (and the field
+    // says so).
     const QStringList bad = badTimes(fields.measTimes);
     test(result, Times, !bad.isEmpty(), Error,
          QCoreApplication::translate("ScheduleEdit",

@@ -71,7 +71,8 @@ QStringList PhysicsChecks::lineWarnings(const ScheduleLine &line)
         return QStringList();
     const QString edge = atom.edges.at(line.edgeNo()).name;
     const QStringList all = {edgeOutside(atom.name, edge, scan), nextEdgeReached(atom, scan),
-                             edgeAboveCrystal(atom.name, edge, scan.edge, line.crystal - 1)};
+                             edgeOutsideCrystal(atom.name, edge, scan.edge, line.crystal - 1),
+                             timesBeyondBlocks(line)};
     QStringList warnings;
     for (const QString &w : all) {
         if (!w.isEmpty())
@@ -99,13 +100,38 @@ QString PhysicsChecks::nextEdgeReached(const aAtom &atom, const Scan &scan)
 }
 
 // crystal: index in the crystal table; "-" (-1) has no range to leave.
-QString PhysicsChecks::edgeAboveCrystal(const QString &element, const QString &edge, double eV,
-                                        int crystal)
+QString PhysicsChecks::edgeOutsideCrystal(const QString &element, const QString &edge, double eV,
+                                          int crystal)
 {
-    if (crystal < 0 || crystal >= crystals.size() || eV <= crystals.at(crystal).maxE)
+    if (crystal < 0 || crystal >= crystals.size())
         return QString();
-    return tr("The %1 %2 edge (%3 keV) is above the range of %4 (up to %5 keV).")
-        .arg(element, edge, keV(eV), crystals.at(crystal).name, keV(crystals.at(crystal).maxE));
+    const Crystal &c = crystals.at(crystal);
+    if (eV > c.maxE) {
+        return tr("The %1 %2 edge (%3 keV) is above the range of %4 (up to %5 keV).")
+            .arg(element, edge, keV(eV), c.name, keV(c.maxE));
+    }
+    if (eV < c.minE) {
+        return tr("The %1 %2 edge (%3 keV) is below the range of %4 (from %5 keV).")
+            .arg(element, edge, keV(eV), c.name, keV(c.minE));
+    }
+    return QString();
+}
+
+// Times the blocks never use are a typing slip: a step scan takes one a
+// block, a quick scan one for the whole scan.
+QString PhysicsChecks::timesBeyondBlocks(const ScheduleLine &line)
+{
+    QString text = line.measTimes;
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    const int times = int(text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    const int used = line.isStep() ? line.blockCount : 1;
+    if (times <= used)
+        return QString();
+    return line.isStep()
+        ? tr("%1 measurement times are given for %2 blocks; those beyond the blocks are not used.")
+              .arg(times)
+              .arg(used)
+        : tr("%1 measurement times are given for a quick scan, which takes one.").arg(times);
 }
 
 // Each line of a group names the first other line of the group.

@@ -43,7 +43,8 @@ private:
     // Each the text of its warning, empty when there is none.
     static QString edgeOutside(const QString &element, const QString &edge, const Scan &scan);
     static QString nextEdgeReached(const aAtom &atom, const Scan &scan);
-    static QString edgeAboveCrystal(const QString &element, const QString &edge, double eV,
+    static QString timesBeyondBlocks(const ScheduleLine &line);
+    static QString edgeOutsideCrystal(const QString &element, const QString &edge, double eV,
                                     int crystal);
     static void sameDataFile(const QList<ScheduleLine> &lines, QList<QStringList> &found);
     static void sharedHolder(const QList<ScheduleLine> &lines, QList<QStringList> &found);

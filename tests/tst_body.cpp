@@ -723,6 +723,8 @@ void TstBody::startChecks()
     fill(l);
     if (line == "error")
         l->TargetElm->clear();
+    if (line == "warning")
+        l->SampleId->clear();
     QSignalSpy started(m_body, &Body::startExec);
     m_body->Go->click();
     if (line == "warning")

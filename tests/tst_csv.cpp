@@ -329,7 +329,8 @@ void TstCsv::spreadsheetExample()
     QCOMPARE(pb->TargetCore->text(), QStringLiteral("L3"));
     QCOMPARE(pb->MonoCrystal->currentText(), QStringLiteral("Si(311)"));
     QCOMPARE(pb->MeasTimes->text(), QStringLiteral("600"));
-    QVERIFY(pb->hasWarn); // no data file name
+    // No data file name: the start makes one, which is no slip to warn of.
+    QVERIFY(!pb->hasWarn);
 }
 
 void TstCsv::examplesResaveUnchanged_data()

@@ -28,6 +28,14 @@ QStringList lineOf(const QString &holder, const QString &sample, const QString &
     return values;
 }
 
+// The line with its scan type and measurement times.
+QStringList withTimes(QStringList values, const QString &scanType, const QString &times)
+{
+    values[10] = scanType;
+    values[15] = times;
+    return values;
+}
+
 QStringList scan(const QString &target, const QList<double> &nodes)
 {
     return lineOf("1", "S1", "a.dat", target, "-", nodes);
@@ -103,6 +111,21 @@ void TstPhysicsChecks::warnings_data()
         << Schedule {lineOf("1", "S1", "a.dat", "Pb K", "Si111")}
         << QStringList {
                "1: The Pb K edge (88.0045 keV) is above the range of Si(111) (up to 22 keV)."};
+    QTest::newRow("edge below the crystal's range")
+        << Schedule {lineOf("1", "S1", "a.dat", "Fe L3", "Si111", {700, 712, 715})}
+        << QStringList {"1: The Fe L3 edge (0.7081 keV) is below the range of Si(111) (from 4 "
+                        "keV)."};
+    QTest::newRow("step line, more times than blocks")
+        << Schedule {withTimes(lineOf("1", "S1", "a.dat", "Cu K"), "Step", "1,1,1,1,2")}
+        << QStringList {"1: 5 measurement times are given for 4 blocks; those beyond the blocks "
+                        "are not used."};
+    QTest::newRow("step line, a time a block: nothing")
+        << Schedule {withTimes(lineOf("1", "S1", "a.dat", "Cu K"), "Step", "1, 1, 1, 2")} << none;
+    QTest::newRow("quick line, two times")
+        << Schedule {withTimes(lineOf("1", "S1", "a.dat", "Cu K"), "Quick", "300 300")}
+        << QStringList {"1: 2 measurement times are given for a quick scan, which takes one."};
+    QTest::newRow("quick line, one time: nothing")
+        << Schedule {withTimes(lineOf("1", "S1", "a.dat", "Cu K"), "Quick", "300")} << none;
     QTest::newRow("edge in the chosen crystal's range: nothing")
         << Schedule {lineOf("1", "S1", "a.dat", "Cu K", "Si311")} << none;
 

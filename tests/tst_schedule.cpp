@@ -730,12 +730,11 @@ void TstSchedule::logLinesOfIndexedCheck()
                             "Target Element must be specified."));
     QCOMPARE(spy.at(2).at(0).toString(),
              QStringLiteral("Schedule 5 Warn: Sample ID is not specified., "
-                            "Target Edge is not specified., Data File Nmae is not specified."));
+                            "Target Edge is not specified."));
     for (const QList<QVariant> &args : spy)
         QVERIFY(!args.at(1).value<QColor>().isValid());
     QCOMPARE(line.warnBox->text(),
-             QStringLiteral("Sample ID is not specified.\nTarget Edge is not specified.\n"
-                            "Data File Nmae is not specified."));
+             QStringLiteral("Sample ID is not specified.\nTarget Edge is not specified."));
     QCOMPARE(line.Warns->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
 
     // The errors button shows its box.
