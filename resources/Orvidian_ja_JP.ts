@@ -266,6 +266,14 @@ X 線吸収ビームラインを無人で運転します: スケジュールの�
         <source>%1 for line %2 (%3 %4), sample %5</source>
         <translation>%2 行目の%1 (%3 %4)、試料 %5</translation>
     </message>
+    <message>
+        <source>No errors, no warnings</source>
+        <translation>エラー・警告なし</translation>
+    </message>
+    <message>
+        <source>%1 errors, %2 warnings — lines %3</source>
+        <translation>エラー %1 件、警告 %2 件 — %3 行目</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>

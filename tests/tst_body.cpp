@@ -118,6 +118,7 @@ private slots:
     void resumeChoice();
     void stopWithdrawsPrompts();
     void waitingBannerSaysWhat();
+    void checkSummaryInWindow();
     void stepsToolTipBounded_data();
     void stepsToolTipBounded();
     void resumeFollowsTheStoppedLine();
@@ -1182,6 +1183,40 @@ void TstBody::waitingBannerSaysWhat()
     prompter->prompts().at(0)->PromptOk->click();
     WAIT_VERIFY(banner->isHidden());
     m_body->Stop->click();
+}
+
+// Check says what it found in the main window, and takes the operator to
+// the first line concerned.
+void TstBody::checkSummaryInWindow()
+{
+    makeBody(QString(), false);
+    for (int i = 1; i <= 4; i++) {
+        ScheduleEdit *line = addLine(QString("S%1").arg(i));
+        fill(line);
+        line->HolderNo->setText(QString::number(i));
+        line->setDataFile(QString("d%1.dat").arg(i));
+    }
+    const QList<ScheduleEdit *> lines = m_body->schedule();
+    lines.at(1)->TargetElm->clear(); // an error
+    lines.at(3)->SampleId->clear(); // a warning
+    m_body->Check->click();
+    auto *says = m_body->findChild<QPushButton *>("CheckSays");
+    QVERIFY(says);
+    QCOMPARE(says->text(), QString("1 errors, 1 warnings — lines 2, 4"));
+    m_body->resize(800, 300);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
+    m_body->MainScroll->verticalScrollBar()->setValue(
+        m_body->MainScroll->verticalScrollBar()->maximum());
+    says->click();
+    const QRect shown = lines.at(1)->geometry().translated(
+        -m_body->MainScroll->widget()->mapFrom(m_body->MainScroll->viewport(), QPoint(0, 0)));
+    QVERIFY2(m_body->MainScroll->viewport()->rect().intersects(shown), "line 2 not in view");
+
+    lines.at(1)->TargetElm->setText("Cu");
+    lines.at(3)->SampleId->setText("S4");
+    m_body->Check->click();
+    QCOMPARE(says->text(), QString("No errors, no warnings"));
 }
 
 void TstBody::stepsToolTipBounded_data()

@@ -385,6 +385,54 @@ void Body::addScheduleWarnings()
         if (it.key() >= 0 && it.key() < ss.size())
             ss.at(it.key())->addWarnings(it.value(), it.key());
     }
+    showCheckSummary();
+}
+
+// What the checks found, in the window: the log may be hidden. A click goes
+// to the first line concerned.
+void Body::showCheckSummary()
+{
+    if (!m_checkSays) {
+        m_checkSays = new QPushButton(this);
+        m_checkSays->setObjectName(QStringLiteral("CheckSays"));
+        m_checkSays->setFlat(true);
+        if (auto *row = qobject_cast<QGridLayout *>(Check->parentWidget()->layout())) {
+            int r = 0, c = 0, rs = 0, cs = 0;
+            row->getItemPosition(row->indexOf(Check), &r, &c, &rs, &cs);
+            row->addWidget(m_checkSays, r, c + 1, 1, 2);
+        }
+        connect(m_checkSays, &QPushButton::clicked, this, [this] {
+            if (ScheduleEdit *line = m_firstConcerned.data()) {
+                QScrollBar *across = MainScroll->horizontalScrollBar();
+                const int x = across->value();
+                MainScroll->ensureWidgetVisible(line, 50, 50);
+                across->setValue(x);
+            }
+        });
+    }
+    int errors = 0, warnings = 0;
+    QStringList concerned;
+    m_firstConcerned = nullptr;
+    for (int i = 0; i < ss.size(); i++) {
+        ScheduleEdit *line = ss.at(i);
+        errors += line->hasErr ? 1 : 0;
+        warnings += line->hasWarn ? 1 : 0;
+        if (!line->hasErr && !line->hasWarn)
+            continue;
+        if (!m_firstConcerned)
+            m_firstConcerned = line;
+        concerned << QString::number(i + 1);
+    }
+    if (concerned.isEmpty()) {
+        m_checkSays->setText(tr("No errors, no warnings"));
+        return;
+    }
+    if (concerned.size() > 10)
+        concerned = concerned.mid(0, 10) << QStringLiteral("…");
+    m_checkSays->setText(tr("%1 errors, %2 warnings — lines %3")
+                             .arg(errors)
+                             .arg(warnings)
+                             .arg(concerned.join(QStringLiteral(", "))));
 }
 
 void Body::checkSchedule()

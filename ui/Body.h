@@ -133,6 +133,7 @@ private:
     void showAbout();
     void showResumePlan();
     void showWait(int prompts);
+    void showCheckSummary();
     void setupFileDialog();
     void connectPrompts();
 
@@ -174,6 +175,8 @@ private:
     bool m_stoppedMeasuring = false;
     QLabel *m_resumeSays = nullptr;
     WaitBanner *m_waitBanner = nullptr;
+    QPushButton *m_checkSays = nullptr; // made at the first check
+    QPointer<ScheduleEdit> m_firstConcerned;
     QHash<int, QPointer<ScheduleEdit>> m_begunLines; // by the index they began at
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     std::unique_ptr<Autosave> m_autosave;
