@@ -108,6 +108,7 @@ private slots:
     void runningLineScrolledToUpAndDownOnly();
     void planShownAndRunRecorded();
     void measuredLineTeachesThePlan();
+    void resumeNextPlansFromTheNextLine();
     void resumeChoice_data();
     void resumeChoice();
     void stopWithdrawsPrompts();
@@ -978,6 +979,34 @@ void TstBody::measuredLineTeachesThePlan()
     QMetaObject::invokeMethod(m_body, "updatePlan");
     // The same measurement, and no mode to change: no more than line 1 took.
     QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15, qPrintable(second->expectedText()));
+    m_body->Stop->click();
+}
+
+// Resumed with Next after a stop at line 1 of 3, the run has two lines ahead:
+// the row counts them from the line after the stopped one, and its finish is
+// when those two are expected to be done.
+void TstBody::resumeNextPlansFromTheNextLine()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const char *id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+    m_body->setClock([now] { return now; });
+    RunInfo *info = m_body->runInfo();
+    m_body->Go->click();
+    QCOMPARE(info->line(), QString("line 1 of 3"));
+    m_body->Stop->click();
+
+    m_body->ResumeFromNext->setChecked(true);
+    m_body->Resume->click();
+    QCOMPARE(m_body->CurrentNo->text(), QString("2"));
+    QCOMPARE(info->line(), QString("line 1 of 2"));
+    const QStringList total = info->total().split(' ');
+    QCOMPARE(total.mid(2), QStringList({"for", "2", "lines"}));
+    const int seconds = QTime::fromString(total.at(1), "H:mm:ss").msecsSinceStartOfDay() / 1000;
+    QCOMPARE(info->finish(), "finish at about " + now.addSecs(seconds).toString("hh:mm"));
     m_body->Stop->click();
 }
 
