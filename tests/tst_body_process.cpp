@@ -9,8 +9,31 @@
 #include <QTest>
 
 #ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
+
+namespace {
+
+// Run by root, the program would read any file whatever its permissions; as
+// an operator's program it may not pass over them.
+void withoutReadOverride(QProcess &program)
+{
+#ifdef Q_OS_LINUX
+    program.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+#else
+    Q_UNUSED(program)
+#endif
+}
+
+} // namespace
 
 // The program itself, run unattended from the command line against the
 // development server and the simulated beamline.
@@ -76,6 +99,9 @@ void TstBodyProcess::initTestCase()
     // Schedules that are no regular file within the bounds.
     for (const char *name : {"FIFO", "zero device", "directory", "60 MB line"})
         QVERIFY2(Harness::placeOddFile(m_dir.filePath(QString(name) + ".csv"), name), name);
+    const QString unreadable = m_dir.filePath("unreadable.csv");
+    QVERIFY(Harness::writeFile(unreadable, demo));
+    QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
 }
 
 void TstBodyProcess::init()
@@ -111,6 +137,7 @@ int TstBodyProcess::runApp(const QStringList &args)
 int TstBodyProcess::runAppApart(const QStringList &args, bool display)
 {
     prepareProgram(m_app, m_dir.path());
+    withoutReadOverride(m_app);
     m_app.setProcessChannelMode(QProcess::SeparateChannels);
     if (!display) {
         QProcessEnvironment env = m_app.processEnvironment();
@@ -358,6 +385,10 @@ void TstBodyProcess::exitStatuses_data()
         << true << QStringList() << false << "directory.csv"
         << "60" << 2 << "run not started: 0 of 0 lines measured"
         << unread.arg("directory.csv", "it is a directory");
+    QTest::newRow("2: schedule unreadable, the beamline there")
+        << true << QStringList() << false << "unreadable.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("unreadable.csv", "it cannot be read");
     QTest::newRow("2: schedule a FIFO") << false << QStringList() << false << "FIFO.csv"
                                         << "60" << 2 << "run not started: 0 of 0 lines measured"
                                         << unread.arg("FIFO.csv", "it is not a regular file");
