@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QMessageBox>
@@ -123,6 +124,7 @@ private slots:
     void lineLeftOpenRecordedAtStart();
     void autostartTimeoutZero_data();
     void autostartTimeoutZero();
+    void unattendedStatusReturned();
     void unreadConfigurationSaid();
 };
 
@@ -1396,6 +1398,19 @@ void TstBody::autostartTimeoutZero()
 
 // Started by hand with a configuration file that could not be read: the
 // operator is told in red and by a message box, and the window stays usable.
+// The program returns the status that the unattended run decided, whatever
+// its event loop ended with: here an autostart that gave up.
+void TstBody::unattendedStatusReturned()
+{
+    makeBody();
+    fill(addLine("S1"));
+    config.parseArgs(QStringList({"-autostart", "-autostart-timeout", "0", "-exit-when-done"}));
+    const auto noArgs = qScopeGuard([] { config.parseArgs(QStringList()); });
+    AutoRun autoRun(m_body);
+    WAIT_COMPARE(autoRun.exitStatus(0), 2);
+    QCOMPARE(autoRun.exitStatus(1), 2);
+}
+
 void TstBody::unreadConfigurationSaid()
 {
     QFile::remove(autosavePath()); // nothing to offer to restore
