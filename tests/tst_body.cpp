@@ -1000,13 +1000,20 @@ void TstBody::resumeNextPlansFromTheNextLine()
     m_body->Go->click();
     QCOMPARE(info->line(), QString("line 1 of 3"));
     m_body->Stop->click();
+    // What the two lines after it are expected to take, planned on their own.
+    ScheduleEdit *stopped = m_body->schedule().at(0);
+    stopped->Exec->setChecked(false);
+    QMetaObject::invokeMethod(m_body, "updatePlan");
+    const QString ahead = info->total();
+    QVERIFY2(ahead.endsWith(" for 2 lines"), qPrintable(ahead));
+    stopped->Exec->setChecked(true);
 
     m_body->ResumeFromNext->setChecked(true);
     m_body->Resume->click();
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     QCOMPARE(info->line(), QString("line 1 of 2"));
+    QCOMPARE(info->total(), ahead);
     const QStringList total = info->total().split(' ');
-    QCOMPARE(total.mid(2), QStringList({"for", "2", "lines"}));
     const int seconds = QTime::fromString(total.at(1), "H:mm:ss").msecsSinceStartOfDay() / 1000;
     QCOMPARE(info->finish(), "finish at about " + now.addSecs(seconds).toString("hh:mm"));
     m_body->Stop->click();
