@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QMessageBox>
@@ -114,6 +115,7 @@ private slots:
     void runningLineScrolledToUpAndDownOnly();
     void planShownAndRunRecorded();
     void measuredLineTeachesThePlan();
+    void resumeNextPlansFromTheNextLine();
     void resumeChoice_data();
     void resumeChoice();
     void stopWithdrawsPrompts();
@@ -132,6 +134,7 @@ private slots:
     void lineLeftOpenRecordedAtStart();
     void autostartTimeoutZero_data();
     void autostartTimeoutZero();
+    void unattendedStatusReturned();
     void unreadConfigurationSaid();
 };
 
@@ -1084,6 +1087,41 @@ void TstBody::measuredLineTeachesThePlan()
     m_body->Stop->click();
 }
 
+// Resumed with Next after a stop at line 1 of 3, the run has two lines ahead:
+// the row counts them from the line after the stopped one, and its finish is
+// when those two are expected to be done.
+void TstBody::resumeNextPlansFromTheNextLine()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const char *id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+    m_body->setClock([now] { return now; });
+    RunInfo *info = m_body->runInfo();
+    m_body->Go->click();
+    QCOMPARE(info->line(), QString("line 1 of 3"));
+    m_body->Stop->click();
+    // What the two lines after it are expected to take, planned on their own.
+    ScheduleEdit *stopped = m_body->schedule().at(0);
+    stopped->Exec->setChecked(false);
+    QMetaObject::invokeMethod(m_body, "updatePlan");
+    const QString ahead = info->total();
+    QVERIFY2(ahead.endsWith(" for 2 lines"), qPrintable(ahead));
+    stopped->Exec->setChecked(true);
+
+    m_body->ResumeFromNext->setChecked(true);
+    m_body->Resume->click();
+    QCOMPARE(m_body->CurrentNo->text(), QString("2"));
+    QCOMPARE(info->line(), QString("line 1 of 2"));
+    QCOMPARE(info->total(), ahead);
+    const QStringList total = info->total().split(' ');
+    const int seconds = QTime::fromString(total.at(1), "H:mm:ss").msecsSinceStartOfDay() / 1000;
+    QCOMPARE(info->finish(), "finish at about " + now.addSecs(seconds).toString("hh:mm"));
+    m_body->Stop->click();
+}
+
 void TstBody::resumeChoice_data()
 {
     QTest::addColumn<QString>("checked");
@@ -1581,6 +1619,19 @@ void TstBody::autostartTimeoutZero()
 
 // Started by hand with a configuration file that could not be read: the
 // operator is told in red and by a message box, and the window stays usable.
+// The program returns the status that the unattended run decided, whatever
+// its event loop ended with: here an autostart that gave up.
+void TstBody::unattendedStatusReturned()
+{
+    makeBody();
+    fill(addLine("S1"));
+    config.parseArgs(QStringList({"-autostart", "-autostart-timeout", "0", "-exit-when-done"}));
+    const auto noArgs = qScopeGuard([] { config.parseArgs(QStringList()); });
+    AutoRun autoRun(m_body);
+    WAIT_COMPARE(autoRun.exitStatus(0), 2);
+    QCOMPARE(autoRun.exitStatus(1), 2);
+}
+
 void TstBody::unreadConfigurationSaid()
 {
     QFile::remove(autosavePath()); // nothing to offer to restore

@@ -10,8 +10,31 @@
 #include <QTest>
 
 #ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
+
+namespace {
+
+// Run by root, the program would read any file whatever its permissions; as
+// an operator's program it may not pass over them.
+void withoutReadOverride(QProcess &program)
+{
+#ifdef Q_OS_LINUX
+    program.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    });
+#else
+    Q_UNUSED(program)
+#endif
+}
+
+} // namespace
 
 // The program itself, run unattended from the command line against the
 // development server and the simulated beamline.
@@ -36,6 +59,7 @@ private:
     // a display unless display.
     int runAppApart(const QStringList &args, bool display = true);
     int finishApp(const QStringList &args);
+    bool startWithServerDown(const QStringList &extraArgs);
     QStringList commands() const;
 
 private slots:
@@ -52,6 +76,7 @@ private slots:
     void lastNoticeOutlivesTheRun();
     void failedStartEndsTheRun();
     void autostartGivesUp();
+    void autostartTimeoutInSeconds();
     void serverComesUpLate();
     void exitStatuses_data();
     void exitStatuses();
@@ -79,6 +104,9 @@ void TstBodyProcess::initTestCase()
     // Schedules that are no regular file within the bounds.
     for (const char *name : {"FIFO", "zero device", "directory", "60 MB line"})
         QVERIFY2(Harness::placeOddFile(m_dir.filePath(QString(name) + ".csv"), name), name);
+    const QString unreadable = m_dir.filePath("unreadable.csv");
+    QVERIFY(Harness::writeFile(unreadable, demo));
+    QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
 }
 
 void TstBodyProcess::init()
@@ -114,6 +142,7 @@ int TstBodyProcess::runApp(const QStringList &args)
 int TstBodyProcess::runAppApart(const QStringList &args, bool display)
 {
     prepareProgram(m_app, m_dir.path());
+    withoutReadOverride(m_app);
     m_app.setProcessChannelMode(QProcess::SeparateChannels);
     if (!display) {
         QProcessEnvironment env = m_app.processEnvironment();
@@ -122,6 +151,28 @@ int TstBodyProcess::runAppApart(const QStringList &args, bool display)
         m_app.setProcessEnvironment(env);
     }
     return finishApp(args);
+}
+
+// Starts an unattended run of the demo schedule against a server that has
+// ended, its port known: that of the server before. Every failed try to
+// reach it is in the debug output, where the log says it once.
+bool TstBodyProcess::startWithServerDown(const QStringList &extraArgs)
+{
+    if (!startServer())
+        return false;
+    const QString cfg = writeConfig(QString());
+    m_procs.server().kill();
+    m_procs.server().waitForFinished();
+
+    prepareProgram(m_app, m_dir.path());
+    QProcessEnvironment env = m_app.processEnvironment();
+    env.insert("QT_LOGGING_RULES", env.value("QT_LOGGING_RULES") + ";orvidian.client.debug=true");
+    m_app.setProcessEnvironment(env);
+    m_app.start(ORVIDIAN_PATH,
+                QStringList({"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart",
+                             "-exit-when-done"})
+                    + extraArgs);
+    return true;
 }
 
 int TstBodyProcess::finishApp(const QStringList &args)
@@ -314,25 +365,35 @@ void TstBodyProcess::autostartGivesUp()
     QVERIFY2(out.contains("not logged in to the message server"), qPrintable(out));
 }
 
+// -autostart-timeout counts seconds: with 3 the program still waits after
+// its second try to reach the absent server, a second after the first, and
+// then gives up.
+void TstBodyProcess::autostartTimeoutInSeconds()
+{
+    QVERIFY(startWithServerDown({"-autostart-timeout", "3"}));
+    QString out;
+    QVERIFY2(Harness::waitUntil(
+                 [&] {
+                     out += QString::fromLocal8Bit(m_app.readAll());
+                     return out.count("Can't connect to Varlo") >= 2
+                         || m_app.state() == QProcess::NotRunning;
+                 },
+                 30000),
+             qPrintable(out));
+    QVERIFY2(!out.contains("gave up"), qPrintable(out));
+    QVERIFY(m_app.waitForFinished(30000));
+    out += QString::fromLocal8Bit(m_app.readAll());
+    QCOMPARE(m_app.exitCode(), 2);
+    QVERIFY2(out.contains("Autostart: gave up after 3 s: not logged in to the message server"),
+             qPrintable(out));
+}
+
 // The program starts before the message server: it tries until the server is
 // up and then runs as if it had been there. The server comes up once two tries
 // have failed, seconds after the program.
 void TstBodyProcess::serverComesUpLate()
 {
-    // Its port is known before it is up: that of a server that has ended.
-    QVERIFY(startServer());
-    const QString cfg = writeConfig(QString());
-    m_procs.server().kill();
-    m_procs.server().waitForFinished();
-
-    prepareProgram(m_app, m_dir.path());
-    // Every failed try is in the debug output, where the log says it once.
-    QProcessEnvironment env = m_app.processEnvironment();
-    env.insert("QT_LOGGING_RULES", env.value("QT_LOGGING_RULES") + ";orvidian.client.debug=true");
-    m_app.setProcessEnvironment(env);
-    m_app.start(
-        ORVIDIAN_PATH,
-        {"-c", cfg, "-e", "-schedule", "examples/demo.csv", "-autostart", "-exit-when-done"});
+    QVERIFY(startWithServerDown({}));
     QString out;
     QVERIFY2(Harness::waitUntil(
                  [&] {
@@ -399,6 +460,19 @@ void TstBodyProcess::exitStatuses_data()
     // Refused at once: the program neither waits on the FIFO nor reads on for ever.
     const QString unread = "Autostart: the schedule file %1 could not be read (%2); the run is "
                            "not started.";
+    // With the beamline there, a run that began would go through.
+    QTest::newRow("2: schedule missing, the beamline there")
+        << true << QStringList() << false << "missing.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("missing.csv", "it does not exist");
+    QTest::newRow("2: schedule a directory, the beamline there")
+        << true << QStringList() << false << "directory.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("directory.csv", "it is a directory");
+    QTest::newRow("2: schedule unreadable, the beamline there")
+        << true << QStringList() << false << "unreadable.csv"
+        << "60" << 2 << "run not started: 0 of 0 lines measured"
+        << unread.arg("unreadable.csv", "it cannot be read");
     QTest::newRow("2: schedule a FIFO") << false << QStringList() << false << "FIFO.csv"
                                         << "60" << 2 << "run not started: 0 of 0 lines measured"
                                         << unread.arg("FIFO.csv", "it is not a regular file");
@@ -420,6 +494,12 @@ void TstBodyProcess::exitStatuses_data()
         << QString();
     QTest::newRow("3: a holder error skipped")
         << true << QStringList({"--fail-holder", "3"}) << true << demo << "60" << 3
+        << "run ended: 3 of 4 lines measured; line 3 holder error (Sample holder jammed on the "
+           "way to 3)"
+        << QString();
+    QTest::newRow("3: a holder error, then a start error on its line")
+        << true << QStringList({"--fail-holder", "3", "--fail-start", "3"}) << true << demo << "60"
+        << 3
         << "run ended: 3 of 4 lines measured; line 3 holder error (Sample holder jammed on the "
            "way to 3)"
         << QString();

@@ -441,6 +441,14 @@ void TstFaults::beamlineErrors_data()
         << QStringList({"--fail-holder", "1"}) << true << true << runStart + allLines + runEnd
         << QStringList(holderFailed) + allMeasured.mid(1)
         << QStringList({"holder failed", "measured", "measured", "measured"}) << QString();
+    // The start fails too, after the holder: the line keeps its first outcome.
+    QTest::newRow("holder error, then start error, On Err Exec Next")
+        << QStringList({"--fail-holder", "1", "--fail-start", "1"}) << true << true
+        << runStart + allLines + runEnd
+        << QStringList({holderFailed,
+                        "Line 1: the measurement did not start (Simulated failure of start 1)."})
+            + allMeasured.mid(1)
+        << QStringList({"holder failed", "measured", "measured", "measured"}) << QString();
     // Command 20 moves the monochromator for line 2.
     QTest::newRow("remote error") << QStringList({"--remote-error", "20"}) << false << true
                                   << runStart + allLines + runEnd << allMeasured

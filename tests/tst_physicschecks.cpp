@@ -81,6 +81,11 @@ void TstPhysicsChecks::warnings_data()
         << Schedule {scan("Cu K", {8700, 9300, 9900})} << none;
     QTest::newRow("standard XAFS around the edge: nothing") << Schedule {scan("Cu K", {})} << none;
 
+    // The edge of Cu K at 8.9789 keV: a scan that begins or ends on it has it.
+    QTest::newRow("scan beginning at the edge: nothing")
+        << Schedule {scan("Cu K", {8978.9, 9500})} << none;
+    QTest::newRow("scan ending at the edge: nothing")
+        << Schedule {scan("Cu K", {8500, 8978.9})} << none;
     QTest::newRow("scan below the edge")
         << Schedule {scan("Cu K", {8000, 8500, 8900})}
         << QStringList {

@@ -152,6 +152,12 @@ void TstRunHistory::outcomes_data()
         << QStringList {"1 start error 10"};
     QTest::newRow("program gone") << QStringList {"0 begin 0", "50 ended 0 4", "50 finished"}
                                   << QStringList {"1 program gone 50"};
+    // Only the engine's report makes a line measured.
+    QTest::newRow("begun, no outcome, run over: program gone")
+        << QStringList {"0 begin 0", "50 finished"} << QStringList {"1 program gone 50"};
+    QTest::newRow("begun, no outcome, next line begun: program gone")
+        << QStringList {"0 begin 0", "20 begin 1", "30 ended 1 0", "30 finished"}
+        << QStringList {"1 program gone 20", "2 measured 10"};
     QTest::newRow("another line's outcome is not taken")
         << QStringList {"0 begin 1", "5 ended 0 1", "10 ended 1 0", "10 finished"}
         << QStringList {"2 measured 10"};

@@ -48,6 +48,7 @@ private slots:
 
     void newLineDefaults();
     void scanTypeSwitchKeepsTimesAndCounts();
+    void quickTimeKeptThroughStepScan();
     void textFormRoundTrip();
     void blocksRoundTrip_data();
     void blocksRoundTrip();
@@ -274,6 +275,19 @@ void TstSchedule::scanTypeSwitchKeepsTimesAndCounts()
     QCOMPARE(line.MeasTimes->text(), QStringLiteral("2, 5"));
     QCOMPARE(line.quickTimes, QStringLiteral("300"));
     QCOMPARE(line.quickBlocks, 1);
+}
+
+// The time typed for a quick scan is the line's, not the default's, when
+// the line comes back from a step scan.
+void TstSchedule::quickTimeKeptThroughStepScan()
+{
+    ScheduleEdit line;
+    line.MeasTimes->setText(QStringLiteral("120"));
+    line.ScanType->setCurrentIndex(1);
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("1,1,1,1"));
+    line.ScanType->setCurrentIndex(0);
+    QCOMPARE(line.MeasTimes->text(), QStringLiteral("120"));
+    QCOMPARE(line.measTime(0), 120.0);
 }
 
 void TstSchedule::textFormRoundTrip()

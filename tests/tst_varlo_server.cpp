@@ -39,6 +39,8 @@ const QMap<QString, QStringList> nodeKeys = {
     {"Zeta", {"zeta-key-1", "zeta-key-2", ""}},
     {"Empty", {"", "  "}},
     {"wrong", {"wrong-key"}},
+    // The server's own name, which no node may take even with a key.
+    {"System", {"system-key"}},
 };
 
 using Sockets = std::vector<std::unique_ptr<QTcpSocket>>;
@@ -117,6 +119,7 @@ private slots:
     void hostilePeers_data();
     void hostilePeers();
     void idleCrowdKeepsNoNodeOut();
+    void loggedInNodeOutlivesLoginTimeout();
 };
 
 Varlo *TstVarloServer::client(const QString &name, const QString &keyFile)
@@ -302,6 +305,9 @@ void TstVarloServer::refusals_data()
     QTest::newRow("key and name swapped") << "alpha-key-2"
                                           << "Alpha-as-key.key"
                                           << "unknown node";
+    QTest::newRow("the server's own name") << "System"
+                                           << "System.key"
+                                           << "malformed reply";
     QTest::newRow("terminal escape in name") << "\x1b[2JAlpha"
                                              << "Alpha.key"
                                              << "unknown node";
@@ -1069,6 +1075,27 @@ void TstVarloServer::idleCrowdKeepsNoNodeOut()
             QVERIFY2(!all.contains(one), qPrintable(one + " was printed"));
     }
     m_allOutput << output;
+}
+
+// The login timeout is for connections that have not logged in: a node that
+// has stays however long it is idle. Three connections that never log in,
+// one after the other, are each closed at the bound, so that three bounds
+// have passed meanwhile.
+void TstVarloServer::loggedInNodeOutlivesLoginTimeout()
+{
+    BeamlineProcesses quick;
+    QVERIFY(quick.startServer({"--login-timeout", "1"}, m_keys.path()));
+    QTcpSocket alpha;
+    QSignalSpy alphaGone(&alpha, &QTcpSocket::disconnected);
+    QVERIFY(rawLogIn(alpha, "Alpha", quick.port()));
+    for (int i = 0; i < 3; i++) {
+        QTcpSocket idle;
+        QSignalSpy idleGone(&idle, &QTcpSocket::disconnected);
+        idle.connectToHost(QHostAddress::LocalHost, quick.port());
+        QVERIFY(idleGone.wait(10000));
+    }
+    QCOMPARE(alphaGone.count(), 0);
+    QCOMPARE(alpha.state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_MAIN(TstVarloServer)
