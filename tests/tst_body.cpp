@@ -1106,7 +1106,7 @@ void TstBody::resumeNextPlansFromTheNextLine()
     // What the two lines after it are expected to take, planned on their own.
     ScheduleEdit *stopped = m_body->schedule().at(0);
     stopped->Exec->setChecked(false);
-    QMetaObject::invokeMethod(m_body, "updatePlan");
+    m_body->plan()->updatePlan();
     const QString ahead = info->total();
     QVERIFY2(ahead.endsWith(" for 2 lines"), qPrintable(ahead));
     stopped->Exec->setChecked(true);
@@ -1118,7 +1118,10 @@ void TstBody::resumeNextPlansFromTheNextLine()
     QCOMPARE(info->total(), ahead);
     const QStringList total = info->total().split(' ');
     const int seconds = QTime::fromString(total.at(1), "H:mm:ss").msecsSinceStartOfDay() / 1000;
-    QCOMPARE(info->finish(), "finish at about " + now.addSecs(seconds).toString("hh:mm"));
+    // Under ten minutes to go, the finish is told to the second.
+    QCOMPARE(info->finish(),
+             QString("finish at about %1, remaining %2")
+                 .arg(now.addSecs(seconds).toString("hh:mm:ss"), total.at(1)));
     m_body->Stop->click();
 }
 
