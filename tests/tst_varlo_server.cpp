@@ -482,7 +482,10 @@ void TstVarloServer::longLinesAndVanishedClients()
     QVERIFY(flood.waitForConnected(10000));
     QSignalSpy floodGone(&flood, &QTcpSocket::disconnected);
     flood.write(QByteArray(2 * 1024 * 1024, 'y'));
-    QVERIFY(floodGone.wait(10000));
+    // For its line, not for the login it never sent: under load the login
+    // timeout (10 s) may come near, so the reason is read from the server.
+    QVERIFY(floodGone.wait(30000));
+    QVERIFY(waitForOutput("line longer than"));
 
     QTcpSocket half;
     half.connectToHost(QHostAddress::LocalHost, m_procs.port());
