@@ -1495,6 +1495,8 @@ void TstBody::restoreAtStart()
     QVERIFY(!QFile::exists(autosavePath() + ".open"));
     if (answer != -2)
         QVERIFY(Harness::writeFile(autosavePath() + ".open", "open\n"));
+    // Where the killed session's schedule came from.
+    QVERIFY(Harness::writeFile(autosavePath() + ".source", "/data/night.csv\n"));
     QVERIFY(Harness::writeFile(autosavePath() + ".run", "1\n"));
 
     makeBody(QString(), false);
@@ -1505,13 +1507,19 @@ void TstBody::restoreAtStart()
         answerNextBox(QMessageBox::Yes);
     AutoRun autoRun(m_body);
     QCOMPARE(m_body->schedule().size(), restored ? 3 : 0);
-    if (args.contains("-schedule"))
+    if (args.contains("-schedule")) {
         QCOMPARE(m_body->cutLines().size(), 4);
+        // What a later restore names: the file of the schedule shown.
+        QCOMPARE(Harness::readFile(autosavePath() + ".source").trimmed(),
+                 restored ? QByteArray("/data/night.csv")
+                          : QFileInfo(args.at(1)).absoluteFilePath().toUtf8());
+    }
     if (restored) {
         QCOMPARE(m_body->scheduleText(), saved);
         QCOMPARE(m_body->engine()->execP(), 1);
         QVERIFY(m_body->ResumeFromHere->isChecked());
         QCOMPARE(m_body->CurrentNo->text(), QString("2"));
+        QCOMPARE(m_body->ScheduleFile->text(), QString("/data/night.csv"));
     }
     // Either way the autosave now holds what is shown.
     WAIT_COMPARE(autosaved(), m_body->scheduleText());

@@ -30,10 +30,19 @@ Autosave::Autosave(const QList<ScheduleEdit *> &lines, Exec *exec, RunHistory *h
 
     m_sessionMark = filePath() + QStringLiteral(".open");
     m_lastSessionOpen = QFileInfo(m_sessionMark).isFile();
+    QByteArray source;
+    if (RegularFile::read(filePath() + QStringLiteral(".source"), RegularFile::runPoint, &source))
+        m_lastSource = QString::fromUtf8(source).trimmed();
     QDir().mkpath(QFileInfo(m_sessionMark).absolutePath());
     // Without the mark a crash goes unnoticed at the next start: the autosave
     // itself is said when it fails.
     FileWriter::saveWhole(m_sessionMark, QByteArrayLiteral("open\n"), nullptr);
+}
+
+void Autosave::rememberSource(const QString &path)
+{
+    // Not worth a log line: the schedule itself is saved and said.
+    FileWriter::saveWhole(filePath() + QStringLiteral(".source"), path.toUtf8() + '\n', nullptr);
 }
 
 Autosave::~Autosave()

@@ -35,6 +35,11 @@ public:
     // autosave is worth offering. A session that ended left it behind as it
     // had it, its generated names and all, and is not offered.
     bool lastSessionLeftOpen() const { return m_lastSessionOpen; }
+    // The schedule file the autosaved schedule came from, as the last
+    // session left it: a restore shows it, not the autosave.
+    QString lastSource() const { return m_lastSource; }
+    // path was loaded or saved: the schedule shown now comes from it.
+    void rememberSource(const QString &path);
 
     // AUTOSAVE_FILE, or autosave.csv in the program's data directory.
     static QString filePath();
@@ -79,4 +84,5 @@ private:
     int m_restoredPoint = -1;
     QString m_sessionMark; // beside the autosave while a session runs
     bool m_lastSessionOpen = false;
+    QString m_lastSource;
 };

@@ -477,9 +477,10 @@ void Body::scheduleFileSelected(const QString &fname)
         return;
     }
     const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
-    if (csv->writeCsv(fname, ss))
+    if (csv->writeCsv(fname, ss)) {
         ScheduleFile->setText(written);
-    else
+        m_autosave->rememberSource(QFileInfo(written).absoluteFilePath());
+    } else
         emit log(QStringLiteral("Can't write schedule file [%1]").arg(written), Qt::red);
 }
 
@@ -502,7 +503,10 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     // The lines read were checked as they were built.
     for (int i = 0; i < kept; i++)
         ss.at(i)->checkValues(-1);
-    ScheduleFile->setText(QFileInfo(fname).absoluteFilePath());
+    const QString loaded = QFileInfo(fname).absoluteFilePath();
+    ScheduleFile->setText(loaded);
+    if (loaded != QFileInfo(autosavePath()).absoluteFilePath())
+        m_autosave->rememberSource(loaded);
     return true;
 }
 
@@ -823,6 +827,11 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
+    // The field names the file the schedule came from, as before the restore.
+    if (!m_autosave->lastSource().isEmpty()) {
+        ScheduleFile->setText(m_autosave->lastSource());
+        m_autosave->rememberSource(m_autosave->lastSource());
+    }
     const int restoredPoint = m_autosave->restoreRunPoint();
     if (restoredPoint >= 0) {
         ResumeFromHere->setChecked(true);
