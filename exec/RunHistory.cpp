@@ -24,7 +24,7 @@ const char *const outcomeKeys[]
     = {"measured", "start error", "holder error", "stopped", "program gone"};
 constexpr int outcomeCount = int(sizeof(outcomeKeys) / sizeof(outcomeKeys[0]));
 
-// Local time to the second, the same text whatever the time's spec.
+// A record's time to the second, in the one text form the history file holds.
 QString timeText(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
