@@ -35,10 +35,9 @@ void Prompter::addPrompt(const QString &msg, PromptType pType)
     PrompterLayout->addWidget(prompt, PrompterLayout->rowCount(), 0);
     connect(prompt, &Prompt::ok, this, [this, prompt] { noticedOk(prompt); });
     show();
-    // Brought to the operator, wherever the focus was.
+    // Raised, not activated: activated here, the window let the run go on
+    // past its prompt under a window manager.
     raise();
-    activateWindow();
-    m_prompts.constFirst()->PromptOk->setFocus();
     emit changedMsgs();
 }
 
