@@ -5,6 +5,7 @@
 #include "net/PrintableText.h"
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
+#include "ui/MainWindow.h"
 #include "ui/RunWatch.h"
 #include "ui/StatusService.h"
 
@@ -59,7 +60,8 @@ int main(int argc, char **argv)
     // Before the schedule is loaded and a run can begin: the log file and the
     // notices have all of it.
     RunWatch watch(&body);
-    body.show();
+    MainWindow window(&body);
+    window.show();
     StatusService::start(&body);
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(
