@@ -6,6 +6,7 @@
 #include "ui/LogArea.h"
 #include "ui/MainWindow.h"
 #include "ui/PlanPresenter.h"
+#include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "widgets/LayoutFrame.h"
 #include "TestHarness.h"
@@ -264,6 +265,7 @@ void TstMainWindow::windowsOpenBesideTheRunControls_data()
     QTest::addColumn<QString>("window");
     QTest::newRow("cut buffer") << "cut buffer";
     QTest::newRow("History") << "history";
+    QTest::newRow("prompts") << "prompts";
 }
 
 // Below the run controls, never over them, a whole line high; Escape
@@ -279,9 +281,13 @@ void TstMainWindow::windowsOpenBesideTheRunControls()
     if (window == "cut buffer") {
         m_body->ShowCutBuffer->setChecked(true);
         opened = m_body->cutBufferWindow();
-    } else {
+    } else if (window == "history") {
         m_body->runInfo()->historyButton()->click();
         opened = m_body->plan()->historyWindow();
+    } else {
+        emit m_body->engine()->newPrompt("Gas Mode Should be for 8978.9 Cu 29 K 0.",
+                                         PromptType::GasModePrompt);
+        opened = m_body->prompts();
     }
     QVERIFY(opened && opened->isVisible());
     const QRect controls(m_body->Resume->mapToGlobal(QPoint(0, 0)), m_body->Resume->size());
@@ -292,6 +298,8 @@ void TstMainWindow::windowsOpenBesideTheRunControls()
                             .arg(controls.bottom())));
     if (window == "cut buffer")
         QVERIFY(opened->height() >= m_body->cutLines().first()->sizeHint().height());
+    if (window == "prompts")
+        return; // they are answered, not closed
 
     opened->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(opened));

@@ -297,36 +297,45 @@ void TstOverview::findPicksLines()
     QCOMPARE(found, expected);
 }
 
+// The run begins at line 30, the first one checked: the overview marks it and
+// scrolls to it.
 void TstOverview::runningLineMarked()
 {
     makeBody(true);
     QVERIFY(m_fake.logIn(m_body->client()));
     m_fake.feed({"Kivrel>Pomrix _Connected", "modeChanger>Pomrix _Connected",
                  "gasChanger>Pomrix _Connected"});
-    for (const char *id : {"A", "B"}) {
-        ScheduleEdit *line = addLine(id);
+    for (int i = 1; i <= 31; i++) {
+        ScheduleEdit *line = addLine(QString());
         line->setValues(cuLine);
-        line->SampleId->setText(id);
+        line->SampleId->setText(QStringLiteral("S%1").arg(i));
+        line->Exec->setChecked(i >= 30);
     }
+    m_body->resize(1200, 700);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
     m_body->Go->click();
     QVERIFY(m_body->engine()->isRunning());
-    QTRY_COMPARE(m_body->overview()->model()->runningRow(), 0);
-    QCOMPARE(cell(0, OverviewModel::No), QString("▶ 1"));
-    QCOMPARE(cell(1, OverviewModel::No), QString("2"));
     const OverviewModel *model = m_body->overview()->model();
-    QCOMPARE(model->index(0, OverviewModel::Sample).data(Qt::BackgroundRole).value<QColor>(),
+    QTRY_COMPARE(model->runningRow(), 29);
+    QCOMPARE(cell(29, OverviewModel::No), QString("▶ 30"));
+    QCOMPARE(cell(30, OverviewModel::No), QString("31"));
+    QCOMPARE(model->index(29, OverviewModel::Sample).data(Qt::BackgroundRole).value<QColor>(),
              OverviewModel::runningColour());
-    QVERIFY(model->index(0, OverviewModel::Sample).data(Qt::FontRole).value<QFont>().bold());
-    QVERIFY(!model->index(1, OverviewModel::Sample).data(Qt::BackgroundRole).isValid());
+    QVERIFY(model->index(29, OverviewModel::Sample).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(30, OverviewModel::Sample).data(Qt::BackgroundRole).isValid());
+    QTableView *view = m_body->overview()->view();
+    QTRY_VERIFY(view->viewport()->rect().contains(
+        view->visualRect(view->model()->index(29, OverviewModel::No))));
 
     m_body->Stop->click();
     QTRY_VERIFY(!m_body->engine()->isRunning());
-    QCOMPARE(cell(0, OverviewModel::No), QString("1"));
-    ScheduleEdit *first = m_body->schedule().first();
-    const QVariant after = model->index(0, OverviewModel::Sample).data(Qt::BackgroundRole);
-    if (m_body->outcomes().contains(first))
+    QCOMPARE(cell(29, OverviewModel::No), QString("30"));
+    ScheduleEdit *ran = m_body->schedule().at(29);
+    const QVariant after = model->index(29, OverviewModel::Sample).data(Qt::BackgroundRole);
+    if (m_body->outcomes().contains(ran))
         QCOMPARE(after.value<QColor>(),
-                 OverviewModel::outcomeColour(m_body->outcomes().value(first)));
+                 OverviewModel::outcomeColour(m_body->outcomes().value(ran)));
     else
         QVERIFY(!after.isValid());
 }

@@ -60,8 +60,13 @@ void MainWindow::setupLogDock()
             }
         });
     }
-    // Closed by its own button or Escape: the box says so.
+    // Closed by its own button or Escape: the box says so. At its first
+    // showing a few lines of log go under the schedule, which keeps its height.
     connect(m_logDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && !m_logSized) {
+            m_logSized = true;
+            resizeDocks({m_logDock}, {m_logDock->fontMetrics().height() * 9}, Qt::Vertical);
+        }
         if (!visible && m_logDock->isHidden())
             m_body->ShowLog->setChecked(false);
     });
@@ -87,7 +92,7 @@ void MainWindow::placeOnScreen()
     QSettings settings = windowSettings();
     const QByteArray geometry = settings.value(geometryKey).toByteArray();
     if (!geometry.isEmpty() && restoreGeometry(geometry)) {
-        restoreState(settings.value(stateKey).toByteArray());
+        m_logSized = restoreState(settings.value(stateKey).toByteArray());
         return;
     }
     const QScreen *on = screen();

@@ -32,4 +32,5 @@ private:
 
     Body *m_body = nullptr;
     QDockWidget *m_logDock = nullptr;
+    bool m_logSized = false; // the dock has its first height, or a remembered one
 };

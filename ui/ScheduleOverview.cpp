@@ -66,8 +66,14 @@ void ScheduleOverview::setupView()
         {OverviewModel::Blocks, QStringLiteral("Standard XAFS")},
         {OverviewModel::Expected, QStringLiteral("00:00:00")},
     };
-    for (const auto &w : widths)
-        m_view->horizontalHeader()->resizeSection(w.first, fm.horizontalAdvance(w.second) + 16);
+    QHeaderView *header = m_view->horizontalHeader();
+    const QFontMetrics headerFm = header->fontMetrics();
+    for (const auto &w : widths) {
+        const QString title = m_model->headerData(w.first, Qt::Horizontal).toString();
+        header->resizeSection(
+            w.first,
+            qMax(fm.horizontalAdvance(w.second), headerFm.horizontalAdvance(title) + 12) + 16);
+    }
     m_view->horizontalHeader()->setStretchLastSection(true);
 
     auto *column = new QVBoxLayout(this);
@@ -104,7 +110,12 @@ void ScheduleOverview::placeInBody()
         // The rows around keep their own height; the schedule takes the rest.
         grid->setRowStretch(row, 1);
     }
-    m_splitter->setSizes({m_view->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 60, 900});
+    // The overview shows its rows up to the whole data file name.
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int upToFile = header->sectionPosition(OverviewModel::DataFile)
+        + header->sectionSize(OverviewModel::DataFile)
+        + m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth();
+    m_splitter->setSizes({upToFile, 900});
 }
 
 void ScheduleOverview::followSchedule()
@@ -127,8 +138,11 @@ void ScheduleOverview::followSchedule()
     m_refresh = new QTimer(this);
     m_refresh->setInterval(1000);
     connect(m_refresh, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            m_model->valuesChanged();
+        if (!isVisible())
+            return;
+        m_model->valuesChanged();
+        if (m_runningPending)
+            keepRunningInView();
     });
     m_refresh->start();
     QScrollBar *down = m_body->MainScroll->verticalScrollBar();
@@ -174,11 +188,18 @@ void ScheduleOverview::noteShownLines()
     }
 }
 
+// A line that begins before the view is laid out (a run started with the
+// window) is taken into view once it is.
 void ScheduleOverview::keepRunningInView()
 {
     const int running = m_model->runningRow();
+    m_runningPending = false;
     if (running < 0)
         return;
+    if (!m_view->isVisible() || m_view->viewport()->height() < m_view->rowHeight(0)) {
+        m_runningPending = true;
+        return;
+    }
     const QModelIndex at = m_proxy->mapFromSource(m_model->index(running, OverviewModel::No));
     if (at.isValid())
         m_view->scrollTo(at, QAbstractItemView::EnsureVisible);

@@ -64,5 +64,6 @@ private:
     QTimer *m_refresh = nullptr;
     QFrame *m_mark = nullptr; // made when first needed
     QPointer<ScheduleEdit> m_marked;
+    bool m_runningPending = false; // to be taken into view once it can be
     QPointer<QInputDialog> m_askNo;
 };

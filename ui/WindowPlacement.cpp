@@ -4,6 +4,7 @@
 #include "ui/Body.h"
 #include "ui/HistoryWindow.h"
 #include "ui/PlanPresenter.h"
+#include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "ui/ScheduleList.h"
 #include "widgets/LayoutFrame.h"
@@ -21,6 +22,8 @@ WindowPlacement::WindowPlacement(Body *body)
     connect(body->runInfo()->historyButton(), &QPushButton::clicked, this,
             &WindowPlacement::showHistory);
     connect(body->ShowCutBuffer, &QCheckBox::toggled, this, &WindowPlacement::showCutBuffer);
+    // After the prompter's own handler, which shows it.
+    connect(body->engine(), &Exec::newPrompt, this, &WindowPlacement::placePrompts);
     closeOnEscape(body->cutBufferWindow(), [body] { body->ShowCutBuffer->setChecked(false); });
 }
 
@@ -72,6 +75,21 @@ void WindowPlacement::showHistory()
     }
     history->raise();
     history->activateWindow();
+}
+
+// At the right of the schedule's top: the run controls, the banner and the
+// lines' numbers stay in view.
+void WindowPlacement::placePrompts()
+{
+    Prompter *prompts = m_body->prompts();
+    if (m_promptsPlaced || !prompts->isVisible())
+        return;
+    m_promptsPlaced = true;
+    const QSize wanted = prompts->sizeHint().expandedTo(prompts->size());
+    QRect placed = besideRunControls(prompts, wanted.width(), wanted.height());
+    const QPoint right = m_body->mapToGlobal(QPoint(m_body->width(), 0));
+    placed.moveRight(qMax(placed.width(), right.x() - 8));
+    prompts->setGeometry(placed);
 }
 
 void WindowPlacement::showCutBuffer(bool on)

@@ -7,7 +7,8 @@ class QWidget;
 
 // Where the main window's own windows open: the History and the cut buffer
 // beside the run controls, never over them, at a size that shows one whole
-// line; shown, each comes to the front, and Escape closes it.
+// line; shown, each comes to the front, and Escape closes it. The prompts
+// open at the right, below the run controls.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -23,9 +24,11 @@ public:
 private:
     void showHistory();
     void showCutBuffer(bool on);
+    void placePrompts();
     static void closeOnEscape(QWidget *window, const std::function<void()> &close);
 
     Body *m_body = nullptr;
     bool m_historyPlaced = false;
     bool m_cutBufferPlaced = false;
+    bool m_promptsPlaced = false;
 };
