@@ -15,6 +15,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +59,7 @@ private slots:
     void windowsOpenBesideTheRunControls();
     void cutLinesSayTheyAreCut();
     void fileFieldsHoldAWholeName();
+    void fileDialogColumnsFitTheirContents();
 };
 
 void TstMainWindow::initTestCase()
@@ -334,6 +337,17 @@ void TstMainWindow::fileFieldsHoldAWholeName()
     const int needed = line.DataFile->fontMetrics().horizontalAdvance(generated);
     QVERIFY(line.DataFile->minimumWidth() > needed);
     QVERIFY(line.BlockDefFile->minimumWidth() > needed);
+}
+
+void TstMainWindow::fileDialogColumnsFitTheirContents()
+{
+    makeWindow();
+    QFileDialog *dialog = m_body->scheduleDialog();
+    auto *files = dialog->findChild<QTreeView *>("treeView");
+    if (!files)
+        QSKIP("this platform's file dialog has no list of its own");
+    for (int column = 0; column < files->header()->count(); column++)
+        QCOMPARE(files->header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
 }
 
 QTEST_MAIN(TstMainWindow)
