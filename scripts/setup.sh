@@ -10,6 +10,8 @@ PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools q
 PACKAGES="$PACKAGES fonts-ipafont-gothic"
 # Qt's own texts (file dialogs, message boxes) in Japanese.
 PACKAGES="$PACKAGES qt6-translations-l10n"
+# One test runs the main window under a window manager on an X server of its own.
+PACKAGES="$PACKAGES xvfb openbox xdotool x11-utils"
 install_missing $PACKAGES
 
 # CI builds with -Werror (ORVIDIAN_WERROR=ON); elsewhere a warning only warns.
