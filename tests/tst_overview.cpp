@@ -41,6 +41,9 @@ private:
     Body *m_body = nullptr;
 
     void makeBody(bool connect = false);
+    // Logged in, everything ready, lines valid Cu K lines of which those
+    // from firstChecked on are checked.
+    void makeReadyBody(int lines, int firstChecked);
     ScheduleEdit *addLine(const QString &id);
     void addLines(int n);
     // The overview's rows as "number sample" texts.
@@ -61,6 +64,7 @@ private slots:
     void findPicksLines_data();
     void findPicksLines();
     void runningLineMarked();
+    void runBegunBeforeTheWindowShowsIsTakenIntoView();
     void shownLinesMarkedBesideTheirNumbers();
 };
 
@@ -91,6 +95,20 @@ void TstOverview::makeBody(bool connect)
     config.clear();
     QVERIFY(config.readFile(path));
     m_body = new Body;
+}
+
+void TstOverview::makeReadyBody(int lines, int firstChecked)
+{
+    makeBody(true);
+    QVERIFY(m_fake.logIn(m_body->client()));
+    m_fake.feed({"Kivrel>Pomrix _Connected", "modeChanger>Pomrix _Connected",
+                 "gasChanger>Pomrix _Connected"});
+    for (int i = 1; i <= lines; i++) {
+        ScheduleEdit *line = addLine(QString());
+        line->setValues(cuLine);
+        line->SampleId->setText(QStringLiteral("S%1").arg(i));
+        line->Exec->setChecked(i >= firstChecked);
+    }
 }
 
 ScheduleEdit *TstOverview::addLine(const QString &id)
@@ -301,16 +319,7 @@ void TstOverview::findPicksLines()
 // scrolls to it.
 void TstOverview::runningLineMarked()
 {
-    makeBody(true);
-    QVERIFY(m_fake.logIn(m_body->client()));
-    m_fake.feed({"Kivrel>Pomrix _Connected", "modeChanger>Pomrix _Connected",
-                 "gasChanger>Pomrix _Connected"});
-    for (int i = 1; i <= 31; i++) {
-        ScheduleEdit *line = addLine(QString());
-        line->setValues(cuLine);
-        line->SampleId->setText(QStringLiteral("S%1").arg(i));
-        line->Exec->setChecked(i >= 30);
-    }
+    makeReadyBody(31, 30);
     m_body->resize(1200, 700);
     m_body->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_body));
@@ -338,6 +347,29 @@ void TstOverview::runningLineMarked()
                  OverviewModel::outcomeColour(m_body->outcomes().value(ran)));
     else
         QVERIFY(!after.isValid());
+}
+
+// As with -autostart: the run begins before the window is shown; once it
+// is, the overview and the schedule both go to the running line.
+void TstOverview::runBegunBeforeTheWindowShowsIsTakenIntoView()
+{
+    makeReadyBody(40, 35);
+    m_body->Go->click();
+    QTRY_COMPARE(m_body->overview()->model()->runningRow(), 34);
+    m_body->resize(1200, 700);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
+    QTableView *view = m_body->overview()->view();
+    QTRY_VERIFY(view->viewport()->rect().contains(
+        view->visualRect(view->model()->index(34, OverviewModel::No))));
+    ScheduleEdit *running = m_body->schedule().at(34);
+    const auto inView = [this, running] {
+        const QWidget *port = m_body->MainScroll->viewport();
+        const QRect at(running->mapTo(port, QPoint(0, 0)), running->size());
+        return at.top() >= 0 && at.bottom() <= port->height();
+    };
+    QTRY_VERIFY(inView());
+    m_body->Stop->click();
 }
 
 // Scrolled far down, the numbers of the lines in view are marked in the

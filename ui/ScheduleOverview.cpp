@@ -193,6 +193,7 @@ void ScheduleOverview::noteShownLines()
 void ScheduleOverview::keepRunningInView()
 {
     const int running = m_model->runningRow();
+    const bool wasPending = m_runningPending;
     m_runningPending = false;
     if (running < 0)
         return;
@@ -203,6 +204,21 @@ void ScheduleOverview::keepRunningInView()
     const QModelIndex at = m_proxy->mapFromSource(m_model->index(running, OverviewModel::No));
     if (at.isValid())
         m_view->scrollTo(at, QAbstractItemView::EnsureVisible);
+    // The schedule was taken to the line before its lines had their places.
+    if (wasPending)
+        scrollScheduleTo(m_body->schedule().at(running));
+}
+
+// Up or down only, the lines laid out first: a line placed since the last
+// layout has no place of its own yet.
+void ScheduleOverview::scrollScheduleTo(ScheduleEdit *line)
+{
+    if (QLayout *placed = m_body->MainPlace->layout())
+        placed->activate();
+    QScrollBar *across = m_body->MainScroll->horizontalScrollBar();
+    const int x = across->value();
+    m_body->MainScroll->ensureWidgetVisible(line, 0, 50);
+    across->setValue(x);
 }
 
 ScheduleEdit *ScheduleOverview::markedLine() const
@@ -217,12 +233,7 @@ void ScheduleOverview::showLine(int idx)
     ScheduleEdit *line = m_body->schedule().value(idx);
     if (!line)
         return;
-    if (QLayout *placed = m_body->MainPlace->layout())
-        placed->activate();
-    QScrollBar *across = m_body->MainScroll->horizontalScrollBar();
-    const int x = across->value();
-    m_body->MainScroll->ensureWidgetVisible(line, 0, 50);
-    across->setValue(x);
+    scrollScheduleTo(line);
     if (!m_mark) {
         m_mark = new QFrame(m_body->MainPlace);
         m_mark->setObjectName(QStringLiteral("OverviewMark"));

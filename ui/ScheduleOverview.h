@@ -49,6 +49,7 @@ private:
     void placeInBody();
     void followSchedule();
     void showLine(int idx);
+    void scrollScheduleTo(ScheduleEdit *line);
     void editLine(int idx);
     void noteShownLines();
     void keepRunningInView();
