@@ -299,8 +299,18 @@ void TstMainWindow::windowsOpenBesideTheRunControls()
                             .arg(window)
                             .arg(opened->geometry().top())
                             .arg(controls.bottom())));
-    if (window == "cut buffer")
-        QVERIFY(opened->height() >= m_body->cutLines().first()->sizeHint().height());
+    if (window == "cut buffer") {
+        // The line whole, top to bottom, in the window's list.
+        const QWidget *port = m_body->cutBufferWindow()->scrollArea->viewport();
+        QTRY_VERIFY(m_body->cutLines().first()->isVisible());
+        const ScheduleEdit *line = m_body->cutLines().first();
+        const QRect at(line->mapTo(port, QPoint(0, 0)), line->size());
+        QVERIFY2(at.top() >= 0 && at.bottom() < port->height(),
+                 qPrintable(QStringLiteral("line %1..%2 in a list %3 high")
+                                .arg(at.top())
+                                .arg(at.bottom())
+                                .arg(port->height())));
+    }
     if (window == "prompts")
         return; // they are answered, not closed
 

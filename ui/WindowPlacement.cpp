@@ -11,6 +11,8 @@
 
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QShortcut>
 #include <QTableView>
 
@@ -99,13 +101,18 @@ void WindowPlacement::showCutBuffer(bool on)
         return;
     if (!m_cutBufferPlaced) {
         m_cutBufferPlaced = true;
-        // One whole line, as the schedule shows one.
+        // One whole line, as the schedule shows one, with what is around the
+        // lines: the window's margins, the list's frame, its margins and its
+        // scroll bars.
         const QList<ScheduleEdit *> &lines
             = m_body->cutLines().isEmpty() ? m_body->schedule() : m_body->cutLines();
         const QSize line = lines.isEmpty() ? QSize(1200, 120) : lines.constFirst()->sizeHint();
-        const int scrollBar = 24;
-        cut->setGeometry(
-            besideRunControls(cut, line.width() + scrollBar, line.height() + scrollBar));
+        const QMargins around = cut->layout()->contentsMargins() + cut->Layout->contentsMargins()
+            + cut->scrollArea->contentsMargins();
+        const int bar = cut->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int width = line.width() + around.left() + around.right() + bar + 8;
+        const int height = line.height() + around.top() + around.bottom() + bar + 8;
+        cut->setGeometry(besideRunControls(cut, width, height));
     }
     cut->raise();
     cut->activateWindow();
