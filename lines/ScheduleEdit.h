@@ -84,7 +84,6 @@ public:
     void setNo(int n);
     // The line waits in the cut buffer, or is back in the schedule.
     void setInCutBuffer(bool cut);
-    bool inCutBuffer() const { return m_inCutBuffer; }
     // The expected duration of the line, shown under its number; the label
     // is made when first given a text.
     void setExpectedText(const QString &text);

@@ -249,7 +249,6 @@ void ScheduleOverview::showLine(int idx)
     if (at.isValid())
         m_view->selectionModel()->setCurrentIndex(
             at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    emit lineShown(idx);
 }
 
 void ScheduleOverview::editLine(int idx)

@@ -41,9 +41,6 @@ public slots:
     // Asks for a line number to go to.
     void askLineNumber();
 
-signals:
-    void lineShown(int idx);
-
 private:
     void setupView();
     void placeInBody();
