@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -58,6 +59,7 @@ private slots:
     void followsTheSchedule_data();
     void followsTheSchedule();
     void rowShowsTheLine();
+    void editsInTheLinesReachTheTable();
     void clickTakesTheScheduleToTheLine();
     void doubleClickFocusesTheLine();
     void goToLineNumber();
@@ -218,6 +220,30 @@ void TstOverview::rowShowsTheLine()
     QCOMPARE(cell(3, OverviewModel::Target), QString("Zn K"));
     QCOMPARE(cell(2, OverviewModel::Expected), line->expectedText());
     QVERIFY(!line->expectedText().isEmpty());
+}
+
+// What the operator types into a line is repainted in the table, which reads
+// the rows in view again every second.
+void TstOverview::editsInTheLinesReachTheTable()
+{
+    makeBody();
+    addLines(5);
+    m_body->resize(1200, 700);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
+    QSignalSpy changed(m_body->overview()->model(), &QAbstractItemModel::dataChanged);
+    m_body->schedule().at(2)->SampleId->setText("Fe foil");
+    const auto coversRow2 = [&changed] {
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            const QModelIndex from = signal.at(0).toModelIndex();
+            const QModelIndex to = signal.at(1).toModelIndex();
+            if (from.row() <= 2 && to.row() >= 2 && to.column() >= OverviewModel::Sample)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(coversRow2());
+    QCOMPARE(cell(2, OverviewModel::Sample), QString("Fe foil"));
 }
 
 void TstOverview::clickTakesTheScheduleToTheLine()

@@ -37,6 +37,12 @@ void OverviewModel::valuesChanged()
         emit dataChanged(index(0, 0), index(int(ss.size()) - 1, ColumnCount - 1));
 }
 
+void OverviewModel::rowChanged(int row)
+{
+    if (row >= 0 && row < ss.size())
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
 void OverviewModel::setShownLines(int first, int last)
 {
     if (first == m_firstShown && last == m_lastShown)

@@ -44,8 +44,10 @@ public:
 
     // The lines came, went or moved: the rows are read afresh.
     void linesChanged();
-    // A line's fields, its expected time or its run state may have changed.
+    // A line's fields, its expected time or its run state may have changed:
+    // every line's, or the line's at row.
     void valuesChanged();
+    void rowChanged(int row);
     // The lines the schedule view shows now (indices, last included; -1: none).
     void setShownLines(int first, int last);
     // The row of the line the engine is on; -1 when none runs.

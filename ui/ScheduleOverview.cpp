@@ -137,17 +137,29 @@ void ScheduleOverview::followSchedule()
     // Fields edited in the lines and the plan's times, as they are now.
     m_refresh = new QTimer(this);
     m_refresh->setInterval(1000);
-    connect(m_refresh, &QTimer::timeout, this, [this] {
-        if (!isVisible())
-            return;
-        m_model->valuesChanged();
-        if (m_runningPending)
-            keepRunningInView();
-    });
+    connect(m_refresh, &QTimer::timeout, this, &ScheduleOverview::refreshRowsInView);
     m_refresh->start();
     QScrollBar *down = m_body->MainScroll->verticalScrollBar();
     connect(down, &QScrollBar::valueChanged, this, &ScheduleOverview::noteShownLines);
     connect(down, &QScrollBar::rangeChanged, this, &ScheduleOverview::noteShownLines);
+}
+
+// Only the rows in view are read again: a long schedule costs no more each
+// second than a short one. The rows out of view are read when they come in.
+void ScheduleOverview::refreshRowsInView()
+{
+    if (!isVisible())
+        return;
+    const int first = m_view->rowAt(0);
+    if (first >= 0) {
+        int last = m_view->rowAt(m_view->viewport()->height() - 1);
+        if (last < 0)
+            last = m_proxy->rowCount() - 1;
+        for (int row = first; row <= last; row++)
+            m_model->rowChanged(rowOfSource(m_proxy->index(row, 0)));
+    }
+    if (m_runningPending)
+        keepRunningInView();
 }
 
 int ScheduleOverview::rowOfSource(const QModelIndex &proxyIndex) const

@@ -49,6 +49,7 @@ private:
     void scrollScheduleTo(ScheduleEdit *line);
     void editLine(int idx);
     void noteShownLines();
+    void refreshRowsInView();
     void keepRunningInView();
     int lineAt(int y) const;
     int rowOfSource(const QModelIndex &proxyIndex) const;

@@ -41,7 +41,7 @@ Shortcuts::Shortcuts(Body *body)
     addToToolTip(body->Stop, {stop, own.at(1).second});
     addToToolTip(body->Resume, {resume, own.at(2).second});
     addToToolTip(body->LoadSchedule, {load, own.at(3).second});
-    addToToolTip(body->SaveSchedule, {saveAs, own.at(4).second});
+    addToToolTip(body->SaveSchedule, {save, saveAs, own.at(4).second});
     addToToolTip(body->Check, {own.at(5).second});
     addToToolTip(body->ShowLog, {log});
 }
