@@ -1,7 +1,8 @@
 # Installs the program like any other of the machine's: the programs in bin/,
 # the samples in share/orvidian/examples, the desktop entry and icons where
 # desktops look for them, the manual pages, and the operator's part of the
-# README with the Debian copyright and changelog in share/doc/orvidian.
+# README with the Debian copyright and changelog in share/doc/orvidian. The
+# .deb (scripts/package.sh) is made of these rules.
 include(GNUInstallDirs)
 
 install(TARGETS orvidian varlo-server beamline-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -31,3 +32,5 @@ install(CODE "
     set(ORVIDIAN_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")
     set(ORVIDIAN_VERSION \"${PROJECT_VERSION}\")")
 install(SCRIPT packaging/InstallWritten.cmake)
+
+include(packaging/Package.cmake)

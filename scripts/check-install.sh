@@ -71,6 +71,7 @@ gzip -dc "$root/usr/share/doc/orvidian/changelog.gz" | head -n 1 | grep -qF "orv
 # The operator's sections, without the developer's.
 doc=$root/usr/share/doc/orvidian/README.md
 grep -q '^## Command line$' "$doc" || fail "the installed README lacks the command line"
+grep -q '^## Install$' "$doc" || fail "the installed README lacks Install"
 if grep -q -e '^## Fuzzing$' -e '^## Code structure$' -e 'scripts/run.sh' "$doc"; then
     fail "the installed README holds what only a developer needs"
 fi
