@@ -11,9 +11,10 @@ install_missing cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-t
     qt6-l10n-tools qt6-httpserver-dev dpkg-dev lintian
 
 BUILD=build-package
-# dpkg-buildflags gives what Debian builds its packages with (fortified,
-# stack-protected, read-only relocations); CMake takes no CPPFLAGS.
-eval "$(dpkg-buildflags --export=sh)"
+# dpkg-buildflags gives what Debian builds its packages with, here all of
+# its hardening (fortified, stack-protected, relocations read-only and bound
+# at start); CMake takes no CPPFLAGS.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 export CXXFLAGS LDFLAGS
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
