@@ -62,8 +62,9 @@ grep -q "^KEY_ON_VARLO $examples/keys/Pomrix.key\$" "$root$examples/orvidian.cfg
 grep -q ",$examples/demo.prm," "$root$examples/demo.csv" ||
     fail "the installed demo.csv does not name the installed block file"
 grep -qi "trying" "$root$examples/README" || fail "the README beside the keys does not say they are for trying"
-grep -q "^Exec=orvidian\$" "$root/usr/share/applications/orvidian.desktop" ||
-    fail "the desktop entry does not start orvidian"
+desktop=$root/usr/share/applications/orvidian.desktop
+grep -q "^Exec=orvidian\$" "$desktop" || fail "the desktop entry does not start orvidian"
+grep -q "^Icon=orvidian\$" "$desktop" || fail "the desktop entry does not show the installed icon"
 head -c 2 "$root/usr/share/doc/orvidian/changelog.gz" | od -An -tx1 | grep -q "1f 8b" ||
     fail "changelog.gz is not compressed"
 gzip -dc "$root/usr/share/doc/orvidian/changelog.gz" | head -n 1 | grep -qF "orvidian ($version)" ||
