@@ -11,6 +11,7 @@ set(ORVIDIAN_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/orvidian/examples)
 set(ORVIDIAN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orvidian)
 install(FILES config/measdefs.cfg examples/demo.prm DESTINATION ${ORVIDIAN_EXAMPLES_DIR})
 install(DIRECTORY config/keys/ DESTINATION ${ORVIDIAN_EXAMPLES_DIR}/keys FILES_MATCHING PATTERN "*.key")
+install(PROGRAMS examples/notify-file.sh examples/notify-mail.sh DESTINATION ${ORVIDIAN_EXAMPLES_DIR})
 
 install(FILES packaging/orvidian.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/icons/orvidian.svg

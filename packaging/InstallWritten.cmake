@@ -25,6 +25,7 @@ string(REPLACE
 string(REPLACE "config/measdefs.cfg" "${examples}/measdefs.cfg" text "${text}")
 string(REPLACE "config/keys/" "${examples}/keys/" text "${text}")
 string(REPLACE "CSV_FILE_LOCATION examples" "CSV_FILE_LOCATION ${examples}" text "${text}")
+string(REPLACE "NOTIFY_COMMAND examples/" "NOTIFY_COMMAND ${examples}/" text "${text}")
 file(WRITE "${stage}/examples/orvidian.cfg" "${text}")
 
 file(READ "${ORVIDIAN_SOURCE_DIR}/examples/demo.csv" text)

@@ -43,15 +43,20 @@ for f in /usr/bin/orvidian /usr/bin/varlo-server /usr/bin/beamline-sim \
     /usr/share/man/man1/varlo-server.1.gz /usr/share/man/man1/beamline-sim.1.gz; do
     [ -f "$root$f" ] || fail "$f is not installed"
 done
-for f in /usr/bin/orvidian /usr/bin/varlo-server /usr/bin/beamline-sim; do
+for f in /usr/bin/orvidian /usr/bin/varlo-server /usr/bin/beamline-sim \
+    $examples/notify-file.sh $examples/notify-mail.sh; do
     [ -x "$root$f" ] || fail "$f is not executable"
 done
 # The samples name the installed files by their full path, never the tree's.
 if grep -rlF -e "$src" -e "$build" "$root/usr/share" >"$tmp/named" 2>/dev/null; then
     fail "installed files name the source or build tree: $(cat "$tmp/named")"
 fi
+# Commented lines too: the operator uncomments them.
 for f in orvidian.cfg demo.csv; do
-    for named in $(grep -v '^ *#' "$root$examples/$f" | grep -o '/usr/share/[^ ,"]*' || true); do
+    if sed "s#$examples/##g" "$root$examples/$f" | grep -e 'config/' -e 'examples/' >"$tmp/named"; then
+        fail "$examples/$f names files of the tree: $(cat "$tmp/named")"
+    fi
+    for named in $(grep -o '/usr/share/[^ ,"]*' "$root$examples/$f" || true); do
         [ -e "$root$named" ] || fail "$examples/$f names $named, which is not installed"
     done
 done
