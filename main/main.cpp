@@ -60,6 +60,11 @@ int main(int argc, char **argv)
     // Before the schedule is loaded and a run can begin: the log file and the
     // notices have all of it.
     RunWatch watch(&body);
+    if (configRead) {
+        bool warn = false;
+        const QString said = configFileSaid(&warn);
+        emit body.log(said, warn ? Qt::darkYellow : Qt::black);
+    }
     MainWindow window(&body);
     window.show();
     StatusService::start(&body);
