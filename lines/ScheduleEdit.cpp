@@ -326,6 +326,10 @@ void ScheduleEdit::setExpectedText(const QString &text)
         m_expected = new QLabel(frame_12);
         m_expected->setToolTip(tr("Expected duration of the line"));
         gridLayout_3->addWidget(m_expected, 3, 0, 1, 3);
+        // Now, not later from the event loop: the one who sets many lines'
+        // texts lays the schedule out once for all of them.
+        if (isVisible())
+            m_expected->show();
     }
     m_expected->setText(text);
 }

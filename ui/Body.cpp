@@ -23,6 +23,8 @@
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "ui/ScheduleList.h"
+#include "ui/ScheduleLoader.h"
+#include "schedule/ScheduleCsv.h"
 #include "ui/TargetCtrl.h"
 #include "ui/WaitBanner.h"
 
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
@@ -100,6 +103,7 @@ Body::Body(QWidget *parent)
     setupFileDialog();
     connectPrompts();
     setupPlanning();
+    setupLoader();
     // Last: what the engine says reaches everything else before lines go.
     m_list->followEngine(exec);
 }
@@ -487,27 +491,86 @@ void Body::scheduleFileSelected(const QString &fname)
 bool Body::loadScheduleFile(const QString &fname, QString *why)
 {
     m_saveMode = false;
+    if (isLoading()) {
+        emit log(tr("Can't load schedule file [%1]: another schedule is still loading.").arg(fname),
+                 Qt::red);
+        if (why)
+            *why = tr("another schedule is still loading");
+        return false;
+    }
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
-    if (ClearOnLoad->isChecked())
-        m_list->clear();
-    const int kept = int(ss.size());
-    QList<ScheduleEdit *> read;
+    QList<QStringList> rows;
     QString refused;
-    if (!csv->readCsv(fname, read, &refused)) {
+    if (!ScheduleCsv::read(fname, &rows, &refused)) {
+        if (ClearOnLoad->isChecked())
+            m_list->clear();
         emit log(tr("Can't read schedule file [%1]: %2").arg(fname, refused), Qt::red);
         if (why)
             *why = refused;
         return false;
     }
-    m_list->append(read);
-    // The lines read were checked as they were built.
-    for (int i = 0; i < kept; i++)
-        ss.at(i)->checkValues(-1);
+    if (ClearOnLoad->isChecked())
+        m_list->clear();
+    const int kept = int(ss.size());
     const QString loaded = QFileInfo(fname).absoluteFilePath();
+    if (rows.isEmpty()) {
+        m_list->append({});
+        finishLoad(kept, loaded);
+        return true;
+    }
+    // First of all that waits for the load: the rest find it complete.
+    onceLoaded(this, [this, kept, loaded] { finishLoad(kept, loaded); });
+    m_loader->start(rows);
+    return true;
+}
+
+void Body::finishLoad(int kept, const QString &loaded)
+{
+    m_loadBar->hide();
+    // The lines read were checked as they were built.
+    for (int i = 0; i < kept && i < ss.size(); i++)
+        ss.at(i)->checkValues(-1);
     ScheduleFile->setText(loaded);
     if (loaded != QFileInfo(autosavePath()).absoluteFilePath())
         m_autosave->rememberSource(loaded);
-    return true;
+}
+
+bool Body::isLoading() const
+{
+    return m_loader->isLoading();
+}
+
+void Body::whenLoaded(QObject *context, const std::function<void()> &then)
+{
+    if (isLoading())
+        onceLoaded(context, then);
+    else
+        then();
+}
+
+void Body::onceLoaded(QObject *context, const std::function<void()> &then)
+{
+    auto *once = new QObject(context);
+    connect(m_loader, &ScheduleLoader::finished, once, [once, then] {
+        delete once;
+        then();
+    });
+}
+
+void Body::setupLoader()
+{
+    m_loader = new ScheduleLoader(m_list.get(), this);
+    m_loadBar = new QProgressBar(this);
+    m_loadBar->hide();
+    gridLayout_2->addWidget(m_loadBar, 1, 0, 1, -1);
+    connect(m_loader, &ScheduleLoader::progress, this, [this](int built, int total) {
+        if (built == total && !m_loadBar->isVisible())
+            return; // a load of one slice has nothing to show
+        m_loadBar->setRange(0, total);
+        m_loadBar->setValue(built);
+        m_loadBar->setFormat(tr("loading line %1 of %2").arg(built).arg(total));
+        m_loadBar->show();
+    });
 }
 
 // ---- answers to the message server -----------------------------------------
@@ -622,6 +685,11 @@ void Body::reportStartError(const QString &msg)
 bool Body::checkStartConditions()
 {
     const QColor noColour;
+    if (isLoading()) {
+        emit log(tr("The schedule is still loading; it can start once all its lines are in."),
+                 Qt::red);
+        return false;
+    }
     bool ok = true;
     if (exec->isRunning()) {
         emit log(QStringLiteral("Executing Another Schedule"), noColour);
@@ -827,6 +895,11 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
+    whenLoaded(this, [this, path] { restoreRunPoint(path); });
+}
+
+void Body::restoreRunPoint(const QString &path)
+{
     // The field names the file the schedule came from, as before the restore.
     if (!m_autosave->lastSource().isEmpty()) {
         ScheduleFile->setText(m_autosave->lastSource());

@@ -33,6 +33,8 @@ class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
 class ScheduleList;
+class ScheduleLoader;
+class QProgressBar;
 class Varlo;
 
 // The main window: owns the message-server client, the proxies of the
@@ -67,7 +69,14 @@ public:
     void setClock(const std::function<QDateTime()> &clock);
     // Loads a schedule file as the Load button does; false, with the reason
     // in *why, when it could not be read.
+    // A long schedule goes on loading after the call, in slices: see
+    // isLoading() and whenLoaded().
     bool loadScheduleFile(const QString &fname, QString *why = nullptr);
+    bool isLoading() const;
+    // Calls then once no load is running: at once, or when the load ends
+    // (unless context is gone by then).
+    void whenLoaded(QObject *context, const std::function<void()> &then);
+    QProgressBar *loadProgress() const { return m_loadBar; }
 
     // The schedule is written to the autosave file whenever it changes, so
     // that it outlives a crash; the run's line goes to a file beside it.
@@ -148,6 +157,10 @@ private:
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void setupPlanning();
+    void setupLoader();
+    void finishLoad(int kept, const QString &loaded);
+    void restoreRunPoint(const QString &path);
+    void onceLoaded(QObject *context, const std::function<void()> &then);
 
     // The window's parts. The schedule list first: the autosave and the run
     // plan read its lines.
@@ -183,6 +196,8 @@ private:
     RunInfo *m_runInfo = nullptr;
     RunHistory *m_history = nullptr;
     std::unique_ptr<PlanPresenter> m_plan;
+    ScheduleLoader *m_loader = nullptr;
+    QProgressBar *m_loadBar = nullptr;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
 };
