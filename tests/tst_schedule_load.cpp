@@ -111,6 +111,8 @@ void TstScheduleLoad::longLoadLetsEventsThrough()
     QCOMPARE(shown.last().at(0).toInt(), count);
     QCOMPARE(body->loadProgress()->maximum(), count);
     QVERIFY(body->loadProgress()->isHidden());
+    // Shown with all its lines.
+    QVERIFY(body->schedule().at(count - 1)->isVisible());
     QCOMPARE(body->schedule().at(count - 1)->values().at(0), QString::number(count));
     // The start pressed while the lines came in was refused, and said so.
     QStringList texts;

@@ -529,6 +529,10 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     }
     // First of all that waits for the load: the rest find it complete.
     onceLoaded(this, [this, kept, loaded] { finishLoad(kept, loaded); });
+    // Lines placed in a shown schedule cost many times what they cost
+    // while it is hidden; the schedule is shown again with all its lines.
+    if (rows.size() > ScheduleLoader::wholeAtOnce)
+        MainScroll->widget()->hide();
     m_loader->start(rows);
     return true;
 }
@@ -536,6 +540,7 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
 void Body::finishLoad(int kept, const QString &loaded)
 {
     m_loadBar->hide();
+    MainScroll->widget()->show();
     // The lines read were checked as they were built.
     for (int i = 0; i < kept && i < ss.size(); i++)
         ss.at(i)->checkValues(-1);
