@@ -42,26 +42,26 @@ namespace {
 
 const char idleGoStyle[] = "background-color: rgb(211, 255, 241);";
 const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
-const char runningLineStyle[] = "background-color: rgb(211, 255, 241);";
-const char endedWellStyle[] = "background-color: rgb(176, 192, 192);";
-const char endedBadlyStyle[] = "background-color: rgb(255, 192, 192);";
-const char holderFailedStyle[] = "background-color: rgb(255, 216, 160);";
-const char stoppedStyle[] = "background-color: rgb(216, 216, 255);";
+const QColor runningLineColour(211, 255, 241);
+const QColor endedWellColour(176, 192, 192);
+const QColor endedBadlyColour(255, 192, 192);
+const QColor holderFailedColour(255, 216, 160);
+const QColor stoppedColour(216, 216, 255);
 
-QString outcomeStyle(Exec::LineOutcome outcome)
+QColor outcomeColour(Exec::LineOutcome outcome)
 {
     switch (outcome) {
     case Exec::Measured:
-        return QString::fromLatin1(endedWellStyle);
+        return endedWellColour;
     case Exec::HolderFailed:
-        return QString::fromLatin1(holderFailedStyle);
+        return holderFailedColour;
     case Exec::Stopped:
-        return QString::fromLatin1(stoppedStyle);
+        return stoppedColour;
     case Exec::StartFailed:
     case Exec::Failed:
         break;
     }
-    return QString::fromLatin1(endedBadlyStyle);
+    return endedBadlyColour;
 }
 
 bool readsAsOne(const QString &key)
@@ -744,7 +744,7 @@ void Body::prepareStart(Exec::ResumeMode mode)
 {
     m_begunLines.clear();
     for (ScheduleEdit *line : std::as_const(ss))
-        line->setLineStyle(QString());
+        line->setLineColour(QColor());
     exec->setErrStartingXAFSMeas(false, QString());
     giveDataFileNames(runsFrom(mode));
     exec->flags()->setInXafsMeas(false);
@@ -806,8 +806,7 @@ void Body::noticedExecuting(int idx)
     if (running)
         m_plan->lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
-        line->setLineStyle(line == running ? QString::fromLatin1(runningLineStyle)
-                                           : restingStyle(line));
+        line->setLineColour(line == running ? runningLineColour : restingColour(line));
     if (running && ss.contains(running)) {
         // A line is wider than the view: only scroll up or down to it.
         QScrollBar *across = MainScroll->horizontalScrollBar();
@@ -819,10 +818,10 @@ void Body::noticedExecuting(int idx)
     m_plan->updatePlan();
 }
 
-QString Body::restingStyle(ScheduleEdit *line) const
+QColor Body::restingColour(ScheduleEdit *line) const
 {
     const auto it = m_outcomes.constFind(line);
-    return it == m_outcomes.constEnd() ? QString() : outcomeStyle(it.value());
+    return it == m_outcomes.constEnd() ? QColor() : outcomeColour(it.value());
 }
 
 void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
@@ -832,7 +831,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     if (!line)
         return;
     m_outcomes.insert(line, outcome);
-    line->setLineStyle(outcomeStyle(outcome));
+    line->setLineColour(outcomeColour(outcome));
     m_plan->learnFrom(idx, outcome);
     scheduleChanged();
 }
@@ -847,10 +846,8 @@ void Body::noticedExecFinished(bool ok)
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
     ScheduleEdit *last = n > 0 ? m_runningLine.data() : nullptr;
     if (last) {
-        const QString style = m_outcomes.contains(last)
-            ? outcomeStyle(m_outcomes.value(last))
-            : QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle);
-        last->setLineStyle(style);
+        last->setLineColour(m_outcomes.contains(last) ? outcomeColour(m_outcomes.value(last))
+                                                      : (ok ? endedWellColour : endedBadlyColour));
     }
     const bool stopped = exec->runEnd() == Exec::StoppedByOperator;
     if (n > 0) {
@@ -960,7 +957,7 @@ void Body::restoreRunPoint(const QString &path)
         // Where This(here) resumes, shown as the run had it.
         CurrentNo->setText(QString::number(restoredPoint + 1));
         ScheduleEdit *resumed = ss.at(restoredPoint);
-        resumed->setLineStyle(QString::fromLatin1(stoppedStyle));
+        resumed->setLineColour(stoppedColour);
         QScrollBar *across = MainScroll->horizontalScrollBar();
         const int x = across->value();
         MainScroll->ensureWidgetVisible(resumed, 50, 50);

@@ -147,7 +147,7 @@ private:
     void connectPrompts();
 
     // A line's colour outside of its run: its outcome, or none.
-    QString restingStyle(ScheduleEdit *line) const;
+    QColor restingColour(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
 
     bool checkStartConditions();
