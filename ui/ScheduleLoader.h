@@ -23,7 +23,7 @@ public:
     void start(const QList<QStringList> &rows);
     bool isLoading() const { return m_next < m_rows.size(); }
     // How long a slice builds lines before the event loop runs again.
-    static constexpr int sliceMs = 50;
+    static constexpr int sliceMs = 40;
     // A schedule of at most this many lines is built in one go.
     static constexpr int wholeAtOnce = 16;
 

@@ -22,5 +22,10 @@ LayoutHold::~LayoutHold()
     if (!m_layout || !m_wasEnabled)
         return;
     m_layout->setEnabled(true);
-    m_layout->activate();
+    // A hidden widget lays itself out when it is shown, once.
+    const QWidget *owner = m_layout->parentWidget();
+    if (owner && owner->isVisible())
+        m_layout->activate();
+    else
+        m_layout->invalidate();
 }

@@ -6,7 +6,7 @@ class QWidget;
 // Holds a layout while many of its widgets are placed, shown or resized:
 // each of them would otherwise lay out all the others again, so that n
 // changes would cost n times the whole layout. It lays out once when the
-// hold ends.
+// hold ends, or when its widget is next shown.
 class LayoutHold
 {
 public:
