@@ -30,10 +30,14 @@ private slots:
     void initTestCase();
     void longLoadLetsEventsThrough();
     void secondLoadWaitsItsTurn();
+    void restoreWaitsForItsLoad();
 
 private:
     Body *newBody();
     QString writeSchedule(int lines);
+    // A shown window that has begun to load a schedule of count lines from
+    // *path, with Clear on Load; null when it could not.
+    Body *loadInWindow(int count, QString *path);
 
     TempHome m_home;
 };
@@ -68,6 +72,20 @@ QString TstScheduleLoad::writeSchedule(int lines)
     for (int i = 0; i < lines; i++)
         text += QByteArray::number(i + 1) + cuRow.mid(1);
     return Harness::writeFile(path, text) ? path : QString();
+}
+
+Body *TstScheduleLoad::loadInWindow(int count, QString *path)
+{
+    *path = writeSchedule(count);
+    Body *body = path->isEmpty() ? nullptr : newBody();
+    if (!body)
+        return nullptr;
+    body->ClearOnLoad->setChecked(true);
+    if (!body->loadScheduleFile(*path)) {
+        delete body;
+        return nullptr;
+    }
+    return body;
 }
 
 void TstScheduleLoad::longLoadLetsEventsThrough()
@@ -128,12 +146,9 @@ void TstScheduleLoad::longLoadLetsEventsThrough()
 void TstScheduleLoad::secondLoadWaitsItsTurn()
 {
     const int count = 120;
-    const QString path = writeSchedule(count);
-    QVERIFY(!path.isEmpty());
-    std::unique_ptr<Body> body(newBody());
+    QString path;
+    std::unique_ptr<Body> body(loadInWindow(count, &path));
     QVERIFY(body);
-    body->ClearOnLoad->setChecked(true);
-    QVERIFY(body->loadScheduleFile(path));
     QVERIFY(body->isLoading());
     // Refused rather than mixed into the lines that still come.
     QString why;
@@ -142,6 +157,24 @@ void TstScheduleLoad::secondLoadWaitsItsTurn()
     QTRY_VERIFY_WITH_TIMEOUT(!body->isLoading(), 60000);
     QCOMPARE(body->schedule().size(), count);
     QVERIFY(body->cutLines().isEmpty());
+}
+
+void TstScheduleLoad::restoreWaitsForItsLoad()
+{
+    const int count = 120;
+    QString path;
+    std::unique_ptr<Body> body(loadInWindow(count, &path));
+    QVERIFY(body);
+    QTRY_VERIFY_WITH_TIMEOUT(!body->isLoading(), 60000);
+    // Written a moment after the change.
+    QTRY_COMPARE_WITH_TIMEOUT(Harness::readFile(body->autosavePath()).count('\n'), count, 10000);
+    body->restoreAutosave();
+    QVERIFY(body->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!body->isLoading(), 60000);
+    QCOMPARE(body->schedule().size(), count);
+    QCOMPARE(body->cutLines().size(), count);
+    // The field names the file the lines came from, not the autosave.
+    QCOMPARE(body->ScheduleFile->text(), QFileInfo(path).absoluteFilePath());
 }
 
 QTEST_MAIN(TstScheduleLoad)
