@@ -26,12 +26,17 @@
 #include "ui/ScheduleList.h"
 #include "ui/ScheduleLoader.h"
 #include "schedule/ScheduleCsv.h"
+#include "ui/ScheduleOverview.h"
+#include "ui/Shortcuts.h"
+#include "ui/WindowPlacement.h"
 #include "ui/TargetCtrl.h"
 #include "ui/WaitBanner.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QLabel>
@@ -105,6 +110,9 @@ Body::Body(QWidget *parent)
     connectPrompts();
     setupPlanning();
     setupLoader();
+    m_overview = new ScheduleOverview(this);
+    new WindowPlacement(this);
+    new Shortcuts(this);
     // Last: what the engine says reaches everything else before lines go.
     m_list->followEngine(exec);
 }
@@ -314,6 +322,10 @@ QFileDialog *Body::scheduleDialog()
     fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
     fileDialog->setDirectory(m_scheduleDir);
     connect(fileDialog.get(), &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    // Names, sizes and dates whole, in either language.
+    if (auto *files = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fileDialog->resize(fileDialog->sizeHint().expandedTo(QSize(800, 480)));
     return fileDialog.get();
 }
 
@@ -475,6 +487,18 @@ void Body::saveSchedule()
     fileDialog->show();
 }
 
+void Body::saveScheduleAgain()
+{
+    const QString named = ScheduleFile->text().trimmed();
+    if (named.isEmpty()
+        || QFileInfo(named).absoluteFilePath() == QFileInfo(autosavePath()).absoluteFilePath()) {
+        saveSchedule();
+        return;
+    }
+    m_saveMode = true;
+    scheduleFileSelected(named);
+}
+
 void Body::loadSchedule()
 {
     m_saveMode = false;
@@ -490,7 +514,7 @@ void Body::scheduleFileSelected(const QString &fname)
         return;
     }
     const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
-    if (csv->writeCsv(fname, ss)) {
+    if (csv->writeCsv(fname, ss, nullptr, &m_fileComments)) {
         ScheduleFile->setText(written);
         m_autosave->rememberSource(QFileInfo(written).absoluteFilePath());
     } else
@@ -510,7 +534,8 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
     QList<QStringList> rows;
     QString refused;
-    if (!ScheduleCsv::read(fname, &rows, &refused)) {
+    QStringList comments;
+    if (!ScheduleCsv::read(fname, &rows, &refused, &comments)) {
         if (ClearOnLoad->isChecked())
             m_list->clear();
         emit log(tr("Can't read schedule file [%1]: %2").arg(fname, refused), Qt::red);
@@ -521,6 +546,9 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     if (ClearOnLoad->isChecked())
         m_list->clear();
     const int kept = int(ss.size());
+    // A file's own comments go back into it when it is saved.
+    if (kept == 0)
+        m_fileComments = comments;
     const QString loaded = QFileInfo(fname).absoluteFilePath();
     if (rows.isEmpty()) {
         m_list->append({});

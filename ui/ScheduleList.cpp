@@ -229,6 +229,7 @@ void ScheduleList::place(QGridLayout *layout, const QList<ScheduleEdit *> &lines
     for (int i = from; i < count; i++) {
         ScheduleEdit *line = lines.at(numbered ? i : count - 1 - i);
         layout->addWidget(line, i, 0);
+        line->setInCutBuffer(!numbered);
         if (numbered)
             line->setNo(i + 1);
         // As the layout would have it: a line the operator's window hid stays so.
