@@ -85,5 +85,10 @@ void Csv::appendLines(const QList<QStringList> &rows, QList<ScheduleEdit *> &ses
 {
     ses.reserve(ses.size() + rows.size());
     for (const QStringList &items : rows)
-        ses.append(new ScheduleEdit(ScheduleLine::fromItems(items), int(items.size())));
+        ses.append(lineOf(items));
+}
+
+ScheduleEdit *Csv::lineOf(const QStringList &items)
+{
+    return new ScheduleEdit(ScheduleLine::fromItems(items), int(items.size()));
 }

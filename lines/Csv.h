@@ -28,6 +28,8 @@ private slots:
 public:
     // What the schedule file of these lines holds.
     static QByteArray text(const QList<ScheduleEdit *> &ses);
+    // The line one file row gives; the caller owns it.
+    static ScheduleEdit *lineOf(const QStringList &items);
 
 public slots:
     // Writes filePath with the suffix "csv"; an old file is replaced only when

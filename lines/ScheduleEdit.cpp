@@ -10,6 +10,7 @@
 #include "schedule/LineChecks.h"
 #include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
+#include "widgets/Background.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/Units.h"
 
@@ -22,6 +23,7 @@
 
 namespace {
 
+// Node marks are rare and keep a sheet of their own.
 const QString &levelSheet(LineChecks::Level level)
 {
     static const QString sheets[] = {
@@ -33,7 +35,7 @@ const QString &levelSheet(LineChecks::Level level)
 }
 
 // A style sheet is set only when it changes: setting one polishes the widget
-// again, which for a combo box builds and destroys a popup.
+// again.
 void setSheet(QWidget *widget, const QString &sheet)
 {
     if (widget->styleSheet() != sheet)
@@ -42,7 +44,7 @@ void setSheet(QWidget *widget, const QString &sheet)
 
 void setLevel(QWidget *field, LineChecks::Level level)
 {
-    setSheet(field, levelSheet(level));
+    Background::set(field, ScheduleEdit::levelColour(level));
 }
 
 void markButton(QPushButton *button, bool marked)
@@ -93,7 +95,7 @@ void ScheduleEdit::build(const ScheduleLine *line, int items)
     runInitialReactions();
     if (line)
         showLine(*line, items);
-    firstCheck();
+    releaseChecks();
     settlePostedEvents();
 }
 
@@ -108,20 +110,6 @@ void ScheduleEdit::fitFileFields()
     }
     DataFile->setMinimumWidth(width);
     BlockDefFile->setMinimumWidth(width);
-}
-
-// The first check gives every field its sheet. A combo box whose style changes
-// builds its popup list at once, and styled popups would be most of what a
-// line weighs; a box new to its sheet builds the popup when it is first
-// opened instead, for the style it has then, as a box without a sheet does.
-void ScheduleEdit::firstCheck()
-{
-    const QList<QComboBox *> boxes = findChildren<QComboBox *>();
-    for (QComboBox *box : boxes)
-        box->installEventFilter(this);
-    releaseChecks();
-    for (QComboBox *box : boxes)
-        box->removeEventFilter(this);
 }
 
 // Building and filling a line posts a polish request to every widget and
@@ -143,33 +131,23 @@ void ScheduleEdit::settlePostedEvents()
     }
 }
 
-// Every field has a sheet of its own, and a widget's own sheet wins over its
-// line's, so the line's colour changes nothing in a combo box: the style
-// change would only build the box's popup list, which every later colouring
-// would then polish too. A box whose popup exists is told as usual.
-void ScheduleEdit::setLineStyle(const QString &sheet)
+QColor ScheduleEdit::levelColour(LineChecks::Level level)
 {
-    if (styleSheet() == sheet)
-        return;
-    QList<QComboBox *> held;
-    for (QComboBox *box : findChildren<QComboBox *>()) {
-        if (!box->styleSheet().isEmpty() && !box->findChild<QAbstractItemView *>()) {
-            box->installEventFilter(this);
-            held << box;
-        }
-    }
-    setStyleSheet(sheet);
-    for (QComboBox *box : std::as_const(held))
-        box->removeEventFilter(this);
+    static const QColor colours[]
+        = {QColor(240, 240, 240), QColor(255, 251, 135), QColor(255, 175, 175)};
+    return colours[level];
 }
 
-// Watches combo boxes only while the line is built (nothing is laid out yet)
-// and while the line's own colour changes.
-bool ScheduleEdit::eventFilter(QObject *watched, QEvent *event)
+// The line's own area, around and between its fields; the fields keep the
+// colour of their level.
+void ScheduleEdit::setLineColour(const QColor &colour)
 {
-    if (event->type() == QEvent::StyleChange && qobject_cast<QComboBox *>(watched))
-        return true;
-    return QFrame::eventFilter(watched, event);
+    Background::set(this, colour);
+}
+
+QColor ScheduleEdit::lineColour() const
+{
+    return Background::of(this);
 }
 
 void ScheduleEdit::connectChecks()
@@ -353,6 +331,10 @@ void ScheduleEdit::setExpectedText(const QString &text)
         m_expected = new QLabel(frame_12);
         m_expected->setToolTip(tr("Expected duration of the line"));
         gridLayout_3->addWidget(m_expected, 3, 0, 1, 3);
+        // Now, not later from the event loop: the one who sets many lines'
+        // texts lays the schedule out once for all of them.
+        if (isVisible())
+            m_expected->show();
     }
     m_expected->setText(text);
 }

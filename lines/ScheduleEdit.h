@@ -88,8 +88,11 @@ public:
     // is made when first given a text.
     void setExpectedText(const QString &text);
     QString expectedText() const;
-    // The line's colour in a run: a style sheet on the whole line.
-    void setLineStyle(const QString &sheet);
+    // The line's colour in a run, none (invalid) outside of it.
+    void setLineColour(const QColor &colour);
+    QColor lineColour() const;
+    // The colour of a field at a level of the checks.
+    static QColor levelColour(LineChecks::Level level);
     // The set the scan type uses: stepSet for step scans, else quickSet.
     Blocks *setInUse() const;
 
@@ -149,9 +152,6 @@ public slots:
     void readBlockFromNormal(const QString &fname);
     void readBlockFrom9809(const QString &fname);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private slots:
     void silentCheck();
 
@@ -168,7 +168,6 @@ private:
     QMessageBox *newListBox(const QString &text);
     FileSelectDialog *newBlockFileDialog();
     void runInitialReactions();
-    void firstCheck();
     void settlePostedEvents();
     // Checks asked for while held are made once when released.
     void holdChecks();

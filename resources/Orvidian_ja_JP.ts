@@ -112,6 +112,22 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>スケジュールファイル [%1] を読み込めません: %2</translation>
     </message>
     <message>
+        <source>Can&apos;t load schedule file [%1]: another schedule is still loading.</source>
+        <translation>スケジュールファイル [%1] を読み込めません: 別のスケジュールを読み込み中です。</translation>
+    </message>
+    <message>
+        <source>another schedule is still loading</source>
+        <translation>別のスケジュールを読み込み中です</translation>
+    </message>
+    <message>
+        <source>The schedule is still loading; it can start once all its lines are in.</source>
+        <translation>スケジュールを読み込み中です。すべての行が読み込まれてから開始できます。</translation>
+    </message>
+    <message>
+        <source>loading line %1 of %2</source>
+        <translation>%2 行中 %1 行目を読み込み中</translation>
+    </message>
+    <message>
         <source>Orvidian</source>
         <translation type="unfinished"></translation>
     </message>

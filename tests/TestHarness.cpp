@@ -13,6 +13,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -493,4 +497,44 @@ bool Harness::quickTicks(const Exec *engine, int ms)
         return false;
     ticks->setInterval(ms);
     return true;
+}
+
+QColor Harness::shownBackground(QWidget *w, bool ownArea)
+{
+    // An area is drawn as its window would compose it, over what lies behind
+    // it: grabbed by itself, a widget is given its palette's background
+    // whether it fills it or not. A field paints its own.
+    QImage image;
+    if (ownArea) {
+        // A line in a window never shown has not been given its size yet.
+        if (!w->isVisible())
+            w->resize(w->sizeHint());
+        QPixmap pixmap(w->size());
+        const QWidget *behind = w->parentWidget() ? w->parentWidget() : w;
+        pixmap.fill(behind->palette().color(behind->backgroundRole()));
+        w->ensurePolished();
+        w->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+        image = pixmap.toImage();
+    } else {
+        image = w->grab().toImage();
+    }
+    const qreal scale = image.width() / qreal(qMax(1, w->width()));
+    QHash<QRgb, int> counts;
+    const int inset = 3;
+    for (int y = inset; y < w->height() - inset; y++) {
+        for (int x = inset; x < w->width() - inset; x++) {
+            if (ownArea && w->childAt(x, y))
+                continue;
+            counts[image.pixel(int(x * scale), int(y * scale))]++;
+        }
+    }
+    QRgb commonest = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            commonest = it.key();
+        }
+    }
+    return most > 0 ? QColor(commonest) : QColor();
 }

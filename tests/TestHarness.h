@@ -22,6 +22,7 @@ class QTimer;
 class SUMChanger;
 class SUTarget;
 class Varlo;
+class QWidget;
 
 // What the tests share: waiting on events, a fake message server, the helper
 // programs as processes, a home of the test's own and small file helpers.
@@ -232,6 +233,12 @@ bool copyDemoSchedule(const QString &dir);
 // measurement definitions loaded, the demo schedule copied into dir, the
 // engine's trace of every tick off.
 bool prepareDemoRuns(const QString &dir);
+// The colour a user sees behind w: the commonest colour of its pixels as
+// grabbed, inside its frame. ownArea leaves out what its child widgets
+// cover (a line's own area around its fields) and reads w as its window
+// shows it.
+QColor shownBackground(QWidget *w, bool ownArea = false);
+
 // The log window's messages without their time stamps.
 QStringList logLines(const Body *body);
 // The colour of the log window's line that says msg; invalid when none does.

@@ -37,11 +37,18 @@ namespace {
 const QString sourceDir = QStringLiteral(ORVIDIAN_SOURCE_DIR);
 const QString idleGo = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString busyGo = QStringLiteral("background-color: rgb(255, 255, 128);");
-const QString runningLine = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString endedWell = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString endedBadly = QStringLiteral("background-color: rgb(255, 192, 192);");
-const QString holderFailed = QStringLiteral("background-color: rgb(255, 216, 160);");
-const QString stopped = QStringLiteral("background-color: rgb(216, 216, 255);");
+// A line's colours in a run, as its pixels show them; uncoloured, the window's.
+const QString runningLine = QColor(211, 255, 241).name();
+const QString endedWell = QColor(176, 192, 192).name();
+const QString endedBadly = QColor(255, 192, 192).name();
+const QString holderFailed = QColor(255, 216, 160).name();
+const QString stopped = QColor(216, 216, 255).name();
+
+QString shown(ScheduleEdit *line)
+{
+    const QColor colour = Harness::shownBackground(line, true);
+    return colour == QApplication::palette().color(QPalette::Window) ? QString() : colour.name();
+}
 
 // A schedule line the checks pass: Cu K, a standard step setup.
 const QStringList cuLine {"1",    "S1",      "",    "",     "",      "Cu",       "K",
@@ -822,25 +829,25 @@ void TstBody::runDisplay()
     for (const char *id : {"S1", "S2", "S3"})
         fill(addLine(id));
     const QList<ScheduleEdit *> lines = m_body->schedule();
-    lines.at(2)->setStyleSheet(endedBadly); // the mark of an earlier run
+    lines.at(2)->setLineColour(QColor(endedBadly)); // the mark of an earlier run
 
     m_body->Go->click();
     QCOMPARE(m_body->Go->text(), QString("Running"));
     QCOMPARE(m_body->Go->styleSheet(), busyGo);
     QCOMPARE(m_body->CurrentNo->text(), QString("1"));
-    QCOMPARE(lines.at(0)->styleSheet(), runningLine);
-    QCOMPARE(lines.at(2)->styleSheet(), QString());
+    QCOMPARE(shown(lines.at(0)), runningLine);
+    QCOMPARE(shown(lines.at(2)), QString());
 
     Exec *exec = m_body->engine();
     emit exec->executing(1);
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
-    QCOMPARE(lines.at(0)->styleSheet(), QString());
-    QCOMPARE(lines.at(1)->styleSheet(), runningLine);
+    QCOMPARE(shown(lines.at(0)), QString());
+    QCOMPARE(shown(lines.at(1)), runningLine);
     emit exec->currentStage("In Meas.");
     QCOMPARE(m_body->StageName->text(), QString("In Meas."));
 
     m_body->Stop->click(); // ends well at line 2, and the field keeps it
-    QCOMPARE(lines.at(1)->styleSheet(), endedWell);
+    QCOMPARE(shown(lines.at(1)), endedWell);
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     QCOMPARE(m_body->Go->text(), QString("Start"));
     QCOMPARE(m_body->Go->styleSheet(), idleGo);
@@ -854,7 +861,7 @@ void TstBody::runDisplay()
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     emit exec->executing(2);
     exec->stop(false);
-    QCOMPARE(lines.at(2)->styleSheet(), endedBadly);
+    QCOMPARE(shown(lines.at(2)), endedBadly);
     QCOMPARE(logLines().last(), QString("Measurement Finished at 3 (finished)"));
     QCOMPARE(m_body->CurrentNo->text(), QString("-"));
 }
@@ -954,7 +961,7 @@ void TstBody::outcomesStayShown()
     const auto styles = [&lines] {
         QStringList s;
         for (ScheduleEdit *l : lines)
-            s << l->styleSheet();
+            s << shown(l);
         return s;
     };
 
@@ -1314,7 +1321,7 @@ void TstBody::resumeFollowsTheStoppedLine()
     m_body->ResumeFromHere->setChecked(true);
     m_body->Resume->click();
     QCOMPARE(m_body->CurrentNo->text(), QString("4"));
-    QCOMPARE(stoppedAt->styleSheet(), runningLine);
+    QCOMPARE(shown(stoppedAt), runningLine);
     m_body->Stop->click();
 }
 

@@ -104,6 +104,12 @@ void TstBodyProcess::initTestCase()
     QVERIFY(Harness::writeFile(m_dir.filePath("empty.csv"), header));
     QVERIFY(Harness::writeFile(m_dir.filePath("invalid.csv"),
                                QByteArray(demo).replace("\n4,D004,", "\n0,D004,")));
+    // The demo's lines 50 times over: loaded in many slices.
+    const QByteArray demoLines = demo.mid(header.size());
+    QByteArray longSchedule = header;
+    for (int i = 0; i < 50; i++)
+        longSchedule += demoLines;
+    QVERIFY(Harness::writeFile(m_dir.filePath("long.csv"), longSchedule));
     // Schedules that are no regular file within the bounds.
     for (const char *name : {"FIFO", "zero device", "directory", "60 MB line"})
         QVERIFY2(Harness::placeOddFile(m_dir.filePath(QString(name) + ".csv"), name), name);
@@ -452,6 +458,11 @@ void TstBodyProcess::exitStatuses_data()
     // Logging in takes longer than one check.
     QTest::newRow("2: timeout 0, the beamline there")
         << true << QStringList() << false << demo << "0" << 2 << notStarted
+        << "Autostart: gave up after 0 s: not logged in to the message server";
+    // Waits for all its lines before it checks, and counts them all.
+    QTest::newRow("2: a long schedule, timeout 0")
+        << false << QStringList() << false << "long.csv"
+        << "0" << 2 << "run not started: 0 of 200 lines measured"
         << "Autostart: gave up after 0 s: not logged in to the message server";
     QTest::newRow("2: start checks fail")
         << true << QStringList() << false << "invalid.csv"

@@ -11,6 +11,7 @@
 #include "ui/TargetCtrl.h"
 #include "TestHarness.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,13 +35,11 @@ const QString timeScale = QStringLiteral("0.0002");
 constexpr int patience = 20000;
 
 // The line colours of the main window, by what they say.
+// A line's colours in a run as its pixels show them; uncoloured, the window's.
 const QMap<QString, QString> colourNames {
-    {QString(), "none"},
-    {"background-color: rgb(211, 255, 241);", "running"},
-    {"background-color: rgb(176, 192, 192);", "measured"},
-    {"background-color: rgb(255, 192, 192);", "failed"},
-    {"background-color: rgb(255, 216, 160);", "holder failed"},
-    {"background-color: rgb(216, 216, 255);", "stopped"},
+    {QColor(211, 255, 241).name(), "running"}, {QColor(176, 192, 192).name(), "measured"},
+    {QColor(255, 192, 192).name(), "failed"},  {QColor(255, 216, 160).name(), "holder failed"},
+    {QColor(216, 216, 255).name(), "stopped"},
 };
 
 // Each line of the demo schedule in a clean run, as the steps() of the
@@ -233,8 +232,11 @@ QStringList TstFaults::fileNames(int sim) const
 QStringList TstFaults::colours() const
 {
     QStringList names;
-    for (const ScheduleEdit *line : m_body->schedule())
-        names << colourNames.value(line->styleSheet(), line->styleSheet());
+    const QString none = QApplication::palette().color(QPalette::Window).name();
+    for (ScheduleEdit *line : m_body->schedule()) {
+        const QString colour = Harness::shownBackground(line, true).name();
+        names << (colour == none ? QStringLiteral("none") : colourNames.value(colour, colour));
+    }
     return names;
 }
 
@@ -501,8 +503,10 @@ void TstFaults::beamlineErrors()
     QCOMPARE(this->colours(), colours);
     QCOMPARE(m_body->engine()->flags()->errRemote(), !remoteError.isEmpty());
     const TargetCtrl *target = m_body->targetPanel();
+    // A status indicator's colours, set or not.
     QCOMPARE(target->ErrRemote_->styleSheet(),
-             remoteError.isEmpty() ? colourNames.key("measured") : colourNames.key("running"));
+             remoteError.isEmpty() ? QStringLiteral("background-color: rgb(176, 192, 192);")
+                                   : QStringLiteral("background-color: rgb(211, 255, 241);"));
     QCOMPARE(target->ErrRemoteMsg_->text().trimmed(), remoteError);
 }
 

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -77,8 +78,10 @@ private slots:
     void restoredEdgeNamedAsChecked_data();
     void restoredEdgeNamedAsChecked();
     void boxesBuiltLateFollowChecks();
-    void comboPopupsAsForAnyStyledBox_data();
-    void comboPopupsAsForAnyStyledBox();
+    void shownColours_data();
+    void shownColours();
+    void comboPopupsAsForAnyColouredBox_data();
+    void comboPopupsAsForAnyColouredBox();
 
     void writtenBlockFile();
     void blockFileRoundTrip_data();
@@ -226,9 +229,8 @@ void TstSchedule::newLineDefaults()
     QVERIFY(line.hasErr);
     QVERIFY(!line.hasWarn);
     QCOMPARE(line.errs, QStringList {"Holder No. must be specified."});
-    QCOMPARE(line.HolderNo->styleSheet(), QStringLiteral("background-color: rgb(255, 175, 175);"));
-    QCOMPARE(line.TargetCore->styleSheet(),
-             QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QCOMPARE(Harness::shownBackground(line.HolderNo), QColor(255, 175, 175));
+    QCOMPARE(Harness::shownBackground(line.TargetCore), QColor(240, 240, 240));
     QCOMPARE(line.Errors->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
     QCOMPARE(line.Warns->styleSheet(), QString());
     QCOMPARE(line.errBox->text(), QStringLiteral("Holder No. must be specified."));
@@ -644,8 +646,7 @@ void TstSchedule::edgeGuess()
     line.setValues({"1", "S", "c", "", "f.dat", element, edge});
     QCOMPARE(line.TargetCore->text(), guess);
     QVERIFY(line.warns.contains(warning));
-    QCOMPARE(line.TargetCore->styleSheet(),
-             QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QCOMPARE(Harness::shownBackground(line.TargetCore), QColor(255, 251, 135));
     const double e0 = line.targetAtom().edges.at(line.edgeNo()).energy * 1000;
     QCOMPARE(line.quickSet->edge, e0);
 
@@ -672,9 +673,8 @@ void TstSchedule::holderNumbers()
     line.HolderNo->setText(holder);
     QCOMPARE(line.checkValues(-1), !error);
     QCOMPARE(line.hasErr, error);
-    QCOMPARE(line.HolderNo->styleSheet(),
-             error ? QStringLiteral("background-color: rgb(255, 175, 175);")
-                   : QStringLiteral("background-color: rgb(240, 240, 240);"));
+    QCOMPARE(Harness::shownBackground(line.HolderNo),
+             error ? QColor(255, 175, 175) : QColor(240, 240, 240));
     QCOMPARE(line.Errors->styleSheet().isEmpty(), !error);
     QCOMPARE(line.errBox->text(),
              error ? QStringLiteral("Holder No. must be specified.") : QStringLiteral("No. Erros"));
@@ -722,7 +722,7 @@ void TstSchedule::measTimes()
                                                   "and at most 100000 per point (%1).")
                                        .arg(bad))
                      : QStringList());
-    QCOMPARE(line.MeasTimes->styleSheet().contains("255, 175, 175"), refused);
+    QCOMPARE(Harness::shownBackground(line.MeasTimes) == QColor(255, 175, 175), refused);
 }
 
 void TstSchedule::logLinesOfIndexedCheck()
@@ -866,9 +866,8 @@ void TstSchedule::restoredEdgeNamedAsChecked()
     QCOMPARE(line.setValues(items), clean);
     QCOMPARE(line.TargetCore->text(), QStringLiteral("K"));
     QCOMPARE(line.warns.contains(QStringLiteral("Target Edge is not specified.")), !clean);
-    QCOMPARE(line.TargetCore->styleSheet(),
-             clean ? QStringLiteral("background-color: rgb(240, 240, 240);")
-                   : QStringLiteral("background-color: rgb(255, 251, 135);"));
+    QCOMPARE(Harness::shownBackground(line.TargetCore),
+             clean ? QColor(240, 240, 240) : QColor(255, 251, 135));
 }
 
 // The message boxes are built when first shown or asked for, and then follow
@@ -889,32 +888,115 @@ void TstSchedule::boxesBuiltLateFollowChecks()
     line.warnBox->hide();
 }
 
-void TstSchedule::comboPopupsAsForAnyStyledBox_data()
+void TstSchedule::shownColours_data()
 {
-    QTest::addColumn<QString>("lineSheet");
-    QTest::newRow("line not coloured") << QString();
-    QTest::newRow("line coloured") << QStringLiteral("background-color: rgb(211, 255, 241);");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("field"); // the line's own area when empty
+    QTest::addColumn<QColor>("lineColour");
+    QTest::addColumn<QColor>("expected");
+    const QColor normal(240, 240, 240);
+    const QColor warning(255, 251, 135);
+    const QColor error(255, 175, 175);
+    const QColor running(211, 255, 241);
+    const QColor none;
+    QTest::newRow("line edit, normal") << "1"
+                                       << "K"
+                                       << "HolderNo" << none << normal;
+    QTest::newRow("line edit, warning") << "1"
+                                        << ""
+                                        << "TargetCore" << none << warning;
+    QTest::newRow("line edit, error") << ""
+                                      << "K"
+                                      << "HolderNo" << none << error;
+    QTest::newRow("spin box, normal") << "1"
+                                      << "K"
+                                      << "BlockCount" << none << normal;
+    QTest::newRow("line edit, error, line running") << ""
+                                                    << "K"
+                                                    << "HolderNo" << running << error;
+    QTest::newRow("line edit, normal, line running") << "1"
+                                                     << "K"
+                                                     << "SampleId" << running << normal;
+    QTest::newRow("line not coloured")
+        << "1"
+        << "K"
+        << "" << none << QApplication::palette().color(QPalette::Window);
+    QTest::newRow("line running") << "1"
+                                  << "K"
+                                  << "" << running << running;
+    QTest::newRow("line ended well") << "1"
+                                     << "K"
+                                     << "" << QColor(176, 192, 192) << QColor(176, 192, 192);
+    QTest::newRow("line ended badly") << "1"
+                                      << "K"
+                                      << "" << QColor(255, 192, 192) << QColor(255, 192, 192);
+    QTest::newRow("line holder failed") << "1"
+                                        << "K"
+                                        << "" << QColor(255, 216, 160) << QColor(255, 216, 160);
+    QTest::newRow("line stopped") << "1"
+                                  << "K"
+                                  << "" << QColor(216, 216, 255) << QColor(216, 216, 255);
+}
+
+// What the operator sees: the pixels behind a field at each level of the
+// checks, and the line's own area in each colour of a run, whatever colour
+// it had before; no field or box carries a style sheet for it.
+void TstSchedule::shownColours()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, edge);
+    QFETCH(QString, field);
+    QFETCH(QColor, lineColour);
+    QFETCH(QColor, expected);
+    // In a window, as in the schedule: the line's own area is its own to fill.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *linePointer = new ScheduleEdit;
+    ScheduleEdit &line = *linePointer;
+    layout->addWidget(linePointer);
+    line.setValues({holder, "S", "c", "", "f.dat", "Cu", edge});
+    window.show();
+    line.setLineColour(QColor(176, 192, 192));
+    line.setLineColour(lineColour);
+    QWidget *shown = field.isEmpty() ? &line : line.findChild<QWidget *>(field);
+    QVERIFY(shown);
+    QCOMPARE(Harness::shownBackground(shown, field.isEmpty()), expected);
+    QCOMPARE(line.lineColour(), lineColour);
+    QVERIFY(line.styleSheet().isEmpty());
+    for (const char *name :
+         {"HolderNo", "SampleId", "TargetElm", "TargetCore", "DataFile", "MeasTimes", "Comment",
+          "RefSample", "MeasDark", "Tuning", "MonoCrystal", "ScanType", "MeasMode", "BlockDefType",
+          "StdBlockType", "BlockDefFile", "BlockCount", "BlockUnit"})
+        QVERIFY2(line.findChild<QWidget *>(name)->styleSheet().isEmpty(), name);
+}
+
+void TstSchedule::comboPopupsAsForAnyColouredBox_data()
+{
+    QTest::addColumn<QColor>("lineColour");
+    QTest::newRow("line not coloured") << QColor();
+    QTest::newRow("line coloured") << QColor(211, 255, 241);
 }
 
 // A line's combo boxes build their popups when first opened, also when the
-// line's colour changes; a popup must be the one a box given the same sheet
-// the ordinary way has.
-void TstSchedule::comboPopupsAsForAnyStyledBox()
+// line's colour changes; a popup must be the one a box given the same
+// colours the ordinary way has.
+void TstSchedule::comboPopupsAsForAnyColouredBox()
 {
-    QFETCH(QString, lineSheet);
+    QFETCH(QColor, lineColour);
     ScheduleEdit line;
     line.show();
-    line.setLineStyle(QStringLiteral("background-color: rgb(176, 192, 192);"));
-    line.setLineStyle(lineSheet);
-    QCOMPARE(line.styleSheet(), lineSheet);
+    line.setLineColour(QColor(176, 192, 192));
+    line.setLineColour(lineColour);
+    QCOMPARE(line.lineColour(), lineColour);
     for (QComboBox *box : line.findChildren<QComboBox *>())
         QVERIFY2(!box->findChild<QAbstractItemView *>(), qPrintable(box->objectName()));
     for (QComboBox *box : {line.MeasDark, line.MonoCrystal, line.BlockUnit}) {
         auto ordinary = new QComboBox(box->parentWidget());
         for (int i = 0; i < box->count(); i++)
             ordinary->addItem(box->itemText(i));
-        ordinary->setStyleSheet(box->styleSheet());
-        QCOMPARE(box->styleSheet(), QStringLiteral("background-color: rgb(240, 240, 240);"));
+        ordinary->setPalette(box->palette());
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(240, 240, 240));
         QCOMPARE(box->sizeHint(), ordinary->sizeHint());
         QCOMPARE(box->minimumSizeHint(), ordinary->minimumSizeHint());
         box->showPopup();

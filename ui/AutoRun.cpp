@@ -71,11 +71,25 @@ AutoRun::AutoRun(Body *body, const QString &configUnread, QObject *parent)
         body->ClearOnLoad->setChecked(true);
         loaded = body->loadScheduleFile(config.argValue(QStringLiteral("-schedule")), &unread);
     }
+    // A long schedule is still loading: what follows needs all its lines.
+    body->whenLoaded(this, [this, saved, loaded, unread] { afterLoad(saved, loaded, unread); });
+}
+
+void AutoRun::afterLoad(const QByteArray &saved, bool loaded, const QString &unread)
+{
+    Body *body = m_body;
     const bool autostart = config.hasArg(QStringLiteral("-autostart"));
     offerAutosave(saved, !autostart);
     body->setAutosave(true);
     if (!autostart)
         return;
+    // A restored schedule may be loading in its turn.
+    body->whenLoaded(this, [this, loaded, unread] { autostartWhenReady(loaded, unread); });
+}
+
+void AutoRun::autostartWhenReady(bool loaded, const QString &unread)
+{
+    Body *body = m_body;
     if (!loaded) {
         endUnrun(RunSummary::NotStarted, 0,
                  tr("Autostart: the schedule file %1 could not be read (%2); the run is not "

@@ -2,6 +2,7 @@
 
 #include "exec/RunSummary.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,9 @@ private slots:
     void runFinished();
 
 private:
+    // The rest of the start-up, once the schedule given is loaded.
+    void afterLoad(const QByteArray &saved, bool loaded, const QString &unread);
+    void autostartWhenReady(bool loaded, const QString &unread);
     QString missing() const;
     void sayConfigUnread(const QString &text);
     // Offers the autosaved schedule when it is not the one loaded now.

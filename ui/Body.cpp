@@ -24,6 +24,8 @@
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
 #include "ui/ScheduleList.h"
+#include "ui/ScheduleLoader.h"
+#include "schedule/ScheduleCsv.h"
 #include "ui/ScheduleOverview.h"
 #include "ui/Shortcuts.h"
 #include "ui/WindowPlacement.h"
@@ -36,6 +38,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
@@ -44,26 +47,26 @@ namespace {
 
 const char idleGoStyle[] = "background-color: rgb(211, 255, 241);";
 const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
-const char runningLineStyle[] = "background-color: rgb(211, 255, 241);";
-const char endedWellStyle[] = "background-color: rgb(176, 192, 192);";
-const char endedBadlyStyle[] = "background-color: rgb(255, 192, 192);";
-const char holderFailedStyle[] = "background-color: rgb(255, 216, 160);";
-const char stoppedStyle[] = "background-color: rgb(216, 216, 255);";
+const QColor runningLineColour(211, 255, 241);
+const QColor endedWellColour(176, 192, 192);
+const QColor endedBadlyColour(255, 192, 192);
+const QColor holderFailedColour(255, 216, 160);
+const QColor stoppedColour(216, 216, 255);
 
-QString outcomeStyle(Exec::LineOutcome outcome)
+QColor outcomeColour(Exec::LineOutcome outcome)
 {
     switch (outcome) {
     case Exec::Measured:
-        return QString::fromLatin1(endedWellStyle);
+        return endedWellColour;
     case Exec::HolderFailed:
-        return QString::fromLatin1(holderFailedStyle);
+        return holderFailedColour;
     case Exec::Stopped:
-        return QString::fromLatin1(stoppedStyle);
+        return stoppedColour;
     case Exec::StartFailed:
     case Exec::Failed:
         break;
     }
-    return QString::fromLatin1(endedBadlyStyle);
+    return endedBadlyColour;
 }
 
 bool readsAsOne(const QString &key)
@@ -106,6 +109,7 @@ Body::Body(QWidget *parent)
     setupFileDialog();
     connectPrompts();
     setupPlanning();
+    setupLoader();
     m_overview = new ScheduleOverview(this);
     new WindowPlacement(this);
     new Shortcuts(this);
@@ -520,31 +524,95 @@ void Body::scheduleFileSelected(const QString &fname)
 bool Body::loadScheduleFile(const QString &fname, QString *why)
 {
     m_saveMode = false;
+    if (isLoading()) {
+        emit log(tr("Can't load schedule file [%1]: another schedule is still loading.").arg(fname),
+                 Qt::red);
+        if (why)
+            *why = tr("another schedule is still loading");
+        return false;
+    }
     emit log(QStringLiteral("Load Schedule File %1").arg(fname));
-    if (ClearOnLoad->isChecked())
-        m_list->clear();
-    const int kept = int(ss.size());
-    QList<ScheduleEdit *> read;
+    QList<QStringList> rows;
     QString refused;
     QStringList comments;
-    if (!csv->readCsv(fname, read, &refused, &comments)) {
+    if (!ScheduleCsv::read(fname, &rows, &refused, &comments)) {
+        if (ClearOnLoad->isChecked())
+            m_list->clear();
         emit log(tr("Can't read schedule file [%1]: %2").arg(fname, refused), Qt::red);
         if (why)
             *why = refused;
         return false;
     }
+    if (ClearOnLoad->isChecked())
+        m_list->clear();
+    const int kept = int(ss.size());
     // A file's own comments go back into it when it is saved.
     if (kept == 0)
         m_fileComments = comments;
-    m_list->append(read);
-    // The lines read were checked as they were built.
-    for (int i = 0; i < kept; i++)
-        ss.at(i)->checkValues(-1);
     const QString loaded = QFileInfo(fname).absoluteFilePath();
+    if (rows.isEmpty()) {
+        m_list->append({});
+        finishLoad(kept, loaded);
+        return true;
+    }
+    // First of all that waits for the load: the rest find it complete.
+    onceLoaded(this, [this, kept, loaded] { finishLoad(kept, loaded); });
+    // Lines placed in a shown schedule cost many times what they cost
+    // while it is hidden; the schedule is shown again with all its lines.
+    if (rows.size() > ScheduleLoader::wholeAtOnce)
+        MainScroll->widget()->hide();
+    m_loader->start(rows);
+    return true;
+}
+
+void Body::finishLoad(int kept, const QString &loaded)
+{
+    m_loadBar->hide();
+    MainScroll->widget()->show();
+    // The lines read were checked as they were built.
+    for (int i = 0; i < kept && i < ss.size(); i++)
+        ss.at(i)->checkValues(-1);
     ScheduleFile->setText(loaded);
     if (loaded != QFileInfo(autosavePath()).absoluteFilePath())
         m_autosave->rememberSource(loaded);
-    return true;
+}
+
+bool Body::isLoading() const
+{
+    return m_loader->isLoading();
+}
+
+void Body::whenLoaded(QObject *context, const std::function<void()> &then)
+{
+    if (isLoading())
+        onceLoaded(context, then);
+    else
+        then();
+}
+
+void Body::onceLoaded(QObject *context, const std::function<void()> &then)
+{
+    auto *once = new QObject(context);
+    connect(m_loader, &ScheduleLoader::finished, once, [once, then] {
+        delete once;
+        then();
+    });
+}
+
+void Body::setupLoader()
+{
+    m_loader = new ScheduleLoader(m_list.get(), this);
+    m_loadBar = new QProgressBar(this);
+    m_loadBar->hide();
+    gridLayout_2->addWidget(m_loadBar, 1, 0, 1, -1);
+    connect(m_loader, &ScheduleLoader::progress, this, [this](int built, int total) {
+        if (built == total && !m_loadBar->isVisible())
+            return; // a load of one slice has nothing to show
+        m_loadBar->setRange(0, total);
+        m_loadBar->setValue(built);
+        m_loadBar->setFormat(tr("loading line %1 of %2").arg(built).arg(total));
+        m_loadBar->show();
+    });
 }
 
 // ---- answers to the message server -----------------------------------------
@@ -659,6 +727,11 @@ void Body::reportStartError(const QString &msg)
 bool Body::checkStartConditions()
 {
     const QColor noColour;
+    if (isLoading()) {
+        emit log(tr("The schedule is still loading; it can start once all its lines are in."),
+                 Qt::red);
+        return false;
+    }
     bool ok = true;
     if (exec->isRunning()) {
         emit log(QStringLiteral("Executing Another Schedule"), noColour);
@@ -699,7 +772,7 @@ void Body::prepareStart(Exec::ResumeMode mode)
 {
     m_begunLines.clear();
     for (ScheduleEdit *line : std::as_const(ss))
-        line->setLineStyle(QString());
+        line->setLineColour(QColor());
     exec->setErrStartingXAFSMeas(false, QString());
     giveDataFileNames(runsFrom(mode));
     exec->flags()->setInXafsMeas(false);
@@ -761,8 +834,7 @@ void Body::noticedExecuting(int idx)
     if (running)
         m_plan->lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
-        line->setLineStyle(line == running ? QString::fromLatin1(runningLineStyle)
-                                           : restingStyle(line));
+        line->setLineColour(line == running ? runningLineColour : restingColour(line));
     if (running && ss.contains(running)) {
         // A line is wider than the view: only scroll up or down to it.
         QScrollBar *across = MainScroll->horizontalScrollBar();
@@ -774,10 +846,10 @@ void Body::noticedExecuting(int idx)
     m_plan->updatePlan();
 }
 
-QString Body::restingStyle(ScheduleEdit *line) const
+QColor Body::restingColour(ScheduleEdit *line) const
 {
     const auto it = m_outcomes.constFind(line);
-    return it == m_outcomes.constEnd() ? QString() : outcomeStyle(it.value());
+    return it == m_outcomes.constEnd() ? QColor() : outcomeColour(it.value());
 }
 
 void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
@@ -787,7 +859,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     if (!line)
         return;
     m_outcomes.insert(line, outcome);
-    line->setLineStyle(outcomeStyle(outcome));
+    line->setLineColour(outcomeColour(outcome));
     m_plan->learnFrom(idx, outcome);
     scheduleChanged();
 }
@@ -802,10 +874,8 @@ void Body::noticedExecFinished(bool ok)
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
     ScheduleEdit *last = n > 0 ? m_runningLine.data() : nullptr;
     if (last) {
-        const QString style = m_outcomes.contains(last)
-            ? outcomeStyle(m_outcomes.value(last))
-            : QString::fromLatin1(ok ? endedWellStyle : endedBadlyStyle);
-        last->setLineStyle(style);
+        last->setLineColour(m_outcomes.contains(last) ? outcomeColour(m_outcomes.value(last))
+                                                      : (ok ? endedWellColour : endedBadlyColour));
     }
     const bool stopped = exec->runEnd() == Exec::StoppedByOperator;
     if (n > 0) {
@@ -899,6 +969,11 @@ void Body::restoreAutosave()
     const QString path = autosavePath();
     ClearOnLoad->setChecked(true);
     loadScheduleFile(path);
+    whenLoaded(this, [this, path] { restoreRunPoint(path); });
+}
+
+void Body::restoreRunPoint(const QString &path)
+{
     // The field names the file the schedule came from, as before the restore.
     if (!m_autosave->lastSource().isEmpty()) {
         ScheduleFile->setText(m_autosave->lastSource());
@@ -910,7 +985,7 @@ void Body::restoreAutosave()
         // Where This(here) resumes, shown as the run had it.
         CurrentNo->setText(QString::number(restoredPoint + 1));
         ScheduleEdit *resumed = ss.at(restoredPoint);
-        resumed->setLineStyle(QString::fromLatin1(stoppedStyle));
+        resumed->setLineColour(stoppedColour);
         QScrollBar *across = MainScroll->horizontalScrollBar();
         const int x = across->value();
         MainScroll->ensureWidgetVisible(resumed, 50, 50);

@@ -33,6 +33,8 @@ class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
 class ScheduleList;
+class ScheduleLoader;
+class QProgressBar;
 class ScheduleOverview;
 class Varlo;
 
@@ -68,7 +70,14 @@ public:
     void setClock(const std::function<QDateTime()> &clock);
     // Loads a schedule file as the Load button does; false, with the reason
     // in *why, when it could not be read.
+    // A long schedule goes on loading after the call, in slices: see
+    // isLoading() and whenLoaded().
     bool loadScheduleFile(const QString &fname, QString *why = nullptr);
+    bool isLoading() const;
+    // Calls then once no load is running: at once, or when the load ends
+    // (unless context is gone by then).
+    void whenLoaded(QObject *context, const std::function<void()> &then);
+    QProgressBar *loadProgress() const { return m_loadBar; }
 
     // The schedule is written to the autosave file whenever it changes, so
     // that it outlives a crash; the run's line goes to a file beside it.
@@ -147,7 +156,7 @@ private:
     void connectPrompts();
 
     // A line's colour outside of its run: its outcome, or none.
-    QString restingStyle(ScheduleEdit *line) const;
+    QColor restingColour(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
 
     bool checkStartConditions();
@@ -160,6 +169,10 @@ private:
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void setupPlanning();
+    void setupLoader();
+    void finishLoad(int kept, const QString &loaded);
+    void restoreRunPoint(const QString &path);
+    void onceLoaded(QObject *context, const std::function<void()> &then);
 
     // The window's parts. The schedule list first: the autosave and the run
     // plan read its lines.
@@ -195,6 +208,8 @@ private:
     RunInfo *m_runInfo = nullptr;
     RunHistory *m_history = nullptr;
     std::unique_ptr<PlanPresenter> m_plan;
+    ScheduleLoader *m_loader = nullptr;
+    QProgressBar *m_loadBar = nullptr;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
     ScheduleOverview *m_overview = nullptr;

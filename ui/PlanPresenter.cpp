@@ -6,6 +6,7 @@
 #include "ui/HistoryWindow.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "widgets/LayoutHold.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -57,6 +58,8 @@ void PlanPresenter::updatePlan()
     QHash<int, double> seconds;
     for (const RunPlanner::LinePlan &p : plan)
         seconds.insert(p.index, p.seconds);
+    // A line's first estimate adds a label to it, which lays out the schedule.
+    const LayoutHold hold(LayoutHold::around(ss.value(0)));
     for (int i = 0; i < ss.size(); i++)
         ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
                                                       : QStringLiteral("-"));

@@ -4,6 +4,7 @@
 #include "exec/Exec.h"
 #include "lines/ScheduleEdit.h"
 #include "widgets/LayoutFrame.h"
+#include "widgets/LayoutHold.h"
 
 #include <QGridLayout>
 
@@ -40,6 +41,18 @@ void ScheduleList::append(const QList<ScheduleEdit *> &lines)
         ss.append(line);
     }
     showSs();
+}
+
+void ScheduleList::appendPart(const QList<ScheduleEdit *> &lines, bool last)
+{
+    const int from = int(ss.size());
+    for (ScheduleEdit *line : lines) {
+        connectLine(line);
+        ss.append(line);
+    }
+    place(m_layout, ss, true, from);
+    if (last)
+        emit changed();
 }
 
 ScheduleEdit *ScheduleList::newLine()
@@ -205,20 +218,32 @@ void takeAllItems(QLayout *layout)
 
 } // namespace
 
+// A line placed in a shown window is shown later, and each line shown lays
+// out the window's lines again: placing n lines would lay them out n times.
+// The layouts wait until all are placed and shown, and lay out once.
+void ScheduleList::place(QGridLayout *layout, const QList<ScheduleEdit *> &lines, bool numbered,
+                         int from)
+{
+    const LayoutHold hold(layout);
+    const int count = int(lines.size());
+    for (int i = from; i < count; i++) {
+        ScheduleEdit *line = lines.at(numbered ? i : count - 1 - i);
+        layout->addWidget(line, i, 0);
+        line->setInCutBuffer(!numbered);
+        if (numbered)
+            line->setNo(i + 1);
+        // As the layout would have it: a line the operator's window hid stays so.
+        if (!(line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            line->setVisible(true);
+    }
+}
+
 void ScheduleList::showSs()
 {
     // Placing a line into a layout moves it into that layout's window.
     takeAllItems(m_cutWindow->Layout);
     takeAllItems(m_layout);
-    const int count = cutBuffer.size();
-    for (int i = 0; i < count; i++) {
-        m_cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
-        cutBuffer.at(count - 1 - i)->setInCutBuffer(true);
-    }
-    for (int i = 0; i < ss.size(); i++) {
-        m_layout->addWidget(ss.at(i), i, 0);
-        ss.at(i)->setInCutBuffer(false);
-        ss.at(i)->setNo(i + 1);
-    }
+    place(m_cutWindow->Layout, cutBuffer, false, 0);
+    place(m_layout, ss, true, 0);
     emit changed();
 }

@@ -34,6 +34,9 @@ public:
     LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
     // Lines read from a file, taken at the bottom.
     void append(const QList<ScheduleEdit *> &lines);
+    // Part of a load, shown at the bottom at once; the list says it changed
+    // after the last part only.
+    void appendPart(const QList<ScheduleEdit *> &lines, bool last);
 
 signals:
     // After every operation, once the lines are shown as they now stand.
@@ -66,6 +69,10 @@ private:
     // may be the line whose own cut button is being handled (the most recent
     // line, with a bound of 0).
     void deleteLine(ScheduleEdit *line, bool later);
+    // Places lines from index from on in rows of layout: the schedule's in
+    // order and numbered, the cut buffer's most recent first.
+    static void place(QGridLayout *layout, const QList<ScheduleEdit *> &lines, bool numbered,
+                      int from);
 
     QList<ScheduleEdit *> ss;
     QList<ScheduleEdit *> cutBuffer;
