@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <functional>
+
 class Blocks;
 class QLabel;
 
@@ -87,6 +89,10 @@ public:
     // Says msg in the log without a colour of its own.
     void logLine(const QString &msg) override;
 
+    // Who shows a line's points when its number is clicked: one viewer for
+    // the program, so that a line carries nothing for it.
+    static void setPointsViewer(const std::function<void(ScheduleEdit *)> &show);
+
     // 1 for a 9809 measurement data file, 2 when it cannot be opened, else 0.
     static int is9809File(const QString &fname);
 
@@ -134,6 +140,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private slots:
     void silentCheck();
