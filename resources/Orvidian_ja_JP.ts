@@ -975,6 +975,13 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     </message>
 </context>
 <context>
+    <name>RunTimeline</name>
+    <message>
+        <source>Line %1, sample %2: %3 to %4</source>
+        <translation>行 %1、試料 %2: %3 から %4</translation>
+    </message>
+</context>
+<context>
     <name>RunPlanner</name>
     <message>
         <source>gas change for line %1 at about %2</source>
