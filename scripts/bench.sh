@@ -4,10 +4,10 @@
 # max, and the ratio to a baseline it measures in the same run. The benchmarks
 # are not part of the tests; docs/benchmarks.md keeps the latest figures.
 #
-# Usage: scripts/bench.sh [lines] [loads] [startup] [messages] [run] [history] [status] [-- OPTIONS]
+# Usage: scripts/bench.sh [lines] [loads] [startup] [messages] [run] [history] [status] [timeline] [-- OPTIONS]
 #   With no name, all of them. OPTIONS go to every benchmark run, for example
 #   "-- --runs 7"; "lines" also takes "--lines 1,100,500", "history" takes
-#   "--records N" and "--line-ends N", "status" "--lines 100,1000".
+#   "--records N" and "--line-ends N", "status" and "timeline" "--lines 100,1000".
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh >/dev/null
@@ -19,7 +19,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     shift
 done
 [ "$1" = "--" ] && shift
-[ -n "$names" ] || names="lines loads startup messages run history status"
+[ -n "$names" ] || names="lines loads startup messages run history status timeline"
 
 program() {
     case "$1" in
@@ -30,6 +30,7 @@ program() {
     run) echo bench_run_overhead ;;
     history) echo bench_history_window ;;
     status) echo bench_status_page ;;
+    timeline) echo bench_timeline ;;
     *) echo "bench: unknown benchmark $1" >&2; exit 2 ;;
     esac
 }

@@ -139,6 +139,8 @@ QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan>
     if (!m_timeline)
         return boxes;
     boxes.reserve(plan.size());
+    // Times of the local clock are slow to add to; the strip shows them local.
+    start = start.toUTC();
     for (const RunPlanner::LinePlan &p : plan) {
         const ScheduleEdit *line = lines.value(p.index);
         RunTimeline::Box box;

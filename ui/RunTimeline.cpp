@@ -49,31 +49,41 @@ void RunTimeline::setPlan(const QList<Box> &boxes, const QList<Marker> &markers,
     }
     m_first = first;
     m_spanMs = qMax<qint64>(1, first.msecsTo(last));
+    // Local times are slow to subtract: each box's offsets are taken once.
+    m_offsets.clear();
+    m_offsets.reserve(m_boxes.size());
+    for (const Box &b : std::as_const(m_boxes))
+        m_offsets.append({first.msecsTo(b.start), first.msecsTo(b.end)});
     update();
 }
 
 double RunTimeline::xOf(const QDateTime &t) const
 {
+    return xOfMs(m_first.msecsTo(t));
+}
+
+double RunTimeline::xOfMs(qint64 ms) const
+{
     const double w = width() - 2 * margin;
-    return margin + w * double(m_first.msecsTo(t)) / double(m_spanMs);
+    return margin + w * double(ms) / double(m_spanMs);
 }
 
 QRectF RunTimeline::boxRect(int i) const
 {
-    const Box &b = m_boxes.at(i);
-    const double x0 = xOf(b.start);
-    const double x1 = xOf(b.end);
+    const double x0 = xOfMs(m_offsets.at(i).first);
+    const double x1 = xOfMs(m_offsets.at(i).second);
     return QRectF(x0, margin + markerBand, qMax(1.0, x1 - x0), boxHeight);
 }
 
 int RunTimeline::boxAt(const QPointF &pos) const
 {
     // The boxes follow each other in time: a binary search finds the one.
-    const auto it = std::upper_bound(m_boxes.cbegin(), m_boxes.cend(), pos.x(),
-                                     [this](double x, const Box &b) { return x < xOf(b.start); });
-    if (it == m_boxes.cbegin())
+    const auto it = std::upper_bound(
+        m_offsets.cbegin(), m_offsets.cend(), pos.x(),
+        [this](double x, const QPair<qint64, qint64> &b) { return x < xOfMs(b.first); });
+    if (it == m_offsets.cbegin())
         return -1;
-    const int i = int(it - m_boxes.cbegin()) - 1;
+    const int i = int(it - m_offsets.cbegin()) - 1;
     return boxRect(i).adjusted(0, 0, 1, 0).contains(pos) ? i : -1;
 }
 
@@ -108,7 +118,8 @@ QString RunTimeline::boxText(int i) const
     const QString format = QStringLiteral("hh:mm:ss");
     return tr("Line %1, sample %2: %3 to %4")
         .arg(b.index + 1)
-        .arg(b.sample, b.start.toString(format), b.end.toString(format));
+        .arg(b.sample, b.start.toLocalTime().toString(format),
+             b.end.toLocalTime().toString(format));
 }
 
 bool RunTimeline::event(QEvent *event)
@@ -156,7 +167,8 @@ void RunTimeline::paintEvent(QPaintEvent *)
         const QPointF tip(x, band.top());
         const QPointF tri[3] = {tip, tip + QPointF(-4, -7), tip + QPointF(4, -7)};
         p.drawPolygon(tri, 3);
-        p.drawText(QPointF(x + 5, band.top() - 2), m.at.toString(QStringLiteral("hh:mm")));
+        p.drawText(QPointF(x + 5, band.top() - 2),
+                   m.at.toLocalTime().toString(QStringLiteral("hh:mm")));
     }
     p.setPen(QPen(QColor(220, 0, 0), 2));
     const double now = xOf(m_now);
@@ -173,7 +185,7 @@ void RunTimeline::paintHours(QPainter &p, const QRectF &band) const
         if (s * pxPerHour >= minTickPx)
             break;
     }
-    QDateTime t = m_first;
+    QDateTime t = m_first.toLocalTime();
     t.setTime(QTime(t.time().hour(), 0));
     const QDateTime last = m_first.addMSecs(m_spanMs);
     p.setPen(palette().color(QPalette::WindowText));

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
@@ -63,10 +64,12 @@ protected:
 
 private:
     double xOf(const QDateTime &t) const;
+    double xOfMs(qint64 ms) const; // from the left edge's time
     void paintHours(QPainter &p, const QRectF &band) const;
 
     QList<Box> m_boxes;
     QList<Marker> m_markers;
+    QList<QPair<qint64, qint64>> m_offsets; // ms of each box's start and end from m_first
     QDateTime m_now;
     QDateTime m_first; // the left edge
     qint64 m_spanMs = 1;
