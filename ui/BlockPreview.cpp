@@ -49,7 +49,7 @@ QChartView *newView(QWidget *parent)
     chart->legend()->setAlignment(Qt::AlignRight);
     auto *view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(560, 260);
+    view->setMinimumSize(360, 160);
     return view;
 }
 
@@ -93,8 +93,10 @@ BlockPreview::BlockPreview(QWidget *parent)
     layout->addWidget(m_message);
     m_energyView = newView(this);
     m_waveView = newView(this);
-    layout->addWidget(m_energyView);
-    layout->addWidget(m_waveView);
+    m_plots = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_plots->addWidget(m_energyView);
+    m_plots->addWidget(m_waveView);
+    layout->addLayout(m_plots);
     resize(760, 640);
     m_pause.setSingleShot(true);
     m_pause.setInterval(pauseMs);
@@ -145,6 +147,14 @@ bool BlockPreview::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A wide window shows the plots side by side.
+void BlockPreview::resizeEvent(QResizeEvent *event)
+{
+    m_plots->setDirection(width() > 2 * height() ? QBoxLayout::LeftToRight
+                                                 : QBoxLayout::TopToBottom);
+    QWidget::resizeEvent(event);
 }
 
 // The whole program's events are looked at only while the window shows.

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QChart;
+class QBoxLayout;
 class QChartView;
 class QLabel;
 class ScheduleEdit;
@@ -48,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool shownLine(ScheduleLine *shown, QString *why) const;
@@ -57,6 +59,7 @@ private:
 
     QPointer<ScheduleEdit> m_line;
     QLabel *m_message = nullptr;
+    QBoxLayout *m_plots = nullptr;
     QChartView *m_energyView = nullptr;
     QChartView *m_waveView = nullptr;
     QList<BlockPoints::Block> m_blocks;

@@ -175,26 +175,31 @@ void RunTimeline::paintEvent(QPaintEvent *)
     p.drawLine(QPointF(now, band.top() - 3), QPointF(now, band.bottom() + 3));
 }
 
-// Hour ticks of the local clock, every hour or every few, as room allows.
+// Ticks of the local clock on whole hours, or on whole minutes for a short
+// plan, as far apart as room asks.
 void RunTimeline::paintHours(QPainter &p, const QRectF &band) const
 {
-    const double pxPerHour = band.width() * 3600000.0 / double(m_spanMs);
-    int step = 1;
-    for (int s : {1, 2, 3, 6, 12, 24}) {
-        step = s;
-        if (s * pxPerHour >= minTickPx)
+    const double pxPerMinute = band.width() * 60000.0 / double(m_spanMs);
+    int step = 1440;
+    for (int minutes : {1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440}) {
+        if (minutes * pxPerMinute >= minTickPx) {
+            step = minutes;
             break;
+        }
     }
-    QDateTime t = m_first.toLocalTime();
-    t.setTime(QTime(t.time().hour(), 0));
+    const QDateTime first = m_first.toLocalTime();
+    const QTime at = first.time();
+    QDateTime t = first;
+    t.setTime(QTime(at.hour(), 0));
     const QDateTime last = m_first.addMSecs(m_spanMs);
     p.setPen(palette().color(QPalette::WindowText));
-    for (; t <= last; t = t.addSecs(3600)) {
-        if (t < m_first || t.time().hour() % step)
+    for (; t <= last; t = t.addSecs(60 * qMin(step, 60))) {
+        const QTime clock = t.time();
+        if (t < first || (clock.hour() * 60 + clock.minute()) % step)
             continue;
         const double x = xOf(t);
         p.drawLine(QPointF(x, band.bottom()), QPointF(x, band.bottom() + 3));
         p.drawText(QPointF(x + 2, band.bottom() + hourBand - 1),
-                   t.toString(QStringLiteral("hh:mm")));
+                   clock.toString(QStringLiteral("hh:mm")));
     }
 }
