@@ -1043,6 +1043,19 @@ void TstBody::timelineFollowsThePlan()
     QVERIFY(seconds(2) > 2 * seconds(0));
     QVERIFY(qAbs(width(2) / width(0) - double(seconds(2)) / seconds(0)) < 0.05);
 
+    // Without changers every mode change is the operator's, here those
+    // before line 1. A marker stands where its line begins.
+    const QList<RunTimeline::Marker> markers = timeline->markers();
+    QCOMPARE(markers.size(), m_body->runInfo()->manualSteps().size());
+    QVERIFY(!markers.isEmpty());
+    for (const RunTimeline::Marker &m : markers) {
+        const auto box = std::find_if(boxes.cbegin(), boxes.cend(), [&](const RunTimeline::Box &b) {
+            return b.index == m.index;
+        });
+        QVERIFY(box != boxes.cend());
+        QCOMPARE(m.at, box->start);
+    }
+
     const int before = seconds(1);
     lines.at(2)->MeasTimes->setText("4,4,8,8");
     m_body->plan()->updatePlan();
