@@ -22,7 +22,6 @@ RunTimeline::RunTimeline(QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setMouseTracking(false);
 }
 
 QSize RunTimeline::sizeHint() const
