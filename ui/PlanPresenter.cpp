@@ -139,6 +139,13 @@ QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan>
     if (!m_timeline)
         return boxes;
     boxes.reserve(plan.size());
+    // A line deleted since it ended is gone from here; its address may be
+    // another's by now.
+    QHash<const ScheduleEdit *, Exec::LineOutcome> outcomes;
+    for (const Begun &b : m_begun) {
+        if (b.line && b.ended)
+            outcomes.insert(b.line, b.outcome);
+    }
     // Times of the local clock are slow to add to; the strip shows them local.
     start = start.toUTC();
     for (const RunPlanner::LinePlan &p : plan) {
@@ -148,12 +155,12 @@ QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan>
         box.sample = line ? line->sampleId() : QString();
         box.start = start;
         box.end = start.addMSecs(qint64(p.seconds * 1000));
-        const auto outcome = m_outcomes.constFind(line);
+        const auto outcome = outcomes.constFind(line);
         if (running && boxes.isEmpty()) {
             box.state = RunTimeline::Running;
             // A line that takes longer than planned pushes the rest on.
             box.end = qMax(box.end, now);
-        } else if (outcome != m_outcomes.constEnd()) {
+        } else if (outcome != outcomes.constEnd()) {
             box.state = RunTimeline::Ended;
             box.outcome = outcome.value();
         }
@@ -203,7 +210,6 @@ void PlanPresenter::beginRunPlan()
     m_planner.learning().beginRun();
     m_lineBegun = QDateTime();
     m_endedBoxes.clear();
-    m_outcomes.clear();
     m_begun.clear();
 }
 void PlanPresenter::lineBegun(int idx)
@@ -217,21 +223,23 @@ void PlanPresenter::lineBegun(int idx)
     m_operatorSeconds = 0;
     m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
     m_begunLine = ss.value(idx);
-    m_begun.insert(idx, {m_begunLine, now});
+    m_begun.insert(idx, {m_begunLine, now, false, Exec::Measured});
     const QList<ScheduleLine> lines = ScheduleEdit::linesOf(ss);
     const QList<RunPlanner::LinePlan> plan = m_planner.plan(lines, idx, exec->settingBefore());
     m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
     if (idx >= 0 && idx < lines.size())
         m_history->lineBegun(lines.at(idx), idx);
 }
-// A measured line teaches the planner how long such lines take here.
-void PlanPresenter::learnFrom(int idx, Exec::LineOutcome outcome)
+
+// The engine names a line by where it began; its last word on a line
+// counts, as on the line itself.
+void PlanPresenter::noteEnded(int idx, Exec::LineOutcome outcome)
 {
-    // The engine names a line by where it began; its last word on a line
-    // counts, as on the line itself.
-    const Begun begun = m_begun.value(idx);
-    if (begun.line) {
-        m_outcomes.insert(begun.line, outcome);
+    const auto it = m_begun.find(idx);
+    if (it != m_begun.end() && it->line) {
+        Begun &begun = it.value();
+        begun.ended = true;
+        begun.outcome = outcome;
         RunTimeline::Box ended;
         ended.index = int(ss.indexOf(begun.line));
         ended.sample = begun.line->sampleId();
@@ -248,6 +256,12 @@ void PlanPresenter::learnFrom(int idx, Exec::LineOutcome outcome)
         if (m_begunLine == begun.line)
             m_begunLine = nullptr;
     }
+}
+
+// A measured line teaches the planner how long such lines take here.
+void PlanPresenter::learnFrom(int idx, Exec::LineOutcome outcome)
+{
+    noteEnded(idx, outcome);
     if (outcome != Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
         return;
     const QDateTime now = m_clock();

@@ -68,6 +68,8 @@ private:
     QList<RunTimeline::Box> boxesOf(const QList<RunPlanner::LinePlan> &plan,
                                     const QList<ScheduleEdit *> &lines, QDateTime start,
                                     bool running, const QDateTime &now) const;
+    // What the strip keeps of a line the run ended.
+    void noteEnded(int idx, Exec::LineOutcome outcome);
     QList<RunTimeline::Box> runBoxes(const QList<ScheduleEdit *> &shown,
                                      const QList<ScheduleLine> &lines, int idx,
                                      const QList<RunPlanner::LinePlan> &runPlan,
@@ -97,13 +99,14 @@ private:
     RunTimeline *m_timeline = nullptr;
     QList<RunTimeline::Box> m_boxes; // of the plan shown last
     QList<RunTimeline::Box> m_endedBoxes; // of the lines this run ended
-    QHash<const ScheduleEdit *, Exec::LineOutcome> m_outcomes; // of the last run
     QPointer<ScheduleEdit> m_begunLine; // the line begun last, until it ends
     struct Begun
     {
         QPointer<ScheduleEdit> line;
         QDateTime at;
+        bool ended = false;
+        Exec::LineOutcome outcome = Exec::Measured;
     };
-    QHash<int, Begun> m_begun; // by the list index the engine began them at
+    QHash<int, Begun> m_begun; // of the last run, by the list index the engine began them at
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };
