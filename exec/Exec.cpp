@@ -694,8 +694,9 @@ void Exec::finishRun(bool ok, RunEnd end)
     m_tickTimer->stop();
     if (m_lineOpen && !m_lineFailed)
         recordOutcome(end == EndedByFault ? Failed : Stopped,
-                      tr("Line %1 was stopped before its measurement ended.").arg(m_execP + 1),
-                      red);
+                      tr("Line %1 was stopped before its measurement ended.").arg(m_execP + 1), red,
+                      end == EndedByFault ? tr("the run ended by a fault")
+                                          : tr("stopped by the operator"));
     m_lineOpen = false;
     // A resumed run asks again, once: nothing of this run's waits is left.
     m_flags.optics()->setModeChanging(false);

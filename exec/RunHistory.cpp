@@ -16,8 +16,10 @@
 
 namespace {
 
-const char header[] = "run,start,end,line,holder,sample,file,element,edge,outcome,seconds";
-constexpr int fieldCount = 11;
+const char header[] = "run,start,end,line,holder,sample,file,element,edge,outcome,seconds,reason";
+constexpr int fieldCount = 12;
+// Records written before the reason was kept end at the seconds.
+constexpr int oldFieldCount = 11;
 
 // Outcomes by their value in Exec::LineOutcome.
 const char *const outcomeKeys[]
@@ -144,11 +146,12 @@ void RunHistory::lineBegun(const ScheduleLine &line, int idx)
 }
 
 // The first outcome of a line is the one it keeps, as in the engine.
-void RunHistory::noticedLineEnded(int idx, Exec::LineOutcome outcome)
+void RunHistory::noticedLineEnded(int idx, Exec::LineOutcome outcome, const QString &reason)
 {
     if (idx != m_openIndex || m_hasOutcome)
         return;
     m_open.outcome = outcome;
+    m_open.reason = reason;
     m_hasOutcome = true;
 }
 
@@ -222,7 +225,8 @@ QString RunHistory::recordText(const Record &r)
                                r.element,
                                r.edge,
                                outcomeKey(r.outcome),
-                               QString::number(r.seconds, 'f', 1)};
+                               QString::number(r.seconds, 'f', 1),
+                               r.reason};
     return ScheduleCsv::lineText(items);
 }
 
@@ -245,7 +249,7 @@ QList<RunHistory::Record> RunHistory::read(const QString &path, QString *why)
 bool RunHistory::parseRecord(const QString &text, Record *r)
 {
     const QStringList items = ScheduleCsv::lineItems(text);
-    if (items.size() != fieldCount)
+    if (items.size() != fieldCount && items.size() != oldFieldCount)
         return false;
     bool isNumber = false;
     r->run = readTime(items.at(0));
@@ -261,8 +265,23 @@ bool RunHistory::parseRecord(const QString &text, Record *r)
     r->outcome = Exec::LineOutcome(outcome);
     bool isSeconds = false;
     r->seconds = items.at(10).toDouble(&isSeconds);
+    r->reason = items.value(11);
     return isNumber && isSeconds && outcome >= 0 && r->run.isValid() && r->start.isValid()
         && r->end.isValid();
+}
+
+QHash<QString, QDateTime> RunHistory::measuredFiles(const QString &path)
+{
+    QHash<QString, QDateTime> files;
+    for (const Record &r : read(path)) {
+        if (r.outcome == Exec::StartFailed || r.outcome == Exec::HolderFailed
+            || r.dataFile.isEmpty())
+            continue;
+        QDateTime &last = files[r.dataFile];
+        if (!last.isValid() || last < r.start)
+            last = r.start;
+    }
+    return files;
 }
 
 namespace {

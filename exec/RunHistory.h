@@ -3,6 +3,7 @@
 #include "exec/Exec.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,6 +35,7 @@ public:
         QString edge;
         Exec::LineOutcome outcome = Exec::Measured;
         double seconds = 0; // to the millisecond; the times are to the second
+        QString reason; // why a line was not measured, as the engine said
     };
 
     // dir is the program's data directory; the file is "history.csv" in it.
@@ -69,6 +71,10 @@ public:
     };
     static Tail readTail(const QString &path, int count, qint64 before = -1);
 
+    // The data files a run measured into (measured, stopped or gone in its
+    // measurement), each with when it last began.
+    static QHash<QString, QDateTime> measuredFiles(const QString &path);
+
     // How the file writes an outcome: "measured", "start error", "holder
     // error", "stopped", "program gone".
     static QString outcomeKey(Exec::LineOutcome outcome);
@@ -88,7 +94,7 @@ signals:
 public slots:
     // The engine began the line at list index idx.
     void lineBegun(const ScheduleLine &line, int idx);
-    void noticedLineEnded(int idx, Exec::LineOutcome outcome);
+    void noticedLineEnded(int idx, Exec::LineOutcome outcome, const QString &reason = QString());
     void noticedExecFinished(bool ok);
 
 private:

@@ -56,8 +56,8 @@ void RunSummary::noticedLineEnded(int idx, Exec::LineOutcome outcome, const QStr
         return;
     if (outcome == Exec::Measured)
         m_measured++;
-    else
-        m_missed.append({idx, outcome, reason});
+    else // who stopped a run, its summary says first
+        m_missed.append({idx, outcome, outcome == Exec::Stopped ? QString() : reason});
 }
 
 void RunSummary::noticedExecFinished()

@@ -274,6 +274,14 @@ X 線吸収ビームラインを無人で運転します: スケジュールの�
         <source>%1 errors, %2 warnings — lines %3</source>
         <translation>エラー %1 件、警告 %2 件 — %3 行目</translation>
     </message>
+    <message>
+        <source>New data file %1 for line %2: %3 was measured at %4.</source>
+        <translation>ライン %2 の新しいデータファイル %1: %3 は %4 に測定済みです。</translation>
+    </message>
+    <message>
+        <source>data file %1 was measured at %2</source>
+        <translation>データファイル %1 は %2 に測定済みです</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleList</name>
@@ -531,6 +539,14 @@ Then Click Ok.</source>
         <source>the optics mode changer did not begin its change within %1 s</source>
         <translation>光学系のモード変更プログラムが %1 秒以内に変更を始めませんでした</translation>
     </message>
+    <message>
+        <source>stopped by the operator</source>
+        <translation>オペレータが停止</translation>
+    </message>
+    <message>
+        <source>the run ended by a fault</source>
+        <translation>障害により実行が終了</translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -584,6 +600,10 @@ Then Click Ok.</source>
     <message>
         <source>Duration</source>
         <translation>所要時間</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>理由</translation>
     </message>
 </context>
 <context>

@@ -1506,7 +1506,7 @@ void TstBody::autosaveFollowsTheSchedule()
     const QList<QByteArray> point = Harness::readFile(autosavePath() + ".run").split('\n');
     QCOMPARE(point.mid(0, 2), QList<QByteArray>({"0", "in progress"}));
     QVERIFY2(point.value(2).contains(",1,1,S2,")
-                 && point.value(2).endsWith(",Cu,K,program gone,0.0"),
+                 && point.value(2).endsWith(",Cu,K,program gone,0.0,"),
              point.value(2).constData());
     m_body->Stop->click();
     QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("0\n"));

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -93,6 +94,7 @@ private:
     QStringList steps(int sim) const;
     QStringList commands(int sim, const QString &node) const;
     QStringList colours() const;
+    QStringList fileNames(int sim) const;
     QStringList logLines() const;
     QStringList outcomeLines() const;
     QColor logColour(const QString &msg) const;
@@ -111,6 +113,7 @@ private slots:
     void startErrorThenResumeNext();
     void stopDuringMeasurement_data();
     void stopDuringMeasurement();
+    void startAgainTakesFreshNames();
     void killedProgramResumes();
     void unwritableScheduleFile();
     void fullDisk_data();
@@ -213,6 +216,18 @@ QStringList TstFaults::commands(int sim, const QString &node) const
             result << line.mid(prefix.size());
     }
     return result;
+}
+
+// The data file names the measurement program of simulator `sim` was told,
+// one for each line begun (a line may say its name twice).
+QStringList TstFaults::fileNames(int sim) const
+{
+    QStringList names;
+    for (const QString &c : commands(sim, "Kivrel")) {
+        if (c.startsWith("SetXafsFileName ") && (names.isEmpty() || names.last() != c.mid(16)))
+            names << c.mid(16);
+    }
+    return names;
 }
 
 QStringList TstFaults::colours() const
@@ -579,6 +594,54 @@ void TstFaults::stopDuringMeasurement()
         outcomes << QStringLiteral("Line %1 measured.").arg(i);
     QCOMPARE(outcomeLines(), outcomes);
     QCOMPARE(colours(), coloursAfter);
+
+    // Measured again, the stopped line goes to a fresh file, not to the one
+    // its measurement left cut short; every file is written once.
+    const QStringList files = fileNames(1);
+    QCOMPARE(files.size(), fromHere ? 5 : 4);
+    QCOMPARE(QSet<QString>(files.cbegin(), files.cend()).size(), files.size());
+    QCOMPARE(files.at(1) == m_body->schedule().at(1)->dataFile(), !fromHere);
+    const QStringList fresh
+        = logLines().filter(QRegularExpression("^New data file .* for line 2: "));
+    QCOMPARE(fresh.size(), fromHere ? 1 : 0);
+    if (fromHere)
+        QVERIFY(fresh.first().contains(files.at(1) + " was measured at "));
+}
+
+// A run to its end, then Start again: the names the first start made are
+// not used again, and a typed name measured before is warned of, not changed.
+void TstFaults::startAgainTakesFreshNames()
+{
+    QVERIFY(startSim());
+    QVERIFY(makeBody());
+    m_body->schedule().at(0)->setDataFile("Cu-foil.dat");
+    QSignalSpy finished(m_body->engine(), &Exec::finished);
+    m_body->Go->click();
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+    QVERIFY(finished.at(0).at(0).toBool());
+    const QStringList first = fileNames(1);
+    QCOMPARE(first.size(), 4);
+    QVERIFY(logLines().filter("data file Cu-foil.dat was measured at").isEmpty());
+
+    m_body->Go->click();
+    WAIT_COMPARE_WITH_TIMEOUT(finished.count(), 2, patience);
+    QCOMPARE(logLines()
+                 .filter(QRegularExpression("data file Cu-foil.dat was measured at "
+                                            "\\d\\d:\\d\\d$"))
+                 .size(),
+             1);
+    QCOMPARE(logLines().filter(QRegularExpression("^New data file .* for line [234]: ")).size(), 3);
+    WAIT_COMPARE_WITH_TIMEOUT(fileNames(1).size(), 8, patience);
+    const QStringList second = fileNames(1).mid(4);
+    QCOMPARE(second.first(), QStringLiteral("Cu-foil.dat"));
+    QStringList measured;
+    for (const RunHistory::Record &r : RunHistory::read(historyPath()))
+        measured << r.dataFile;
+    QCOMPARE(measured.size(), 8);
+    for (int i = 1; i < 4; i++) {
+        QVERIFY2(!first.contains(second.at(i)), qPrintable(second.at(i)));
+        QCOMPARE(measured.count(second.at(i)), 1);
+    }
 }
 
 // The program killed outright in the middle of line 2 and started again
@@ -624,7 +687,10 @@ void TstFaults::killedProgramResumes()
         if (!restoredNames.contains(name))
             restoredNames << name;
     }
-    QCOMPARE(restoredNames, names.mid(1));
+    // Line 2 left a file cut short: measured again, it takes a fresh one.
+    QCOMPARE(restoredNames.mid(1), names.mid(2));
+    QVERIFY(restoredNames.first() != names.at(1));
+    QVERIFY(generated.match(restoredNames.first()).hasMatch());
 
     // Line 2 as the killed program left it, then as the run measured it again.
     const QList<RunHistory::Record> history = RunHistory::read(historyPath());

@@ -129,7 +129,8 @@ void TstRunHistory::play(RunHistory &history, const QStringList &events)
         if (w.at(1) == "begin")
             emit exec.executing(w.at(2).toInt());
         else if (w.at(1) == "ended")
-            emit exec.lineEnded(w.at(2).toInt(), Exec::LineOutcome(w.at(3).toInt()));
+            emit exec.lineEnded(w.at(2).toInt(), Exec::LineOutcome(w.at(3).toInt()),
+                                w.mid(4).join(' '));
         else
             emit exec.finished(true);
     }
@@ -192,18 +193,30 @@ void TstRunHistory::fileAsWritten()
     RunHistory history(historyDir("file"));
     QCOMPARE(history.path(), historyDir("file") + "/history.csv");
     play(history,
-         {"0 begin 0", "100 ended 0 0", "100 begin 1", "103 ended 1 1", "104 begin 2",
-          "150 ended 2 3", "150 finished"});
+         {"0 begin 0", "100 ended 0 0", "100 begin 1", "103 ended 1 1 Dark Current too high",
+          "104 begin 2", "150 ended 2 3 stopped by the operator", "150 finished"});
     QFile file(history.path());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()),
-             QStringLiteral("run,start,end,line,holder,sample,file,element,edge,outcome,seconds\n"
-                            "2024-05-01T22:00:00,2024-05-01T22:00:00,2024-05-01T22:01:40,1,1,S001,"
-                            "cu-1.dat,Cu,K,measured,100.0\n"
-                            "2024-05-01T22:00:00,2024-05-01T22:01:40,2024-05-01T22:01:44,2,2,"
-                            "\"S002, pellet\",zn-2.dat,Zn,K,start error,4.0\n"
-                            "2024-05-01T22:00:00,2024-05-01T22:01:44,2024-05-01T22:02:30,3,3,S003,"
-                            "\"pb \"\"thin\"\".dat\",Pb,L3,stopped,46.0\n"));
+    QCOMPARE(
+        QString::fromUtf8(file.readAll()),
+        QStringLiteral("run,start,end,line,holder,sample,file,element,edge,outcome,seconds,reason\n"
+                       "2024-05-01T22:00:00,2024-05-01T22:00:00,2024-05-01T22:01:40,1,1,S001,"
+                       "cu-1.dat,Cu,K,measured,100.0,\n"
+                       "2024-05-01T22:00:00,2024-05-01T22:01:40,2024-05-01T22:01:44,2,2,"
+                       "\"S002, pellet\",zn-2.dat,Zn,K,start error,4.0,Dark Current too high\n"
+                       "2024-05-01T22:00:00,2024-05-01T22:01:44,2024-05-01T22:02:30,3,3,S003,"
+                       "\"pb \"\"thin\"\".dat\",Pb,L3,stopped,46.0,stopped by the operator\n"));
+    // A file written before the reason was kept reads on, without one.
+    file.close();
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("2024-05-01T22:00:00,2024-05-01T22:02:30,2024-05-01T22:03:00,4,4,S004,"
+               "old.dat,Fe,K,holder error,30.0\n");
+    file.close();
+    const QList<RunHistory::Record> records = RunHistory::read(history.path());
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records.at(1).reason, QStringLiteral("Dark Current too high"));
+    QCOMPARE(records.at(3).outcome, Exec::HolderFailed);
+    QCOMPARE(records.at(3).reason, QString());
 }
 
 // Every field back as it went in; the records of a run share its start.
@@ -272,7 +285,7 @@ void TstRunHistory::windowNewestFirst()
 {
     RunHistory history(historyDir("window"));
     play(history,
-         {"0 begin 0", "100 ended 0 0", "100 begin 1", "103 ended 1 1", "104 begin 2",
+         {"0 begin 0", "100 ended 0 0", "100 begin 1", "103 ended 1 1 no beam", "104 begin 2",
           "150 ended 2 3", "150 finished", "600 begin 1", "700 ended 1 0", "700 begin 2",
           "760 ended 2 0", "760 finished"});
     HistoryWindow window(history.path());
@@ -289,8 +302,10 @@ void TstRunHistory::windowNewestFirst()
     QCOMPARE(column(2), QStringList({"3", "2", "3", "2", "1"}));
     QCOMPARE(column(8),
              QStringList({"measured", "measured", "stopped", "start error", "measured"}));
+    QCOMPARE(column(9), QStringList({"", "", "", "no beam", ""}));
     QCOMPARE(column(0).first(), QStringLiteral("2024-05-01 22:11:40"));
-    QCOMPARE(column(9).first(), QStringLiteral("0:01:00"));
+    QCOMPARE(column(10).first(), QStringLiteral("0:01:00"));
+    QCOMPARE(table->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Reason"));
 
     window.lastRunOnly()->setChecked(true);
     QCOMPARE(column(2), QStringList({"3", "2"}));

@@ -13,6 +13,7 @@
 #include "client/SUTarget.h"
 #include "client/Varlo.h"
 #include "lines/Csv.h"
+#include "schedule/DataFileName.h"
 #include "schedule/PhysicsChecks.h"
 #include "lines/ScheduleEdit.h"
 #include "widgets/LayoutFrame.h"
@@ -393,6 +394,14 @@ void Body::addScheduleWarnings()
     QHash<int, QStringList> found;
     for (const PhysicsChecks::Warning &w : PhysicsChecks::check(ScheduleEdit::linesOf(ss)))
         found[w.line] << w.text;
+    // A typed name a run measured into before: the operator may mean it.
+    const QHash<QString, QDateTime> measured = RunHistory::measuredFiles(m_history->path());
+    for (int i = 0; i < ss.size() && !measured.isEmpty(); i++) {
+        const QString name = ss.at(i)->dataFile().simplified();
+        const auto it = measured.constFind(name);
+        if (it != measured.constEnd() && !DataFileName::looksGenerated(name))
+            found[i] << tr("data file %1 was measured at %2").arg(name, measuredTime(it.value()));
+    }
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         if (it.key() >= 0 && it.key() < ss.size())
             ss.at(it.key())->addWarnings(it.value(), it.key());
@@ -582,7 +591,7 @@ void Body::startMeas()
     if (!checkStartConditions())
         return;
     m_outcomes.clear();
-    prepareStart();
+    prepareStart(Exec::FromInit);
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
@@ -595,8 +604,8 @@ void Body::resumeMeas()
     emit log(QStringLiteral("Checking Conditionf on Resume Measurement"));
     if (!checkStartConditions())
         return;
-    prepareStart();
     const Exec::ResumeMode mode = resumeMode();
+    prepareStart(mode);
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
     // A resumed run is as busy as a started one, and says so alike.
@@ -670,25 +679,60 @@ bool Body::checkStartConditions()
     return ok;
 }
 
-void Body::prepareStart()
+void Body::prepareStart(Exec::ResumeMode mode)
 {
     m_begunLines.clear();
     for (ScheduleEdit *line : std::as_const(ss))
         line->setLineStyle(QString());
     exec->setErrStartingXAFSMeas(false, QString());
-    for (int j = 0; j < ss.size(); j++) {
-        ScheduleEdit *line = ss.at(j);
-        if (!line->dataFile().simplified().isEmpty())
-            continue;
-        const QDateTime now = m_clock();
-        line->setDataFile(QStringLiteral("%1-%2-%3-%4-%5")
-                              .arg(now.toString(QStringLiteral("yyMMdd")),
-                                   now.toString(QStringLiteral("hhmmss")),
-                                   padLeft(QString::number(j + 1), 5, QLatin1Char('0')),
-                                   line->elementText(), line->edgeText()));
-    }
+    giveDataFileNames(runsFrom(mode));
     exec->flags()->setInXafsMeas(false);
     scheduleChanged();
+}
+
+// The first line a run in this mode takes; those before it are not touched.
+int Body::runsFrom(Exec::ResumeMode mode) const
+{
+    if (mode == Exec::FromInit)
+        return 0;
+    int at = int(ss.indexOf(qobject_cast<ScheduleEdit *>(exec->currentLine())));
+    if (at < 0)
+        at = exec->execP();
+    return mode == Exec::FromNext ? at + 1 : at;
+}
+
+// A line without a data file name gets one; so does a line from `from` on
+// whose name a run made and measured into, which would otherwise be measured
+// into again: a run never writes over an earlier run's file of its own
+// making. A name the operator typed is the operator's, and only warned of.
+void Body::giveDataFileNames(int from)
+{
+    const QHash<QString, QDateTime> measured = RunHistory::measuredFiles(m_history->path());
+    for (int j = 0; j < ss.size(); j++) {
+        ScheduleEdit *line = ss.at(j);
+        const QString name = line->dataFile().simplified();
+        const bool again
+            = j >= from && measured.contains(name) && DataFileName::looksGenerated(name);
+        if (!name.isEmpty() && !again)
+            continue;
+        const QDateTime now = m_clock();
+        QString fresh;
+        for (int s = 0; fresh.isEmpty() || measured.contains(fresh); s++)
+            fresh
+                = DataFileName::generated(now.addSecs(s), j, line->elementText(), line->edgeText());
+        line->setDataFile(fresh);
+        if (again)
+            emit log(tr("New data file %1 for line %2: %3 was measured at %4.")
+                         .arg(fresh)
+                         .arg(j + 1)
+                         .arg(name, measuredTime(measured.value(name))));
+    }
+}
+
+QString Body::measuredTime(const QDateTime &t) const
+{
+    const bool today = t.date() == m_clock().date();
+    return t.toString(today ? QStringLiteral("hh:mm") : QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
 void Body::noticedExecuting(int idx)

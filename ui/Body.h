@@ -146,7 +146,10 @@ private:
     bool checkStartConditions();
     void addScheduleWarnings();
     void reportStartError(const QString &msg);
-    void prepareStart();
+    void prepareStart(Exec::ResumeMode mode);
+    int runsFrom(Exec::ResumeMode mode) const;
+    void giveDataFileNames(int from);
+    QString measuredTime(const QDateTime &t) const;
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
     void setupPlanning();

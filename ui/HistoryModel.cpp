@@ -4,7 +4,20 @@
 
 namespace {
 
-enum Column { Start, End, Line, Holder, Sample, DataFile, Element, Edge, Outcome, Duration, Count };
+enum Column {
+    Start,
+    End,
+    Line,
+    Holder,
+    Sample,
+    DataFile,
+    Element,
+    Edge,
+    Outcome,
+    Reason,
+    Duration,
+    Count
+};
 
 QString shownTime(const QDateTime &t)
 {
@@ -55,6 +68,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         return r.edge;
     case Outcome:
         return RunHistory::outcomeText(r.outcome);
+    case Reason:
+        return r.reason;
     case Duration:
         return RunPlanner::durationText(r.seconds);
     }
@@ -84,6 +99,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
         return tr("Edge");
     case Outcome:
         return tr("Outcome");
+    case Reason:
+        return tr("Reason");
     case Duration:
         return tr("Duration");
     }

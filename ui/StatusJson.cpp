@@ -122,6 +122,7 @@ QByteArray StatusJson::history(const QList<RunHistory::Record> &records)
                                  {QStringLiteral("element"), r.element},
                                  {QStringLiteral("edge"), r.edge},
                                  {QStringLiteral("outcome"), RunHistory::outcomeKey(r.outcome)},
-                                 {QStringLiteral("seconds"), r.seconds}});
+                                 {QStringLiteral("seconds"), r.seconds},
+                                 {QStringLiteral("reason"), r.reason}});
     return compact(QJsonObject {{QStringLiteral("records"), list}});
 }
