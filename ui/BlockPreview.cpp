@@ -282,16 +282,16 @@ void BlockPreview::showPoints(const ScheduleLine &line)
         kSeries->setColor(eSeries->color());
     }
     const QString edgeName = line.atom().name + QLatin1Char(' ') + line.edgeName();
-    addEdge(energy, tr("%1 edge %2 eV").arg(edgeName, QString::number(e0, 'f', 1)), e0, total,
-            Qt::black);
+    addEdge(energy, tr("%1 edge %2 eV").arg(edgeName, QString::number(e0, 'f', 1)), edgeName, e0,
+            total, Qt::black);
     eLow = qMin(eLow, e0);
     eHigh = qMax(eHigh, e0);
     if (!next.name.isEmpty()) {
         const QString nextName = line.atom().name + QLatin1Char(' ') + next.name;
         const QString label
             = tr("next edge %1 %2 eV").arg(nextName, QString::number(next.eV, 'f', 1));
-        addEdge(energy, label, next.eV, total, Qt::darkGray);
-        addEdge(wave, label, BlockPoints::waveNumber(next.eV, e0), total, Qt::darkGray);
+        addEdge(energy, label, nextName, next.eV, total, Qt::darkGray);
+        addEdge(wave, label, nextName, BlockPoints::waveNumber(next.eV, e0), total, Qt::darkGray);
         eHigh = qMax(eHigh, next.eV);
         kHigh = qMax(kHigh, BlockPoints::waveNumber(next.eV, e0));
     }
@@ -305,8 +305,8 @@ void BlockPreview::showPoints(const ScheduleLine &line)
     setAxes(wave, tr("k (1/\u00c5)"), 0, qMax(kHigh, 1.0), total);
 }
 
-void BlockPreview::addEdge(QChart *chart, const QString &name, double x, int points,
-                           const QColor &color)
+void BlockPreview::addEdge(QChart *chart, const QString &name, const QString &label, double x,
+                           int points, const QColor &color)
 {
     auto *edge = new QLineSeries;
     edge->setName(name);
@@ -316,5 +316,11 @@ void BlockPreview::addEdge(QChart *chart, const QString &name, double x, int poi
     pen.setWidth(2);
     pen.setColor(color);
     edge->setPen(pen);
+    // Named at its top as well as in the legend.
+    edge->setPointLabelsFormat(label);
+    edge->setPointLabelsVisible(true);
+    edge->setPointLabelsColor(color);
+    edge->setPointLabelsClipping(false);
+    edge->setPointConfiguration(0, QXYSeries::PointConfiguration::LabelVisibility, false);
     chart->addSeries(edge);
 }

@@ -55,7 +55,8 @@ private:
     bool shownLine(ScheduleLine *shown, QString *why) const;
     void showPoints(const ScheduleLine &line);
     void showMessage(const QString &text);
-    void addEdge(QChart *chart, const QString &name, double x, int points, const QColor &color);
+    void addEdge(QChart *chart, const QString &name, const QString &label, double x, int points,
+                 const QColor &color);
 
     QPointer<ScheduleEdit> m_line;
     QLabel *m_message = nullptr;
