@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QGridLayout>
 #include <QTest>
+#include <QXYSeries>
 
 #include <cmath>
 
@@ -122,6 +123,10 @@ void TstPreview::plotsAndTitle()
     QVERIFY2(preview.message().isEmpty(), qPrintable(preview.message()));
     QCOMPARE(seriesNames(preview.energyChart()), energySeries);
     QCOMPARE(seriesNames(preview.waveChart()), waveSeries);
+    // The edge is named on the plot too.
+    const auto *edge = qobject_cast<QXYSeries *>(preview.energyChart()->series().at(2));
+    QVERIFY(edge && edge->pointLabelsVisible());
+    QCOMPARE(edge->pointLabelsFormat(), QString(target).replace('|', ' '));
     // 40 + 25 steps and the end; a step scan counts time x points.
     QCOMPARE(preview.title(), QString("66 points, measurement about 0:00:45"));
     QCOMPARE(BlockPoints::pointCount(preview.blocks()), 66);
