@@ -4,7 +4,6 @@
 #include "exec/RunPlanner.h"
 #include "lines/ScheduleEdit.h"
 #include "schedule/ScheduleLine.h"
-#include "schedule/TargetRules.h"
 #include "xray/Units.h"
 
 #include <QApplication>
