@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -1115,7 +1117,13 @@ void TstBody::timelineClickScrollsToLine()
     QCOMPARE(down->value(), 0);
     RunTimeline *timeline = m_body->timeline();
     QCOMPARE(timeline->boxes().size(), 12);
-    QTest::mouseClick(timeline, Qt::LeftButton, {}, timeline->boxRect(11).center().toPoint());
+    const QPoint onLast = timeline->boxRect(11).center().toPoint();
+    // Hovering names the line.
+    QHelpEvent hover(QEvent::ToolTip, onLast, timeline->mapToGlobal(onLast));
+    QApplication::sendEvent(timeline, &hover);
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), timeline->boxText(11), 2000);
+    QVERIFY(QToolTip::text().startsWith("Line 12, sample 11: "));
+    QTest::mouseClick(timeline, Qt::LeftButton, {}, onLast);
     QVERIFY(down->value() > 0);
     ScheduleEdit *last = m_body->schedule().last();
     const QRect shown = m_body->MainScroll->viewport()->rect();
