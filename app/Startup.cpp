@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Config.h"
+#include "app/ConfigLookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,25 +9,43 @@
 
 #include <csignal>
 
+namespace {
+
+bool configNamed()
+{
+    return config.hasArg(QStringLiteral("-c")) || config.hasArg(QStringLiteral("-config"));
+}
+
+} // namespace
+
 QString configFileName()
 {
-    QString name = QStringLiteral("config.cfg");
-    if (config.hasArg(QStringLiteral("-c")))
-        name = config.argValue(QStringLiteral("-c"));
     if (config.hasArg(QStringLiteral("-config")))
-        name = config.argValue(QStringLiteral("-config"));
-    return name;
+        return config.argValue(QStringLiteral("-config"));
+    if (config.hasArg(QStringLiteral("-c")))
+        return config.argValue(QStringLiteral("-c"));
+    return ConfigLookup::firstPresent(ConfigLookup::places());
 }
 
 bool readConfiguration(QString *why)
 {
-    const bool named
-        = config.hasArg(QStringLiteral("-c")) || config.hasArg(QStringLiteral("-config"));
+    const QString path = configFileName();
+    if (path.isEmpty() && !configNamed())
+        return true;
     QString refused;
-    if (config.readFile(configFileName(), &refused) || !named)
+    if (config.readFile(path, &refused))
         return true;
     *why = refused;
     return false;
+}
+
+QString configFileSaid(bool *warn)
+{
+    const QString path = configFileName();
+    *warn = path.isEmpty() && !configNamed();
+    if (*warn)
+        return ConfigLookup::noneSaid(ConfigLookup::places());
+    return ConfigLookup::readSaid(path);
 }
 
 QString scheduleFileDir()

@@ -8,12 +8,16 @@ class QTranslator;
 // The steps of start-up that depend on the command line, kept out of main()
 // so that they can be exercised without starting the program.
 
-// "config.cfg", replaced by "-c" and then by "-config" when given.
+// The file of "-config", else of "-c"; without either, the first of
+// ConfigLookup::places() that stands, or empty when none does.
 QString configFileName();
-// Reads the configuration file. One named on the command line that cannot be
-// read is a fault (false, with its reason in *why); the default one may be
-// missing, its keys taking their defaults.
+// Reads the configuration file. One that cannot be read is a fault (false,
+// with its reason in *why), whether named or found; when none is found,
+// every key takes its default.
 bool readConfiguration(QString *why);
+// For the log once the configuration is read: which file, or that none was
+// found (then a warning: *warn is set).
+QString configFileSaid(bool *warn);
 
 // Where the schedule and block-file dialogs start: CSV_FILE_LOCATION, else
 // the root directory (-root, else ROOT_DIR, else the home directory).

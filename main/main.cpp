@@ -59,6 +59,11 @@ int main(int argc, char **argv)
     // Before the schedule is loaded and a run can begin: the log file and the
     // notices have all of it.
     RunWatch watch(&body);
+    if (configRead) {
+        bool warn = false;
+        const QString said = configFileSaid(&warn);
+        emit body.log(said, warn ? Qt::darkYellow : Qt::black);
+    }
     body.show();
     StatusService::start(&body);
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);

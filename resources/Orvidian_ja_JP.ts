@@ -42,7 +42,9 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     </message>
     <message>
         <source>Usage: orvidian [options]
-  -c FILE, -config FILE   configuration file (default config.cfg)
+  -c FILE, -config FILE   configuration file (default: the first that stands of
+                          $XDG_CONFIG_HOME/orvidian/orvidian.cfg, ~/.config when
+                          unset, and /etc/orvidian/orvidian.cfg)
   -e                      English interface
   -root DIR               root directory of the schedule files
   -schedule FILE          load this schedule at start-up (as Load with Clear on Load)
@@ -90,6 +92,17 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Autostart: the schedule file %1 could not be read (%2); the run is not started.</source>
         <translation>自動開始: スケジュールファイル %1 を読み込めませんでした (%2)。測定を開始しません。</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigLookup</name>
+    <message>
+        <source>Settings read from %1.</source>
+        <translation>設定を %1 から読み込みました。</translation>
+    </message>
+    <message>
+        <source>No configuration file found (looked for %1 and %2); every setting has its default.</source>
+        <translation>設定ファイルが見つかりません (%1 と %2 を探しました)。すべての設定は既定値になります。</translation>
     </message>
 </context>
 <context>

@@ -323,6 +323,8 @@ void prepareProgram(QProcess &program, const QString &dir)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "orvidian.exec.busy=false");
     env.insert("HOME", dir);
+    // Its settings are the test's, never those of whoever runs the tests.
+    env.remove("XDG_CONFIG_HOME");
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(dir);
     program.setProcessChannelMode(QProcess::MergedChannels);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,8 @@ private slots:
     void oddFilesInARun();
     void unreadConfigurationEndsAutostart_data();
     void unreadConfigurationEndsAutostart();
+    void configurationFileInTheLog_data();
+    void configurationFileInTheLog();
     void unwritableFilesInTheSummary();
 };
 
@@ -653,6 +656,38 @@ void TstBodyProcess::unreadConfigurationEndsAutostart()
     QCOMPARE(QString::fromLocal8Bit(m_app.readAllStandardError()).split('\n').filter("orvidian: "),
              QStringList("orvidian: The configuration file nowhere.cfg could not be read (it does "
                          "not exist); the run is not started."));
+}
+
+void TstBodyProcess::configurationFileInTheLog_data()
+{
+    QTest::addColumn<QString>("file"); // in the test's directory
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("the user's, found") << ".config/orvidian/orvidian.cfg" << QStringList();
+    QTest::newRow("named") << "named.cfg" << QStringList({"-c", m_dir.filePath("named.cfg")});
+}
+
+// The session's log begins by saying where its settings came from, so that
+// the staff can tell which of the machine's files a run used.
+void TstBodyProcess::configurationFileInTheLog()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, args);
+    const QString path = m_dir.filePath(file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(Harness::writeFile(path, "CONNECT_TO_VARLO 0\n"));
+    const auto remove = qScopeGuard([path] { QFile::remove(path); });
+    const QString day = QDate::currentDate().toString("yyyy-MM-dd");
+    QFile::remove(m_dir.filePath("settings-" + day + ".log"));
+    QCOMPARE(runApp(args
+                    + QStringList({"-e", "-schedule", "empty.csv", "-autostart", "-exit-when-done",
+                                   "-log", "settings.log"})),
+             3);
+    const QStringList lines
+        = QString::fromUtf8(Harness::readFile(m_dir.filePath("settings-" + day + ".log")))
+              .split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.first().endsWith(" INFO Settings read from " + path + "."),
+             qPrintable(lines.join('\n')));
 }
 
 // As on a full disk: the program may write no byte to any file. The run goes

@@ -1,11 +1,15 @@
 #include "app/Config.h"
+#include "app/ConfigLookup.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 
 #include "TestHarness.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -52,6 +56,10 @@ private slots:
     void arguments();
     void configFileChoice_data();
     void configFileChoice();
+    void configLookup_data();
+    void configLookup();
+    void foundConfigRead_data();
+    void foundConfigRead();
     void translation();
 };
 
@@ -472,14 +480,15 @@ void TstStartup::configFileChoice_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("default") << QStringList() << "config.cfg";
+    // "user": the file of the user's configuration directory.
+    QTest::newRow("default") << QStringList() << "user";
     QTest::newRow("-config wins over -c")
         << QStringList({"-c", "a.cfg", "-config", "b.cfg"}) << "b.cfg";
     QTest::newRow("-config wins even first")
         << QStringList({"-config", "b.cfg", "-c", "a.cfg"}) << "b.cfg";
     QTest::newRow("last -c") << QStringList({"-c", "a.cfg", "-c", "b.cfg"}) << "b.cfg";
     QTest::newRow("-e and -c") << QStringList({"-e", "-c", "my.cfg"}) << "my.cfg";
-    QTest::newRow("-C is another key") << QStringList({"-C", "my.cfg"}) << "config.cfg";
+    QTest::newRow("-C is another key") << QStringList({"-C", "my.cfg"}) << "user";
     QTest::newRow("-c without a name") << QStringList({"-c"}) << "";
 }
 
@@ -487,14 +496,124 @@ void TstStartup::configFileChoice()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, file);
+    const QString user = m_dir.filePath("choice/orvidian/orvidian.cfg");
+    QVERIFY(QDir().mkpath(m_dir.filePath("choice/orvidian")));
+    write("choice/orvidian/orvidian.cfg", "VARLO_PORT 6114\n");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([oldXdg] { qputenv("XDG_CONFIG_HOME", oldXdg); });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("choice")));
     config.parseArgs(args);
-    QCOMPARE(configFileName(), file);
+    QCOMPARE(configFileName(), file == "user" ? user : file);
     if (args.contains("-C")) {
         // Still readable as a configuration key, in any case.
         QCOMPARE(config.value("-c"), QString("my.cfg"));
         QCOMPARE(config.argValue("-C"), QString("my.cfg"));
         QVERIFY(!config.hasArg("-c"));
     }
+}
+
+void TstStartup::configLookup_data()
+{
+    QTest::addColumn<QByteArray>("xdg"); // XDG_CONFIG_HOME; "-": unset
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("found"); // empty: none
+
+    const QString xdgFile = "xdg/orvidian/orvidian.cfg";
+    const QString homeFile = "home/.config/orvidian/orvidian.cfg";
+    const QString systemFile = "etc/orvidian/orvidian.cfg";
+    QTest::newRow("XDG_CONFIG_HOME before the system")
+        << QByteArray("xdg") << QStringList({xdgFile, homeFile, systemFile}) << xdgFile;
+    QTest::newRow("unset: ~/.config")
+        << QByteArray("-") << QStringList({homeFile, systemFile}) << homeFile;
+    QTest::newRow("empty: ~/.config") << QByteArray() << QStringList({homeFile}) << homeFile;
+    QTest::newRow("relative: ignored, ~/.config")
+        << QByteArray("relative") << QStringList({homeFile, "relative/orvidian/orvidian.cfg"})
+        << homeFile;
+    QTest::newRow("the system's when the user has none")
+        << QByteArray("xdg") << QStringList({homeFile, systemFile}) << systemFile;
+    QTest::newRow("none") << QByteArray("xdg") << QStringList() << QString();
+}
+
+// The user's file first, then the machine's, whatever the working directory.
+void TstStartup::configLookup()
+{
+    QFETCH(QByteArray, xdg);
+    QFETCH(QStringList, present);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : present) {
+        QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(name)).path()));
+        QVERIFY(Harness::writeFile(dir.filePath(name), "VARLO_PORT 6114\n"));
+    }
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([oldXdg, oldHome] {
+        qputenv("XDG_CONFIG_HOME", oldXdg);
+        qputenv("HOME", oldHome);
+    });
+    qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+    if (xdg == "-")
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME",
+                xdg.isEmpty() || xdg == "relative"
+                    ? xdg
+                    : QFile::encodeName(dir.filePath(QString::fromUtf8(xdg))));
+    // Relative to the working directory, a relative XDG_CONFIG_HOME would be found.
+    QDir::setCurrent(dir.path());
+    const auto back = qScopeGuard([this] { QDir::setCurrent(m_dir.path()); });
+
+    const QStringList places = ConfigLookup::places(dir.filePath("etc"));
+    QCOMPARE(places.size(), 2);
+    QCOMPARE(places.last(), dir.filePath("etc/orvidian/orvidian.cfg"));
+    QCOMPARE(ConfigLookup::firstPresent(places), found.isEmpty() ? found : dir.filePath(found));
+}
+
+void TstStartup::foundConfigRead_data()
+{
+    QTest::addColumn<QString>("place"); // "file", "directory" or "" for none
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("read") << "file" << true << "Settings read from %1.";
+    // Not passed over for the machine's file: the operator meant this one.
+    QTest::newRow("unreadable: a fault") << "directory" << false << "it is a directory";
+    QTest::newRow("none: defaults, a warning")
+        << "" << true << "No configuration file found (looked for %1 and %2)";
+}
+
+// Found, the file is read as if named: its keys count and a failure is said.
+void TstStartup::foundConfigRead()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, read);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("orvidian/orvidian.cfg");
+    QVERIFY(QDir().mkpath(place == "directory" ? path : dir.filePath("orvidian")));
+    if (place == "file")
+        QVERIFY(Harness::writeFile(path, "VARLO_PORT 6114\n"));
+    if (place.isEmpty() && QFileInfo::exists("/etc/orvidian/orvidian.cfg"))
+        QSKIP("this machine has a configuration file in /etc/orvidian");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([oldXdg] { qputenv("XDG_CONFIG_HOME", oldXdg); });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+
+    QString why;
+    QCOMPARE(readConfiguration(&why), read);
+    bool warn = true;
+    if (!read) {
+        QCOMPARE(why, said);
+        return;
+    }
+    const QString text = configFileSaid(&warn);
+    QCOMPARE(warn, place.isEmpty());
+    QCOMPARE(config.value("VARLO_PORT"), place.isEmpty() ? QString() : QString("6114"));
+    const QString expected
+        = place.isEmpty() ? said.arg(path, "/etc/orvidian/orvidian.cfg") : said.arg(path);
+    QVERIFY2(text.startsWith(expected), qPrintable(text));
 }
 
 void TstStartup::translation()

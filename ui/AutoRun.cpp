@@ -134,7 +134,9 @@ QString AutoRun::usage()
 {
     return tr(
         "Usage: orvidian [options]\n"
-        "  -c FILE, -config FILE   configuration file (default config.cfg)\n"
+        "  -c FILE, -config FILE   configuration file (default: the first that stands of\n"
+        "                          $XDG_CONFIG_HOME/orvidian/orvidian.cfg, ~/.config when\n"
+        "                          unset, and /etc/orvidian/orvidian.cfg)\n"
         "  -e                      English interface\n"
         "  -root DIR               root directory of the schedule files\n"
         "  -schedule FILE          load this schedule at start-up (as Load with Clear on Load)\n"
