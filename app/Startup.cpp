@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 
+#include "app/AppLog.h"
 #include "app/Config.h"
 #include "app/ConfigLookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <csignal>
@@ -61,6 +63,15 @@ bool installTranslation(QCoreApplication &app, QTranslator &translator)
         return false;
     if (!translator.load(QStringLiteral(":Orvidian_ja_JP")))
         return false;
+    // Qt's own texts (file dialogs, message boxes) in the same language;
+    // where Qt's catalogue is not installed they stay English.
+    auto *qtOwn = new QTranslator(&app);
+    if (qtOwn->load(QStringLiteral("qtbase_ja"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qtOwn);
+    else
+        qCDebug(lcApp) << "Qt's Japanese catalogue not found in"
+                       << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     return app.installTranslator(&translator);
 }
 

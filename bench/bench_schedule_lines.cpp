@@ -1,7 +1,9 @@
 // Schedule lines: time until a schedule of N lines is built, filled from the
 // example schedule, shown in a scroll area and settled, and the memory each
 // line takes; against the same number of plain lines (the line's form and the
-// nodes it shows, without any of the line's logic).
+// nodes it shows, without any of the line's logic); and at 200 and 500 lines
+// the same load with the schedule's overview table beside the lines, against
+// the load without it.
 
 #include "BenchChild.h"
 #include "ExampleSchedule.h"
@@ -12,13 +14,16 @@
 #include "app/Startup.h"
 #include "lines/Csv.h"
 #include "lines/ScheduleEdit.h"
+#include "ui/OverviewModel.h"
 #include "ui_OneBlock.h"
 #include "ui_ScheduleEdit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -29,6 +34,7 @@
 namespace {
 
 const QList<int> defaultCounts = {1, 100, 500, 1000};
+const QList<int> overviewCounts = {200, 500};
 
 const QString exampleFile = QStringLiteral("examples/schedule.csv");
 
@@ -53,7 +59,7 @@ void settle()
 
 // As the main window loads a schedule: the file read into lines, the lines
 // placed in the list, then checked.
-void buildLines(QVBoxLayout *layout, const QString &path)
+QList<ScheduleEdit *> buildLines(QVBoxLayout *layout, const QString &path)
 {
     QList<ScheduleEdit *> lines;
     Csv().readCsv(path, lines);
@@ -61,6 +67,7 @@ void buildLines(QVBoxLayout *layout, const QString &path)
         layout->addWidget(line);
     for (ScheduleEdit *line : std::as_const(lines))
         line->checkValues(-1);
+    return lines;
 }
 
 void fillPlainCombos(Ui::ScheduleEdit &ui)
@@ -130,17 +137,41 @@ int child(const QString &mode, int n)
     area.setWidgetResizable(true);
     area.resize(1600, 900);
     area.show();
+    // The overview as the main window has it: a table over the lines shown,
+    // its rows read afresh once when the load ends.
+    QList<ScheduleEdit *> shown;
+    const QHash<ScheduleEdit *, Exec::LineOutcome> outcomes;
+    OverviewModel model(shown, outcomes, nullptr);
+    QTableView overview;
+    if (mode == QLatin1String("overview")) {
+        overview.setModel(&model);
+        overview.verticalHeader()->hide();
+        overview.resize(560, 900);
+        overview.show();
+    }
     settle();
 
     const double rss = residentKB();
     const double heap = heapKB();
     QElapsedTimer timer;
     timer.start();
-    if (mode == QLatin1String("lines"))
+    double overviewMs = 0;
+    if (mode == QLatin1String("lines")) {
         buildLines(layout, path);
-    else
+    } else if (mode == QLatin1String("overview")) {
+        shown = buildLines(layout, path);
+        settle();
+        // The overview's own part: its rows read afresh, the table painted.
+        QElapsedTimer own;
+        own.start();
+        model.linesChanged();
+        settle();
+        overviewMs = own.nsecsElapsed() / 1e6;
+    } else {
         buildPlain(layout, forms, n);
+    }
     settle();
+    printFigure(QStringLiteral("overviewMs"), overviewMs);
     printFigure(QStringLiteral("ms"), timer.nsecsElapsed() / 1e6);
     printFigure(QStringLiteral("rssKB"), (residentKB() - rss) / n);
     printFigure(QStringLiteral("heapKB"), (heapKB() - heap) / n);
@@ -149,7 +180,7 @@ int child(const QString &mode, int n)
 
 struct Row
 {
-    Samples ms, rss, heap;
+    Samples ms, rss, heap, overviewMs;
 };
 
 // One run of n lines (or plain lines) added to row.
@@ -162,6 +193,7 @@ void measure(const QString &mode, int n, int timeoutS, Row *row)
     row->ms.add(f.value(QStringLiteral("ms")));
     row->rss.add(f.value(QStringLiteral("rssKB")));
     row->heap.add(f.value(QStringLiteral("heapKB")));
+    row->overviewMs.add(f.value(QStringLiteral("overviewMs")));
 }
 
 QList<int> countsFromArgs(const QStringList &args)
@@ -200,6 +232,23 @@ void printRow(int n, const Row &lines, const Row &plain)
     std::fflush(stdout);
 }
 
+void printOverviewRow(int n, const Row &with, const Row &without)
+{
+    std::printf("%5d lines  with overview: ready ms %-20s without %-22s ratio %s\n", n,
+                qPrintable(with.ms.text(1)), qPrintable(without.ms.text(1)),
+                qPrintable(ratio(with.ms, without.ms)));
+    std::printf("             the overview's own part ms %-18s %.1f %% of the load without it\n",
+                qPrintable(with.overviewMs.text(2)),
+                100 * with.overviewMs.median() / without.ms.median());
+    std::printf("             KB/line (RSS) %-23s without %-22s added %.2f KB\n",
+                qPrintable(with.rss.text(1)), qPrintable(without.rss.text(1)),
+                with.rss.median() - without.rss.median());
+    std::printf("             KB/line (heap) %-22s without %-22s added %.2f KB\n",
+                qPrintable(with.heap.text(1)), qPrintable(without.heap.text(1)),
+                with.heap.median() - without.heap.median());
+    std::fflush(stdout);
+}
+
 void printTargets(const QMap<int, Row> &rows)
 {
     if (rows.contains(500)) {
@@ -224,17 +273,36 @@ int parent(const QStringList &args)
     // Every count and both kinds in each round, so that a slow spell of the
     // machine falls on all of them alike.
     const QList<int> counts = countsFromArgs(args);
+    const bool withOverview = !args.contains(QStringLiteral("--no-overview"));
     QMap<int, Row> lines;
     QMap<int, Row> plain;
+    QMap<int, Row> withTable;
+    QMap<int, Row> withoutTable;
     for (int r = 0; r < runs; r++) {
         for (int n : counts) {
             measure(QStringLiteral("lines"), n, timeoutS, &lines[n]);
             measure(QStringLiteral("plain"), n, timeoutS, &plain[n]);
         }
+        for (int n : withOverview ? overviewCounts : QList<int>()) {
+            measure(QStringLiteral("overview"), n, timeoutS, &withTable[n]);
+            measure(QStringLiteral("lines"), n, timeoutS, &withoutTable[n]);
+        }
     }
     for (int n : counts)
         printRow(n, lines.value(n), plain.value(n));
+    for (int n : withTable.keys())
+        printOverviewRow(n, withTable.value(n), withoutTable.value(n));
     printTargets(lines);
+    if (withTable.contains(200)) {
+        const Row &with = withTable.value(200);
+        const Row &without = withoutTable.value(200);
+        std::printf("target: the overview adds under 5 %% to the 200-line load: %.1f %% "
+                    "(its own part; the whole loads' ratio is %s)\n",
+                    100 * with.overviewMs.median() / without.ms.median(),
+                    qPrintable(ratio(with.ms, without.ms)));
+        std::printf("target: the overview adds under 2 KB per line (200 lines, heap): %.2f KB\n",
+                    with.heap.median() - without.heap.median());
+    }
     return 0;
 }
 

@@ -54,10 +54,15 @@ QByteArray Csv::text(const QList<ScheduleEdit *> &ses)
     return ScheduleCsv::text(rowsOf(ses));
 }
 
-bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error)
+bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses, QString *error,
+                   const QStringList *comments)
 {
     const QString name = withSuffix(filePath, QStringLiteral("csv"), false, true);
-    return ScheduleCsv::write(name, rowsOf(ses), error);
+    const QList<QStringList> rows = rowsOf(ses);
+    QStringList first;
+    if (comments)
+        first = comments->isEmpty() ? QStringList {ScheduleCsv::columnsComment(rows)} : *comments;
+    return ScheduleCsv::write(name, rows, error, first);
 }
 
 void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
@@ -65,10 +70,11 @@ void Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
     ScheduleCsv::append(filePath, rowsOf(ses));
 }
 
-bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why)
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why,
+                  QStringList *comments)
 {
     QList<QStringList> rows;
-    if (!ScheduleCsv::read(filePath, &rows, why))
+    if (!ScheduleCsv::read(filePath, &rows, why, comments))
         return false;
     appendLines(rows, ses);
     return true;

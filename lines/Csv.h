@@ -33,12 +33,16 @@ public slots:
     // Writes filePath with the suffix "csv"; an old file is replaced only when
     // the new one is complete. False when nothing was written, with the
     // system's reason in *error when given.
+    // With comments, the file begins with them, or with a line naming the
+    // columns when there are none.
     bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses,
-                  QString *error = nullptr);
+                  QString *error = nullptr, const QStringList *comments = nullptr);
     void appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
     // Appends the lines read to ses; the caller owns them. False, ses
     // untouched and the reason in *why, when the file cannot be read.
-    bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why = nullptr);
+    // *comments: the comment lines the file begins with.
+    bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses, QString *why = nullptr,
+                 QStringList *comments = nullptr);
 
 private:
     static void appendLines(const QList<QStringList> &rows, QList<ScheduleEdit *> &ses);

@@ -83,6 +83,7 @@ ScheduleEdit::ScheduleEdit(const ScheduleLine &line, int items, QWidget *parent)
 void ScheduleEdit::build(const ScheduleLine *line, int items)
 {
     setupUi(this);
+    fitFileFields();
     fillBoxes();
     connectChecks();
     setupBlockSets();
@@ -96,6 +97,19 @@ void ScheduleEdit::build(const ScheduleLine *line, int items)
         showLine(*line, items);
     firstCheck();
     settlePostedEvents();
+}
+
+// The file fields show a whole generated data file name
+// ("261231-144555-00001-Cu-K" and a little more) without scrolling inside.
+void ScheduleEdit::fitFileFields()
+{
+    static int width = 0;
+    if (width == 0) {
+        const QString longest = QStringLiteral("000000-000000-00000-Mm-L3.dat");
+        width = DataFile->fontMetrics().horizontalAdvance(longest) + 16;
+    }
+    DataFile->setMinimumWidth(width);
+    BlockDefFile->setMinimumWidth(width);
 }
 
 // The first check gives every field its sheet. A combo box whose style changes
@@ -358,6 +372,19 @@ double ScheduleEdit::measTime(int i) const
 void ScheduleEdit::setNo(int n)
 {
     No->setText(QString::number(n));
+}
+
+// In the cut buffer a line has no number, and its own list buttons act on
+// the schedule only: they are off there.
+void ScheduleEdit::setInCutBuffer(bool cut)
+{
+    if (cut == m_inCutBuffer)
+        return;
+    m_inCutBuffer = cut;
+    if (cut)
+        No->setText(tr("cut"));
+    for (QPushButton *button : {InsertUp, InsertDown, Copy, Cut})
+        button->setEnabled(!cut);
 }
 
 void ScheduleEdit::setExpectedText(const QString &text)

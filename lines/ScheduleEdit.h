@@ -53,6 +53,21 @@ public:
     void setDataFile(const QString &name) { DataFile->setText(name); }
     QString elementText() const { return TargetElm->text(); }
     QString edgeText() const { return TargetCore->text(); }
+    QString scanTypeText() const { return ScanType->currentText(); }
+    // The block setup as the line shows it: its kind, and the standard type,
+    // the file or the number of the line's own blocks.
+    QString blockSetupText() const
+    {
+        const QString kind = BlockDefType->currentText();
+        switch (BlockDefType->currentIndex()) {
+        case 0:
+            return kind + QLatin1Char(' ') + StdBlockType->currentText();
+        case 1:
+            return kind + QLatin1Char(' ') + BlockDefFile->text();
+        default:
+            return kind + QLatin1Char(' ') + QString::number(BlockCount->value());
+        }
+    }
     bool isChecked() const override;
     // Shows the line (its blocks through their text form) and checks it.
     void setLine(const ScheduleLine &line);
@@ -69,6 +84,8 @@ public:
     void selectProperCrystal() override;
     double measTime(int i) const;
     void setNo(int n);
+    // The line waits in the cut buffer, or is back in the schedule.
+    void setInCutBuffer(bool cut);
     // The expected duration of the line, shown under its number; the label
     // is made when first given a text.
     void setExpectedText(const QString &text);
@@ -148,6 +165,7 @@ private slots:
 
 private:
     void build(const ScheduleLine *line, int items);
+    void fitFileFields();
     ScheduleLine fields() const;
     bool takeLine(const ScheduleLine &line, int items);
     void showLine(const ScheduleLine &line, int items);
@@ -177,4 +195,5 @@ private:
     QString m_blockFileName; // what it preselects
     bool m_checksHeld = false;
     bool m_checkAsked = false;
+    bool m_inCutBuffer = false;
 };

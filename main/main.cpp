@@ -5,6 +5,7 @@
 #include "net/PrintableText.h"
 #include "ui/AutoRun.h"
 #include "ui/Body.h"
+#include "ui/MainWindow.h"
 #include "ui/RunWatch.h"
 #include "ui/StatusService.h"
 
@@ -64,7 +65,8 @@ int main(int argc, char **argv)
         const QString said = configFileSaid(&warn);
         emit body.log(said, warn ? Qt::darkYellow : Qt::black);
     }
-    body.show();
+    MainWindow window(&body);
+    window.show();
     StatusService::start(&body);
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     AutoRun autoRun(

@@ -1392,6 +1392,10 @@ later blocks take the last one).</source>
         <source>Meas. times must be numbers of seconds above 0 and at most %1 per point (%2).</source>
         <translation>測定時間は 0 より大きく 1 点あたり %1 秒以下の秒数で指定してください (%2)。</translation>
     </message>
+    <message>
+        <source>cut</source>
+        <translation>カット済</translation>
+    </message>
 </context>
 <context>
     <name>TargetCtrl</name>
@@ -1699,6 +1703,75 @@ later blocks take the last one).</source>
     <message>
         <source>Waiting for you: %1 — since %2</source>
         <translation>オペレーター待ち: %1 — %2 から</translation>
+    </message>
+</context>
+<context>
+    <name>OverviewModel</name>
+    <message>
+        <source>Blocks</source>
+        <translation>ブロック</translation>
+    </message>
+    <message>
+        <source>Data file</source>
+        <translation>データファイル</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>元素 エッジ</translation>
+    </message>
+    <message>
+        <source>Exec</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>予定時間</translation>
+    </message>
+    <message>
+        <source>Holder</source>
+        <translation>ホルダ</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>試料ID</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>スキャン</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>－</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>実行</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleOverview</name>
+    <message>
+        <source>Find a sample, holder or data file</source>
+        <translation>試料ID・ホルダ番号・データファイルで検索</translation>
+    </message>
+    <message>
+        <source>Go to Line</source>
+        <translation>行へ移動</translation>
+    </message>
+    <message>
+        <source>Line number:</source>
+        <translation>行番号:</translation>
+    </message>
+</context>
+<context>
+    <name>Shortcuts</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,62 @@ QByteArray ScheduleCsv::text(const QList<QStringList> &rows)
     return t;
 }
 
+QByteArray ScheduleCsv::text(const QList<QStringList> &rows, const QStringList &comments)
+{
+    QByteArray t;
+    for (const QString &comment : comments)
+        t += comment.toUtf8() + '\n';
+    return t + text(rows);
+}
+
+QStringList ScheduleCsv::leadingComments(const QString &text)
+{
+    QStringList comments;
+    for (const QString &line : text.split(lineEnd())) {
+        if (line.startsWith(QLatin1Char('#')))
+            comments << line;
+        else if (!line.trimmed().isEmpty())
+            break;
+    }
+    return comments;
+}
+
+QString ScheduleCsv::columnsComment(const QList<QStringList> &rows)
+{
+    static const char *const fields[] = {"Holder No.",
+                                         "Sample ID",
+                                         "Comment",
+                                         "Ref. Sample",
+                                         "File Name",
+                                         "Element",
+                                         "Edge",
+                                         "Dark",
+                                         "Tuning",
+                                         "Crystal",
+                                         "Scan Type",
+                                         "Meas. Mode",
+                                         "Block Def. Type",
+                                         "Std. Type",
+                                         "Block Def. File",
+                                         "Meas. Time(s)",
+                                         "Blocks",
+                                         "Unit"};
+    const int fixed = int(sizeof fields / sizeof *fields);
+    QStringList names;
+    for (const char *field : fields)
+        names << QString::fromLatin1(field);
+    qsizetype longest = fixed + 3;
+    for (const QStringList &items : rows)
+        longest = qMax(longest, items.size());
+    // Three items a block: its start, points and step.
+    for (int block = 1; fixed + 3 * (block - 1) < longest; block++) {
+        const QString n = QString::number(block);
+        names << QStringLiteral("Start ") + n << QStringLiteral("Points ") + n
+              << QStringLiteral("Delta ") + n;
+    }
+    return QLatin1Char('#') + names.join(QLatin1Char(','));
+}
+
 QStringList ScheduleCsv::lineItems(const QString &line)
 {
     QStringList items;
@@ -64,7 +120,8 @@ QList<QStringList> ScheduleCsv::rowsOf(const QString &text)
     return rows;
 }
 
-bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QString *why)
+bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QString *why,
+                       QStringList *comments)
 {
     // Not in text mode, which would drop every CR before the lines are split.
     QByteArray text;
@@ -74,13 +131,17 @@ bool ScheduleCsv::read(const QString &filePath, QList<QStringList> *rows, QStrin
     }
     QTextStream in(text);
     in.setEncoding(QStringConverter::Utf8);
-    *rows = rowsOf(in.readAll());
+    const QString all = in.readAll();
+    *rows = rowsOf(all);
+    if (comments)
+        *comments = leadingComments(all);
     return true;
 }
 
-bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows, QString *error)
+bool ScheduleCsv::write(const QString &filePath, const QList<QStringList> &rows, QString *error,
+                        const QStringList &comments)
 {
-    if (!FileWriter::saveWhole(filePath, text(rows), error)) {
+    if (!FileWriter::saveWhole(filePath, text(rows, comments), error)) {
         qCDebug(lcSchedule) << "Can't write" << filePath;
         return false;
     }

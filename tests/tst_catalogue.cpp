@@ -7,6 +7,8 @@
 #include "ui/TargetCtrl.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QTranslator>
 
@@ -51,6 +53,12 @@ void TstCatalogue::texts_data()
     QTest::addColumn<QString>("shown");
 
     const QStringList none;
+    // Qt's own catalogue, installed with the program's: its file dialogs.
+    QTest::newRow("Qt's file dialog: Open") << QByteArray("QFileDialog") << QByteArray("&Open")
+                                            << none << QString::fromUtf8("開く(&O)");
+    QTest::newRow("overview: its find field")
+        << QByteArray("ScheduleOverview") << QByteArray("Find a sample, holder or data file")
+        << none << QString::fromUtf8("試料ID・ホルダ番号・データファイルで検索");
     QTest::newRow("main window: Start button")
         << QByteArray("Body") << QByteArray("Start") << none << QString::fromUtf8("開始");
     QTest::newRow("main window: resume choice")
@@ -152,6 +160,9 @@ void TstCatalogue::texts()
     QFETCH(QStringList, args);
     QFETCH(QString, shown);
 
+    if (context.startsWith('Q')
+        && !QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm"))
+        QSKIP("Qt's Japanese catalogue (qt6-translations-l10n) is not installed");
     QString text = QCoreApplication::translate(context.constData(), source.constData());
     for (const QString &arg : std::as_const(args))
         text = text.arg(arg);

@@ -53,6 +53,8 @@ private slots:
     void spreadsheetExample();
     void examplesResaveUnchanged_data();
     void examplesResaveUnchanged();
+    void savedFileDescribesItself_data();
+    void savedFileDescribesItself();
     void failedSaves();
     void saveIntoReadOnlyDirectory();
     void failedAppend();
@@ -347,6 +349,39 @@ void TstCsv::examplesResaveUnchanged()
     const QByteArray first = resaved(QStringLiteral(ORVIDIAN_SOURCE_DIR "/examples/") + example);
     const QString saved = writeFile(QStringLiteral("first.csv"), first);
     QCOMPARE(resaved(saved), first);
+}
+
+void TstCsv::savedFileDescribesItself_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("firstLines");
+    const QByteArray line = "1,S1,,,,Cu,K,-,-,-,Quick,Trans,Standard,XAFS,,300,1,eV,R-300,40,6.5\n";
+    QTest::newRow("no comment: the columns named")
+        << line
+        << QByteArray("#Holder No.,Sample ID,Comment,Ref. Sample,File Name,Element,Edge,Dark,"
+                      "Tuning,Crystal,Scan Type,Meas. Mode,Block Def. Type,Std. Type,"
+                      "Block Def. File,Meas. Time(s),Blocks,Unit,Start 1,Points 1,Delta 1\n");
+    QTest::newRow("the file's own comments kept") << "#night of 31 Dec\n\n# beamtime 2026B\n" + line
+            + "#not leading\n" + line << QByteArray("#night of 31 Dec\n# beamtime 2026B\n");
+}
+
+// A saved schedule names its columns, or keeps the comments it was loaded
+// with, and reads back as the same lines.
+void TstCsv::savedFileDescribesItself()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, firstLines);
+    QList<ScheduleEdit *> ses;
+    QStringList comments;
+    QVERIFY(
+        m_csv.readCsv(writeFile(QStringLiteral("described.csv"), file), ses, nullptr, &comments));
+    m_lines += ses;
+    const QString again = path(QStringLiteral("described-again.csv"));
+    QVERIFY(m_csv.writeCsv(again, ses, nullptr, &comments));
+    const QByteArray saved = contentOf(again);
+    QVERIFY2(saved.startsWith(firstLines), saved.constData());
+    QCOMPARE(saved.mid(firstLines.size()), Csv::text(ses));
+    QCOMPARE(read(again).size(), ses.size());
 }
 
 void TstCsv::failedSaves()

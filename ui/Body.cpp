@@ -25,12 +25,17 @@
 #include "ui/RunInfo.h"
 #include "ui/RunTimeline.h"
 #include "ui/ScheduleList.h"
+#include "ui/ScheduleOverview.h"
+#include "ui/Shortcuts.h"
+#include "ui/WindowPlacement.h"
 #include "ui/TargetCtrl.h"
 #include "ui/WaitBanner.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -103,6 +108,9 @@ Body::Body(QWidget *parent)
     setupFileDialog();
     connectPrompts();
     setupPlanning();
+    m_overview = new ScheduleOverview(this);
+    new WindowPlacement(this);
+    new Shortcuts(this);
     // Last: what the engine says reaches everything else before lines go.
     m_list->followEngine(exec);
 }
@@ -322,6 +330,10 @@ QFileDialog *Body::scheduleDialog()
     fileDialog->setNameFilters({QStringLiteral("csv (*.csv)"), QStringLiteral("any (* *.*)")});
     fileDialog->setDirectory(m_scheduleDir);
     connect(fileDialog.get(), &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    // Names, sizes and dates whole, in either language.
+    if (auto *files = fileDialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fileDialog->resize(fileDialog->sizeHint().expandedTo(QSize(800, 480)));
     return fileDialog.get();
 }
 
@@ -483,6 +495,18 @@ void Body::saveSchedule()
     fileDialog->show();
 }
 
+void Body::saveScheduleAgain()
+{
+    const QString named = ScheduleFile->text().trimmed();
+    if (named.isEmpty()
+        || QFileInfo(named).absoluteFilePath() == QFileInfo(autosavePath()).absoluteFilePath()) {
+        saveSchedule();
+        return;
+    }
+    m_saveMode = true;
+    scheduleFileSelected(named);
+}
+
 void Body::loadSchedule()
 {
     m_saveMode = false;
@@ -498,7 +522,7 @@ void Body::scheduleFileSelected(const QString &fname)
         return;
     }
     const QString written = withSuffix(fname, QStringLiteral("csv"), false, true);
-    if (csv->writeCsv(fname, ss)) {
+    if (csv->writeCsv(fname, ss, nullptr, &m_fileComments)) {
         ScheduleFile->setText(written);
         m_autosave->rememberSource(QFileInfo(written).absoluteFilePath());
     } else
@@ -514,12 +538,16 @@ bool Body::loadScheduleFile(const QString &fname, QString *why)
     const int kept = int(ss.size());
     QList<ScheduleEdit *> read;
     QString refused;
-    if (!csv->readCsv(fname, read, &refused)) {
+    QStringList comments;
+    if (!csv->readCsv(fname, read, &refused, &comments)) {
         emit log(tr("Can't read schedule file [%1]: %2").arg(fname, refused), Qt::red);
         if (why)
             *why = refused;
         return false;
     }
+    // A file's own comments go back into it when it is saved.
+    if (kept == 0)
+        m_fileComments = comments;
     m_list->append(read);
     // The lines read were checked as they were built.
     for (int i = 0; i < kept; i++)

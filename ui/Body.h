@@ -34,6 +34,7 @@ class SUMChanger;
 class SUTarget;
 class ScheduleEdit;
 class ScheduleList;
+class ScheduleOverview;
 class Varlo;
 
 // The main window: owns the message-server client, the proxies of the
@@ -90,8 +91,16 @@ public:
     PlanPresenter *plan() const { return m_plan.get(); }
     ScheduleList *scheduleList() const { return m_list.get(); }
     RunHistory *history() const { return m_history; }
+    ScheduleOverview *overview() const { return m_overview; }
+    // How the lines of the runs so far ended.
+    const QHash<ScheduleEdit *, Exec::LineOutcome> &outcomes() const { return m_outcomes; }
     // The files of the operator's work that could not be written.
     const WriteFailures &writeFailures() const;
+
+public slots:
+    // Save: into the schedule file the field names, or where the operator
+    // says when it names none (or the autosave).
+    void saveScheduleAgain();
 
 signals:
     void closed();
@@ -191,4 +200,6 @@ private:
     std::unique_ptr<PlanPresenter> m_plan;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QString m_goStyle;
+    ScheduleOverview *m_overview = nullptr;
+    QStringList m_fileComments; // the loaded file's leading comments
 };

@@ -40,6 +40,8 @@ public:
     ~PlanPresenter() override;
 
     void setClock(const std::function<QDateTime()> &clock) { m_clock = clock; }
+    // nullptr until History is first asked for.
+    HistoryWindow *historyWindow() const { return m_historyWindow.get(); }
 
     // A run begins (a start or a resume); the engine began the line at list
     // index idx; that line ended.

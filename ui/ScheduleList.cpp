@@ -227,10 +227,13 @@ void ScheduleList::showSs()
     takeAllItems(m_cutWindow->Layout);
     takeAllItems(m_layout);
     const int count = cutBuffer.size();
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < count; i++) {
         m_cutWindow->Layout->addWidget(cutBuffer.at(count - 1 - i), i, 0);
+        cutBuffer.at(count - 1 - i)->setInCutBuffer(true);
+    }
     for (int i = 0; i < ss.size(); i++) {
         m_layout->addWidget(ss.at(i), i, 0);
+        ss.at(i)->setInCutBuffer(false);
         ss.at(i)->setNo(i + 1);
     }
     emit changed();
