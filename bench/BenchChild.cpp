@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
@@ -71,4 +72,21 @@ QString optionValue(const QStringList &args, const QString &option, const QStrin
 {
     const qsizetype i = args.indexOf(option);
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+QList<int> countsFromArgs(const QStringList &args, const QList<int> &fallback)
+{
+    QList<int> counts;
+    for (const QString &n : optionValue(args, QStringLiteral("--lines"), QString())
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        counts << n.toInt();
+    return counts.isEmpty() ? fallback : counts;
+}
+
+double msOf(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Benchmarks measure in child processes of their own executable, so that no
 // run inherits the memory or the caches of the one before. A child prints its
@@ -27,3 +30,7 @@ double heapKB();
 int runsFromArgs(const QStringList &args, int fallback = 5);
 // The value after option in args, or fallback.
 QString optionValue(const QStringList &args, const QString &option, const QString &fallback);
+// The counts given with "--lines 100,500", or fallback.
+QList<int> countsFromArgs(const QStringList &args, const QList<int> &fallback);
+// Milliseconds the work takes.
+double msOf(const std::function<void()> &work);

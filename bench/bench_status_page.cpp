@@ -25,14 +25,6 @@ namespace {
 
 const QList<int> defaultCounts = {100, 1000, 3000};
 
-double msOf(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -41,12 +33,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const int runs = runsFromArgs(args);
-    QList<int> counts;
-    for (const QString &n : optionValue(args, QStringLiteral("--lines"), QString())
-                                .split(QLatin1Char(','), Qt::SkipEmptyParts))
-        counts << n.toInt();
-    if (counts.isEmpty())
-        counts = defaultCounts;
+    const QList<int> counts = countsFromArgs(args, defaultCounts);
 
     const QTemporaryDir dir;
     std::printf("status page: %d runs each, median [min .. max]\n", runs);

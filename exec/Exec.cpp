@@ -8,6 +8,7 @@
 #include "client/SUMChanger.h"
 #include "client/SUTarget.h"
 #include "client/Varlo.h"
+#include "schedule/BlockPoints.h"
 #include "schedule/BlockRules.h"
 #include "schedule/TargetRules.h"
 #include "xray/Units.h"
@@ -471,15 +472,8 @@ bool Exec::stageBlocks(LineSource *cur)
 // sees them.
 void Exec::sendUserBlocks(const ScheduleLine &line)
 {
-    const int n = int(line.blocks.size());
-    send(QStringLiteral("SetBlockUnit %1").arg(line.unit));
-    send(QStringLiteral("SetBlockNum %1").arg(n));
-    for (int i = 0; i < n; i++) {
-        const ScheduleLine::Block &block = line.blocks.at(i);
-        send(QStringLiteral("SetBlock %1 %2 %3 %4 %5 %6")
-                 .arg(QString::number(i), numberText(block.start), numberText(block.end),
-                      QString::number(0), numberText(line.measTime(i)), numberText(block.points)));
-    }
+    for (const QString &command : BlockPoints::commands(line))
+        send(command);
     send(QStringLiteral("SetXafsFileName %1").arg(line.dataFile));
 }
 

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -148,6 +150,46 @@ void ScheduleEdit::setLineColour(const QColor &colour)
 QColor ScheduleEdit::lineColour() const
 {
     return Background::of(this);
+}
+
+namespace {
+
+std::function<void(ScheduleEdit *)> &pointsViewer()
+{
+    static std::function<void(ScheduleEdit *)> show;
+    return show;
+}
+
+} // namespace
+
+void ScheduleEdit::setPointsViewer(const std::function<void(ScheduleEdit *)> &show)
+{
+    pointsViewer() = show;
+}
+
+// The line's number is its points button: the label lets clicks and tool-tip
+// requests through to the line, which answers them, so no line holds more
+// than its form for it.
+bool ScheduleEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && pointsViewer()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (childAt(help->pos()) == No) {
+            QToolTip::showText(help->globalPos(), tr("Click: where the line's points fall"), No);
+            return true;
+        }
+    }
+    return QFrame::event(event);
+}
+
+void ScheduleEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && pointsViewer()
+        && childAt(event->position().toPoint()) == No) {
+        pointsViewer()(this);
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
 }
 
 void ScheduleEdit::connectChecks()

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <functional>
+
 class Blocks;
 class QLabel;
 
@@ -107,6 +109,10 @@ public:
     // Says msg in the log without a colour of its own.
     void logLine(const QString &msg) override;
 
+    // Who shows a line's points when its number is clicked: one viewer for
+    // the program, so that a line carries nothing for it.
+    static void setPointsViewer(const std::function<void(ScheduleEdit *)> &show);
+
     // 1 for a 9809 measurement data file, 2 when it cannot be opened, else 0.
     static int is9809File(const QString &fname);
 
@@ -151,6 +157,10 @@ public slots:
     void loadBlockFile(const QString &fname);
     void readBlockFromNormal(const QString &fname);
     void readBlockFrom9809(const QString &fname);
+
+protected:
+    bool event(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private slots:
     void silentCheck();

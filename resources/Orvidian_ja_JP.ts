@@ -785,6 +785,72 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     </message>
 </context>
 <context>
+    <name>BlockPoints</name>
+    <message>
+        <source>The line has no block.</source>
+        <translation>この行にはブロックがありません。</translation>
+    </message>
+    <message>
+        <source>Block %1 has no point.</source>
+        <translation>ブロック %1 に測定点がありません。</translation>
+    </message>
+    <message>
+        <source>Block %1 reaches %2 %3, which is no energy.</source>
+        <translation>ブロック %1 は %2 %3 に達しますが、これはエネルギーになりません。</translation>
+    </message>
+</context>
+<context>
+    <name>BlockPreview</name>
+    <message>
+        <source>point index</source>
+        <translation>測定点の番号</translation>
+    </message>
+    <message>
+        <source>block file [%1]: %2</source>
+        <translation>ブロックファイル [%1]: %2</translation>
+    </message>
+    <message>
+        <source>The line is no longer in the schedule.</source>
+        <translation>この行はもうスケジュールにありません。</translation>
+    </message>
+    <message>
+        <source>Orvidian / Points of line %1 (%2)</source>
+        <translation>Orvidian / 行 %1 (%2) の測定点</translation>
+    </message>
+    <message>
+        <source>The points of this line cannot be computed: %1</source>
+        <translation>この行の測定点は計算できません: %1</translation>
+    </message>
+    <message>
+        <source>block %1: %2 s</source>
+        <translation>ブロック %1: %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 edge %2 eV</source>
+        <translation>%1 吸収端 %2 eV</translation>
+    </message>
+    <message>
+        <source>next edge %1 %2 eV</source>
+        <translation>次の吸収端 %1 %2 eV</translation>
+    </message>
+    <message>
+        <source>%1 points, measurement about %2</source>
+        <translation>%1 点、測定 約 %2</translation>
+    </message>
+    <message>
+        <source>above the edge, k = sqrt(0.2625 (E - E0))</source>
+        <translation>吸収端より上、k = sqrt(0.2625 (E - E0))</translation>
+    </message>
+    <message>
+        <source>energy (eV)</source>
+        <translation>エネルギー (eV)</translation>
+    </message>
+    <message>
+        <source>k (1/Å)</source>
+        <translation>波数 k (1/Å)</translation>
+    </message>
+</context>
+<context>
     <name>PhysicsChecks</name>
     <message>
         <source>The scan from %1 to %2 keV does not contain the %3 %4 edge (%5 keV).</source>
@@ -958,6 +1024,13 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     </message>
 </context>
 <context>
+    <name>RunTimeline</name>
+    <message>
+        <source>Line %1, sample %2: %3 to %4</source>
+        <translation>行 %1、試料 %2: %3 から %4</translation>
+    </message>
+</context>
+<context>
     <name>RunPlanner</name>
     <message>
         <source>gas change for line %1 at about %2</source>
@@ -988,6 +1061,10 @@ Delta = (End - Start) / Steps または Steps = (End - Start) / Delta で決ま�
     <message>
         <source>Expected duration of the line</source>
         <translation>このスケジュールの予定所要時間</translation>
+    </message>
+    <message>
+        <source>Click: where the line&apos;s points fall</source>
+        <translation>クリック: この行の測定点の位置</translation>
     </message>
     <message>
         <source>Schedule Editor</source>

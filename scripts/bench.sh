@@ -4,10 +4,10 @@
 # max, and the ratio to a baseline it measures in the same run. The benchmarks
 # are not part of the tests; docs/benchmarks.md keeps the latest figures.
 #
-# Usage: scripts/bench.sh [lines] [loads] [startup] [messages] [run] [history] [status] [program] [-- OPTIONS]
+# Usage: scripts/bench.sh [lines] [loads] [startup] [messages] [run] [history] [status] [program] [timeline] [-- OPTIONS]
 #   With no name, all of them. OPTIONS go to every benchmark run, for example
 #   "-- --runs 7"; "lines" also takes "--lines 1,100,500", "history" takes
-#   "--records N" and "--line-ends N", "status" "--lines 100,1000",
+#   "--records N" and "--line-ends N", "status" and "timeline" "--lines 100,1000",
 #   "program" "--lines 100,500" and "--run-lines 20,200,2000".
 set -e
 cd "$(dirname "$0")/.."
@@ -20,7 +20,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     shift
 done
 [ "$1" = "--" ] && shift
-[ -n "$names" ] || names="lines loads startup messages run history status program"
+[ -n "$names" ] || names="lines loads startup messages run history status program timeline"
 
 program() {
     case "$1" in
@@ -32,6 +32,7 @@ program() {
     history) echo bench_history_window ;;
     status) echo bench_status_page ;;
     program) echo bench_program_path ;;
+    timeline) echo bench_timeline ;;
     *) echo "bench: unknown benchmark $1" >&2; exit 2 ;;
     esac
 }

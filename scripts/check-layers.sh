@@ -118,10 +118,10 @@ check() {
 }
 
 cd "$(dirname "$0")/.."
-# Qt's Gui and Widgets headers, for the headers included without module.
+# Qt's Gui, Widgets and Charts headers, for the headers included without module.
 QT_UPPER_DIRS=""
-for dir in /usr/include/*/qt6/QtGui /usr/include/*/qt6/QtWidgets /usr/include/qt6/QtGui \
-    /usr/include/qt6/QtWidgets; do
+for dir in /usr/include/*/qt6/QtGui /usr/include/*/qt6/QtWidgets /usr/include/*/qt6/QtCharts \
+    /usr/include/qt6/QtGui /usr/include/qt6/QtWidgets /usr/include/qt6/QtCharts; do
     [ -d "$dir" ] && QT_UPPER_DIRS="$QT_UPPER_DIRS $dir"
 done
 

@@ -5,7 +5,7 @@ set -e
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins qt6-httpserver-dev qt6-websockets-dev"
+PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev"
 # The interface is Japanese by default; without a Japanese font it shows boxes.
 PACKAGES="$PACKAGES fonts-ipafont-gothic"
 # Qt's own texts (file dialogs, message boxes) in Japanese.

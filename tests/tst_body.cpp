@@ -14,6 +14,7 @@
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/RunTimeline.h"
 #include "ui/ScheduleList.h"
 #include "ui/TargetCtrl.h"
 #include "TestHarness.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -31,6 +33,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -120,6 +123,9 @@ private slots:
     void resumeSaysWhatItDoes();
     void outcomesStayShown();
     void runningLineScrolledToUpAndDownOnly();
+    void timelineFollowsThePlan();
+    void timelineColoursOutcomes();
+    void timelineClickScrollsToLine();
     void planShownAndRunRecorded();
     void measuredLineTeachesThePlan();
     void resumeNextPlansFromTheNextLine();
@@ -1007,6 +1013,129 @@ void TstBody::runningLineScrolledToUpAndDownOnly()
     QVERIFY(m_body->MainScroll->verticalScrollBar()->value() > 0);
     QCOMPARE(m_body->MainScroll->horizontalScrollBar()->value(), 0);
     m_body->Stop->click();
+}
+
+// The strip under the planning row: a box a checked line in the plan's
+// order, one after the other, as wide as its expected time; an edit shows
+// at the next plan.
+void TstBody::timelineFollowsThePlan()
+{
+    makeBody(QString(), false);
+    const QDateTime now(QDate(2026, 12, 31), QTime(22, 0));
+    m_body->setClock([now] { return now; });
+    for (const char *id : {"S1", "S2", "S3", "S4"})
+        fill(addLine(id));
+    const QList<ScheduleEdit *> lines = m_body->schedule();
+    lines.at(1)->Exec->setChecked(false);
+    lines.at(3)->MeasTimes->setText("4,4,8,8"); // about four times line 1's
+    m_body->resize(1000, 600);
+    m_body->plan()->updatePlan();
+    RunTimeline *timeline = m_body->timeline();
+    const QList<RunTimeline::Box> boxes = timeline->boxes();
+    QList<int> order;
+    for (const RunTimeline::Box &b : boxes)
+        order << b.index;
+    QCOMPARE(order, QList<int>({0, 2, 3}));
+    QCOMPARE(boxes.first().start, now);
+    QCOMPARE(boxes.at(0).sample, QString("S1"));
+    QString hover = timeline->boxText(2);
+    QVERIFY2(hover.startsWith("Line 4, sample S4: "), qPrintable(hover));
+    for (int i = 0; i + 1 < boxes.size(); i++)
+        QCOMPARE(boxes.at(i).end, boxes.at(i + 1).start);
+    const auto seconds
+        = [&](int i) { return timeline->boxes().at(i).start.secsTo(timeline->boxes().at(i).end); };
+    const auto width = [&](int i) { return timeline->boxRect(i).width(); };
+    const auto expected
+        = [&](int i) { return lines.at(timeline->boxes().at(i).index)->expectedText(); };
+    for (int i = 0; i < boxes.size(); i++)
+        QCOMPARE(RunPlanner::durationText(seconds(i)), expected(i));
+    QVERIFY(seconds(2) > 2 * seconds(0));
+    QVERIFY(qAbs(width(2) / width(0) - double(seconds(2)) / seconds(0)) < 0.05);
+
+    // Without changers every mode change is the operator's, here those
+    // before line 1. A marker stands where its line begins.
+    const QList<RunTimeline::Marker> markers = timeline->markers();
+    QCOMPARE(markers.size(), m_body->runInfo()->manualSteps().size());
+    QVERIFY(!markers.isEmpty());
+    for (const RunTimeline::Marker &m : markers) {
+        const auto box = std::find_if(boxes.cbegin(), boxes.cend(), [&](const RunTimeline::Box &b) {
+            return b.index == m.index;
+        });
+        QVERIFY(box != boxes.cend());
+        QCOMPARE(m.at, box->start);
+    }
+
+    const int before = seconds(1);
+    lines.at(2)->MeasTimes->setText("4,4,8,8");
+    m_body->plan()->updatePlan();
+    QVERIFY(seconds(1) > before);
+    QCOMPARE(RunPlanner::durationText(seconds(1)), expected(1));
+}
+
+// After a run with a start error the boxes of the lines it ran take the
+// lines' outcome colours; the running line has the running colour.
+void TstBody::timelineColoursOutcomes()
+{
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const char *id : {"S1", "S2", "S3", "S4"})
+        fill(addLine(id));
+    const auto colours = [this] {
+        QList<QColor> c;
+        for (const RunTimeline::Box &b : m_body->timeline()->boxes())
+            c << RunTimeline::colorOf(b);
+        return c;
+    };
+    const QColor running(211, 255, 241);
+    const QColor plain = RunTimeline::colorOf(RunTimeline::Box());
+    const QColor measured(176, 192, 192);
+    const QColor failed(255, 192, 192);
+    QCOMPARE(colours(), QList<QColor>({plain, plain, plain, plain}));
+
+    m_body->Go->click(); // the engine begins line 1
+    Exec *exec = m_body->engine();
+    QCOMPARE(colours(), QList<QColor>({running, plain, plain, plain}));
+    emit exec->lineEnded(0, Exec::Measured);
+    emit exec->executing(1);
+    emit exec->lineEnded(1, Exec::StartFailed);
+    emit exec->executing(2);
+    QCOMPARE(colours(), QList<QColor>({measured, failed, running, plain}));
+    emit exec->lineEnded(2, Exec::Measured);
+    // The operator's Stop ends the line the engine was at: line 1 here.
+    m_body->Stop->click();
+    QVERIFY(!exec->isRunning());
+    const QColor stopped(216, 216, 255);
+    QCOMPARE(colours(), QList<QColor>({stopped, failed, measured, plain}));
+}
+
+// A click on a line's box brings the line into view.
+void TstBody::timelineClickScrollsToLine()
+{
+    makeBody(QString(), false);
+    m_body->resize(900, 500);
+    m_body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_body));
+    for (int i = 0; i < 12; i++)
+        fill(addLine(QString::number(i)));
+    m_body->plan()->updatePlan();
+    QScrollBar *down = m_body->MainScroll->verticalScrollBar();
+    WAIT_VERIFY(down->maximum() > 0);
+    QCOMPARE(down->value(), 0);
+    RunTimeline *timeline = m_body->timeline();
+    QCOMPARE(timeline->boxes().size(), 12);
+    const QPoint onLast = timeline->boxRect(11).center().toPoint();
+    // Hovering names the line.
+    QHelpEvent hover(QEvent::ToolTip, onLast, timeline->mapToGlobal(onLast));
+    QApplication::sendEvent(timeline, &hover);
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), timeline->boxText(11), 2000);
+    QVERIFY(QToolTip::text().startsWith("Line 12, sample 11: "));
+    QTest::mouseClick(timeline, Qt::LeftButton, {}, onLast);
+    QVERIFY(down->value() > 0);
+    ScheduleEdit *last = m_body->schedule().last();
+    const QRect shown = m_body->MainScroll->viewport()->rect();
+    const QRect at(last->mapTo(m_body->MainScroll->viewport(), QPoint(0, 0)), last->size());
+    QVERIFY(shown.intersects(at));
 }
 
 // Before and during a run the window says how long it takes, where it is

@@ -6,6 +6,7 @@
 #include "client/SUTarget.h"
 #include "client/Varlo.h"
 #include "lines/ScheduleEdit.h"
+#include "ui/BlockPreview.h"
 #include "TestHarness.h"
 
 #include <QElapsedTimer>
@@ -173,6 +174,8 @@ private slots:
     void changerReports_data();
     void changerReports();
     void learningOnSimulatedRun();
+    void previewIsWhatTheRunSends_data();
+    void previewIsWhatTheRunSends();
 };
 
 void TstExecRun::initTestCase()
@@ -487,6 +490,103 @@ void TstExecRun::changerReports()
         QVERIFY2(logs.contains("Line 1: the gas mode changer did not begin its change within 0.5 "
                                "s; the run stops."),
                  qPrintable(logs.join('\n')));
+    }
+}
+
+void TstExecRun::previewIsWhatTheRunSends_data()
+{
+    QTest::addColumn<QString>("setup"); // the setup items of the Fe line: setup to the blocks
+    QTest::addColumn<bool>("fromFile");
+
+    QTest::newRow("standard XAFS") << "Standard|XAFS||0.5,1,2,3|4|eV" << false;
+    QTest::newRow("standard XANES") << "Standard|XANES||0.5,1,2|3|eV" << false;
+    QTest::newRow("standard EXAFS") << "Standard|EXAFS||1,1,2,4|4|eV" << false;
+    QTest::newRow("block file") << "User|XAFS||0.5,1|2|eV|6912|40|5|7112|25|2" << true;
+    QTest::newRow("eV, absolute") << "User|XAFS||0.5,1|2|eV|6912|40|5|7112|25|2" << false;
+    QTest::newRow("eV, relative") << "User|XAFS||0.5,1|2|eV|R-200|40||R0|30|" << false;
+    QTest::newRow("keV, relative") << "User|XAFS||0.5,1|2|keV|R-0.2|40||R0|30|" << false;
+    QTest::newRow("A, absolute") << "User|XAFS||0.5,1|2|A|1.7937|40||1.7433|25|" << false;
+    QTest::newRow("A, relative") << "User|XAFS||0.5,1|2|A|R0.05|40||R0|25|" << false;
+    QTest::newRow("deg, absolute") << "User|XAFS||0.5,1|2|deg|33.2|40||32.2|25|" << false;
+    QTest::newRow("deg, relative") << "User|XAFS||0.5,1|2|deg|R1|40||R0|25|" << false;
+}
+
+// The preview of a line shows the blocks the engine sends for it, point by
+// point where the measurement program walks them: its blocks, read before
+// the run, are compared with what the simulated beamline received.
+void TstExecRun::previewIsWhatTheRunSends()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, fromFile);
+
+    qDeleteAll(m_lines);
+    m_lines.clear();
+    auto *line = new ScheduleEdit;
+    m_lines << line;
+    QVERIFY2(
+        line->setValues(textForm("3|S003|Fe foil||Fe-0003.dat|Fe|K|N|-|Si311|Step|Fluo|" + setup)),
+        qPrintable(line->errs.join("; ")));
+    if (fromFile) {
+        const QString file = m_dir.filePath("fe.prm");
+        QVERIFY(Harness::writeFile(file, feBlockFile));
+        line->BlockDefFile->setText(file);
+        line->BlockDefType->setCurrentIndex(1);
+    }
+    BlockPreview preview;
+    preview.follow(line);
+    QVERIFY2(preview.message().isEmpty(), qPrintable(preview.message()));
+    const QList<BlockPoints::Block> blocks = preview.blocks();
+    QVERIFY(!blocks.isEmpty());
+
+    QVERIFY(startSim({}));
+    QVERIFY(Harness::logIn(m_varlo));
+    WAIT_VERIFY(m_target->ready && m_optics->ready && m_gas->ready);
+    QSignalSpy finished(m_exec, &Exec::finished);
+    m_exec->start(Exec::FromInit, m_lines);
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.at(0).at(0).toBool());
+
+    const bool standard = setup.startsWith("Standard");
+    QStringList shown;
+    if (!standard)
+        shown << QString("Kivrel SetBlockUnit %1").arg(line->line().unit)
+              << QString("Kivrel SetBlockNum %1").arg(blocks.size());
+    for (int i = 0; i < blocks.size(); i++) {
+        const BlockPoints::Block &b = blocks.at(i);
+        // A standard setup's positions are the program's own; the engine
+        // sends the time of each of its blocks.
+        shown << (standard ? QString("Kivrel SetMeasTime %1 %2").arg(i).arg(b.timeText)
+                           : QString("Kivrel SetBlock %1 %2 %3 0 %4 %5")
+                                 .arg(i)
+                                 .arg(b.startText, b.endText, b.timeText, b.pointsText));
+    }
+    const QRegularExpression blockCommand("^Kivrel (SetBlock|SetMeasTime )");
+    const auto sent = [&] { return received().filter(blockCommand); };
+    Harness::waitUntil([&] { return sent() == shown; });
+    QVERIFY2(sent() == shown, firstDifference(sent(), shown));
+
+    // The points: from each block's start as sent, a width / points apart,
+    // the last block closed by its end; the energies rise from one to the next.
+    const QStringList setBlocks = sent().filter(QRegularExpression("^Kivrel SetBlock "));
+    double before = 0;
+    for (int i = 0; i < blocks.size(); i++) {
+        const BlockPoints::Block &b = blocks.at(i);
+        const bool last = i == blocks.size() - 1;
+        QCOMPARE(b.positions.size(), b.points + (last ? 1 : 0));
+        if (!standard) {
+            const QStringList items = setBlocks.at(i).split(' ');
+            const double start = items.at(3).toDouble();
+            const double end = items.at(4).toDouble();
+            for (int j = 0; j < b.points; j++)
+                QCOMPARE(b.positions.at(j), start + j * (end - start) / items.at(7).toInt());
+            if (last)
+                QCOMPARE(b.positions.last(), end);
+        }
+        for (double e : b.energies) {
+            QVERIFY2(e > before,
+                     qPrintable(QString("block %1: %2 eV after %3").arg(i).arg(e).arg(before)));
+            before = e;
+        }
     }
 }
 

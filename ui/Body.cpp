@@ -23,6 +23,7 @@
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "ui/RunInfo.h"
+#include "ui/RunTimeline.h"
 #include "ui/ScheduleList.h"
 #include "ui/ScheduleLoader.h"
 #include "schedule/ScheduleCsv.h"
@@ -42,6 +43,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -125,7 +127,12 @@ void Body::setupPlanning()
     connect(m_autosave.get(), &Autosave::log, this,
             qOverload<const QString &, const QColor &>(&Body::log));
     m_runInfo = new RunInfo(this);
-    gridLayout->addWidget(m_runInfo, 0, 0);
+    m_timeline = new RunTimeline(this);
+    auto *planning = new QVBoxLayout;
+    planning->setSpacing(0);
+    planning->addWidget(m_runInfo);
+    planning->addWidget(m_timeline);
+    gridLayout->addLayout(planning, 0, 0);
     connect(exec, &Exec::lineEnded, m_history, &RunHistory::noticedLineEnded);
     connect(exec, &Exec::finished, m_history, &RunHistory::noticedExecFinished);
     connect(m_history, &RunHistory::writeFailed, m_autosave.get(), &Autosave::historyFailed);
@@ -134,6 +141,11 @@ void Body::setupPlanning()
                                              gMChanger.get(), m_runInfo);
     m_plan->setClock(m_clock);
     connect(m_plan.get(), &PlanPresenter::manualStepsAhead, this, &Body::manualStepsAhead);
+    m_plan->setTimeline(m_timeline);
+    connect(m_timeline, &RunTimeline::lineClicked, this, [this](int idx) {
+        if (ScheduleEdit *line = ss.value(idx))
+            MainScroll->ensureWidgetVisible(line, 50, 50);
+    });
 }
 
 Body::~Body()

@@ -21,6 +21,7 @@ class Autosave;
 class Csv;
 class RunHistory;
 class RunInfo;
+class RunTimeline;
 class LayoutFrame;
 class LogArea;
 class MChangerCtrl;
@@ -95,6 +96,7 @@ public:
     bool lastSessionLeftOpen() const;
 
     RunInfo *runInfo() const { return m_runInfo; }
+    RunTimeline *timeline() const { return m_timeline; }
     PlanPresenter *plan() const { return m_plan.get(); }
     ScheduleList *scheduleList() const { return m_list.get(); }
     RunHistory *history() const { return m_history; }
@@ -206,6 +208,7 @@ private:
     QHash<ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     std::unique_ptr<Autosave> m_autosave;
     RunInfo *m_runInfo = nullptr;
+    RunTimeline *m_timeline = nullptr;
     RunHistory *m_history = nullptr;
     std::unique_ptr<PlanPresenter> m_plan;
     ScheduleLoader *m_loader = nullptr;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 PlanPresenter::PlanPresenter(const QList<ScheduleEdit *> &lines, Exec *engine, Prompter *prompts,
                              RunHistory *history, SUMChanger *optics, SUMChanger *gas,
                              RunInfo *runInfo, QObject *parent)
@@ -73,6 +75,7 @@ void PlanPresenter::updatePlan()
         RunPlanner::Progress idle;
         idle.lineCount = int(plan.size());
         m_runInfo->setFigures(idle);
+        m_boxes = boxesOf(plan, ss, now, false, now);
         showManualSteps(RunPlanner::manualSteps(plan, now), now);
         return;
     }
@@ -104,6 +107,8 @@ void PlanPresenter::updatePlan()
     m_runInfo->setFinish(
         waiting ? tr("finish at about %1, remaining %2 (waiting for you)").arg(finish, remaining)
                 : tr("finish at about %1, remaining %2").arg(finish, remaining));
+    if (m_timeline)
+        m_boxes = m_endedBoxes + runBoxes(shown, lines, idx, runPlan, now);
     const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
     showManualSteps(
         RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
@@ -121,6 +126,77 @@ void PlanPresenter::showManualSteps(const QList<RunPlanner::ManualStep> &steps,
         texts << RunPlanner::stepText(step, now);
     m_runInfo->setManualSteps(texts);
     emit manualStepsAhead(steps);
+    if (!m_timeline)
+        return;
+    QList<RunTimeline::Marker> markers;
+    for (const RunPlanner::ManualStep &step : steps)
+        markers.append({step.index, RunPlanner::stepText(step, now), step.at});
+    m_timeline->setPlan(m_boxes, markers, now);
+}
+
+QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan> &plan,
+                                               const QList<ScheduleEdit *> &lines, QDateTime start,
+                                               bool running, const QDateTime &now) const
+{
+    QList<RunTimeline::Box> boxes;
+    if (!m_timeline)
+        return boxes;
+    boxes.reserve(plan.size());
+    // A line deleted since it ended is gone from here; its address may be
+    // another's by now.
+    QHash<const ScheduleEdit *, Exec::LineOutcome> outcomes;
+    for (const Begun &b : m_begun) {
+        if (b.line && b.ended)
+            outcomes.insert(b.line, b.outcome);
+    }
+    // Times of the local clock are slow to add to; the strip shows them local.
+    start = start.toUTC();
+    for (const RunPlanner::LinePlan &p : plan) {
+        const ScheduleEdit *line = lines.value(p.index);
+        RunTimeline::Box box;
+        box.index = int(ss.indexOf(line));
+        box.sample = line ? line->sampleId() : QString();
+        box.start = start;
+        box.end = start.addMSecs(qint64(p.seconds * 1000));
+        const auto outcome = outcomes.constFind(line);
+        if (running && boxes.isEmpty()) {
+            box.state = RunTimeline::Running;
+            // A line that takes longer than planned pushes the rest on.
+            box.end = qMax(box.end, now);
+        } else if (outcome != outcomes.constEnd()) {
+            box.state = RunTimeline::Ended;
+            box.outcome = outcome.value();
+        }
+        boxes.append(box);
+        start = box.end;
+    }
+    return boxes;
+}
+
+// The lines ahead of those this run ended, from the one it said it began
+// (running since then) or, between two lines, from the next.
+QList<RunTimeline::Box> PlanPresenter::runBoxes(const QList<ScheduleEdit *> &shown,
+                                                const QList<ScheduleLine> &lines, int idx,
+                                                const QList<RunPlanner::LinePlan> &runPlan,
+                                                const QDateTime &now) const
+{
+    int from = idx;
+    if (m_begunLine)
+        from = int(shown.indexOf(m_begunLine));
+    else if (!m_endedBoxes.isEmpty())
+        from = int(shown.indexOf(ss.value(m_endedBoxes.last().index))) + 1;
+    if (from < 0)
+        from = idx;
+    const QList<RunPlanner::LinePlan> plan
+        = from == idx ? runPlan : m_planner.plan(lines, from, exec->settingBefore());
+    const bool running = m_begunLine && m_lineBegun.isValid();
+    return boxesOf(plan, shown, running ? m_lineBegun : now, running, now);
+}
+
+void PlanPresenter::setTimeline(RunTimeline *timeline)
+{
+    m_timeline = timeline;
+    updatePlan();
 }
 
 void PlanPresenter::setBeamline(const QString &name)
@@ -136,6 +212,8 @@ void PlanPresenter::beginRunPlan()
     m_secondsBefore = 0;
     m_planner.learning().beginRun();
     m_lineBegun = QDateTime();
+    m_endedBoxes.clear();
+    m_begun.clear();
 }
 void PlanPresenter::lineBegun(int idx)
 {
@@ -147,15 +225,46 @@ void PlanPresenter::lineBegun(int idx)
     m_measBegun = QDateTime();
     m_operatorSeconds = 0;
     m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
+    m_begunLine = ss.value(idx);
+    m_begun.insert(idx, {m_begunLine, now, false, Exec::Measured});
     const QList<ScheduleLine> lines = ScheduleEdit::linesOf(ss);
     const QList<RunPlanner::LinePlan> plan = m_planner.plan(lines, idx, exec->settingBefore());
     m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
     if (idx >= 0 && idx < lines.size())
         m_history->lineBegun(lines.at(idx), idx);
 }
+
+// The engine names a line by where it began; its last word on a line
+// counts, as on the line itself.
+void PlanPresenter::noteEnded(int idx, Exec::LineOutcome outcome)
+{
+    const auto it = m_begun.find(idx);
+    if (it != m_begun.end() && it->line) {
+        Begun &begun = it.value();
+        begun.ended = true;
+        begun.outcome = outcome;
+        RunTimeline::Box ended;
+        ended.index = int(ss.indexOf(begun.line));
+        ended.sample = begun.line->sampleId();
+        ended.start = begun.at;
+        ended.end = qMax(begun.at, m_clock());
+        ended.state = RunTimeline::Ended;
+        ended.outcome = outcome;
+        auto same = std::find_if(m_endedBoxes.begin(), m_endedBoxes.end(),
+                                 [&](const RunTimeline::Box &b) { return b.index == ended.index; });
+        if (same != m_endedBoxes.end())
+            *same = ended;
+        else
+            m_endedBoxes.append(ended);
+        if (m_begunLine == begun.line)
+            m_begunLine = nullptr;
+    }
+}
+
 // A measured line teaches the planner how long such lines take here.
 void PlanPresenter::learnFrom(int idx, Exec::LineOutcome outcome)
 {
+    noteEnded(idx, outcome);
     if (outcome != Exec::Measured || m_linePlan.index != idx || !m_measBegun.isValid())
         return;
     const QDateTime now = m_clock();

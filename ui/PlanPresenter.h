@@ -2,11 +2,14 @@
 
 #include "exec/Exec.h"
 #include "exec/RunPlanner.h"
+#include "ui/RunTimeline.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSettings>
 
 #include <functional>
@@ -47,6 +50,8 @@ public:
     void learnFrom(int idx, Exec::LineOutcome outcome);
     // The beamline whose pace the estimates take (see RunLearning).
     void setBeamline(const QString &name);
+    // The strip that shows the plan line by line; kept up with every plan.
+    void setTimeline(RunTimeline *timeline);
 
 signals:
     // The steps ahead that will need the operator, as the plan sees them now.
@@ -60,6 +65,17 @@ public slots:
 private:
     QList<ScheduleEdit *> runList() const;
     void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
+    // Boxes of the lines of plan (indices into lines) one after the other
+    // from start, the first running when running is set.
+    QList<RunTimeline::Box> boxesOf(const QList<RunPlanner::LinePlan> &plan,
+                                    const QList<ScheduleEdit *> &lines, QDateTime start,
+                                    bool running, const QDateTime &now) const;
+    // What the strip keeps of a line the run ended.
+    void noteEnded(int idx, Exec::LineOutcome outcome);
+    QList<RunTimeline::Box> runBoxes(const QList<ScheduleEdit *> &shown,
+                                     const QList<ScheduleLine> &lines, int idx,
+                                     const QList<RunPlanner::LinePlan> &runPlan,
+                                     const QDateTime &now) const;
 
     const QList<ScheduleEdit *> &ss;
     Exec *exec = nullptr;
@@ -82,5 +98,17 @@ private:
     QDateTime m_measBegun;
     QDateTime m_promptSince;
     double m_operatorSeconds = 0;
+    RunTimeline *m_timeline = nullptr;
+    QList<RunTimeline::Box> m_boxes; // of the plan shown last
+    QList<RunTimeline::Box> m_endedBoxes; // of the lines this run ended
+    QPointer<ScheduleEdit> m_begunLine; // the line begun last, until it ends
+    struct Begun
+    {
+        QPointer<ScheduleEdit> line;
+        QDateTime at;
+        bool ended = false;
+        Exec::LineOutcome outcome = Exec::Measured;
+    };
+    QHash<int, Begun> m_begun; // of the last run, by the list index the engine began them at
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -3,10 +3,12 @@
 #include "app/Config.h"
 #include "exec/Exec.h"
 #include "lines/ScheduleEdit.h"
+#include "ui/BlockPreview.h"
 #include "widgets/LayoutFrame.h"
 #include "widgets/LayoutHold.h"
 
 #include <QGridLayout>
+#include <QPointer>
 
 namespace {
 
@@ -30,6 +32,20 @@ ScheduleList::ScheduleList(QObject *parent)
     , m_cutWindow(std::make_unique<LayoutFrame>())
 {
     m_cutWindow->setWindowTitle(tr("Orvidian / Cut Buffer"));
+    ScheduleEdit::setPointsViewer([list = QPointer<ScheduleList>(this)](ScheduleEdit *line) {
+        if (list)
+            list->showPoints(line);
+    });
+}
+
+BlockPreview *ScheduleList::showPoints(ScheduleEdit *line)
+{
+    if (!m_points)
+        m_points = std::make_unique<BlockPreview>();
+    m_points->follow(line);
+    m_points->show();
+    m_points->raise();
+    return m_points.get();
 }
 
 ScheduleList::~ScheduleList() = default;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class BlockPreview;
 class Exec;
 class LayoutFrame;
 class QGridLayout;
@@ -32,6 +33,10 @@ public:
     const QList<ScheduleEdit *> &lines() const { return ss; }
     const QList<ScheduleEdit *> &cutLines() const { return cutBuffer; }
     LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
+    // The window of a line's points, built when first asked for; it follows
+    // the line it was last asked for.
+    BlockPreview *showPoints(ScheduleEdit *line);
+    BlockPreview *pointsWindow() const { return m_points.get(); }
     // Lines read from a file, taken at the bottom.
     void append(const QList<ScheduleEdit *> &lines);
     // Part of a load, shown at the bottom at once; the list says it changed
@@ -78,6 +83,7 @@ private:
     QList<ScheduleEdit *> cutBuffer;
     int m_cutBufferMax = 0;
     std::unique_ptr<LayoutFrame> m_cutWindow;
+    std::unique_ptr<BlockPreview> m_points;
     QGridLayout *m_layout = nullptr;
     Exec *exec = nullptr;
 };
