@@ -15,7 +15,8 @@ QStringList ConfigLookup::places(const QString &systemDir)
     QString userDir = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (userDir.isEmpty() || QDir::isRelativePath(userDir))
         userDir = QDir::homePath() + QStringLiteral("/.config");
-    return {userDir + fileInDir, systemDir + fileInDir};
+    return {QDir::current().filePath(QStringLiteral("config.cfg")), userDir + fileInDir,
+            systemDir + fileInDir};
 }
 
 QString ConfigLookup::firstPresent(const QStringList &places)
@@ -35,7 +36,7 @@ QString ConfigLookup::readSaid(const QString &path)
 
 QString ConfigLookup::noneSaid(const QStringList &places)
 {
-    return tr("No configuration file found (looked for %1 and %2); every setting has its "
+    return tr("No configuration file found (looked for %1, %2 and %3); every setting has its "
               "default.")
-        .arg(places.value(0), places.value(1));
+        .arg(places.value(0), places.value(1), places.value(2));
 }

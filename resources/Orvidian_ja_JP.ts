@@ -43,6 +43,7 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
     <message>
         <source>Usage: orvidian [options]
   -c FILE, -config FILE   configuration file (default: the first that stands of
+                          config.cfg in the working directory,
                           $XDG_CONFIG_HOME/orvidian/orvidian.cfg, ~/.config when
                           unset, and /etc/orvidian/orvidian.cfg)
   -e                      English interface
@@ -101,8 +102,8 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
         <translation>設定を %1 から読み込みました。</translation>
     </message>
     <message>
-        <source>No configuration file found (looked for %1 and %2); every setting has its default.</source>
-        <translation>設定ファイルが見つかりません (%1 と %2 を探しました)。すべての設定は既定値になります。</translation>
+        <source>No configuration file found (looked for %1, %2 and %3); every setting has its default.</source>
+        <translation>設定ファイルが見つかりません (%1、%2、%3 を探しました)。すべての設定は既定値になります。</translation>
     </message>
 </context>
 <context>

@@ -482,6 +482,7 @@ void TstStartup::configFileChoice_data()
 
     // "user": the file of the user's configuration directory.
     QTest::newRow("default") << QStringList() << "user";
+    QTest::newRow("default, config.cfg in the working directory") << QStringList() << "config.cfg";
     QTest::newRow("-config wins over -c")
         << QStringList({"-c", "a.cfg", "-config", "b.cfg"}) << "b.cfg";
     QTest::newRow("-config wins even first")
@@ -502,8 +503,15 @@ void TstStartup::configFileChoice()
     const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
     const auto restore = qScopeGuard([oldXdg] { qputenv("XDG_CONFIG_HOME", oldXdg); });
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("choice")));
+    QFile::remove(m_dir.filePath("config.cfg"));
+    if (file == "config.cfg")
+        write("config.cfg", "VARLO_PORT 6115\n");
     config.parseArgs(args);
-    QCOMPARE(configFileName(), file == "user" ? user : file);
+    QCOMPARE(configFileName(),
+             file == "user"             ? user
+                 : file == "config.cfg" ? m_dir.filePath(file)
+                                        : file);
+    QFile::remove(m_dir.filePath("config.cfg"));
     if (args.contains("-C")) {
         // Still readable as a configuration key, in any case.
         QCOMPARE(config.value("-c"), QString("my.cfg"));
@@ -532,6 +540,8 @@ void TstStartup::configLookup_data()
     QTest::newRow("the system's when the user has none")
         << QByteArray("xdg") << QStringList({homeFile, systemFile}) << systemFile;
     QTest::newRow("none") << QByteArray("xdg") << QStringList() << QString();
+    QTest::newRow("the working directory's config.cfg first")
+        << QByteArray("xdg") << QStringList({"config.cfg", xdgFile, systemFile}) << "config.cfg";
 }
 
 // The user's file first, then the machine's, whatever the working directory.
@@ -565,7 +575,8 @@ void TstStartup::configLookup()
     const auto back = qScopeGuard([this] { QDir::setCurrent(m_dir.path()); });
 
     const QStringList places = ConfigLookup::places(dir.filePath("etc"));
-    QCOMPARE(places.size(), 2);
+    QCOMPARE(places.size(), 3);
+    QCOMPARE(places.first(), dir.filePath("config.cfg"));
     QCOMPARE(places.last(), dir.filePath("etc/orvidian/orvidian.cfg"));
     QCOMPARE(ConfigLookup::firstPresent(places), found.isEmpty() ? found : dir.filePath(found));
 }
@@ -580,7 +591,7 @@ void TstStartup::foundConfigRead_data()
     // Not passed over for the machine's file: the operator meant this one.
     QTest::newRow("unreadable: a fault") << "directory" << false << "it is a directory";
     QTest::newRow("none: defaults, a warning")
-        << "" << true << "No configuration file found (looked for %1 and %2)";
+        << "" << true << "No configuration file found (looked for %1, %2 and %3)";
 }
 
 // Found, the file is read as if named: its keys count and a failure is said.
@@ -600,6 +611,9 @@ void TstStartup::foundConfigRead()
     const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
     const auto restore = qScopeGuard([oldXdg] { qputenv("XDG_CONFIG_HOME", oldXdg); });
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    // A working directory without a config.cfg.
+    QDir::setCurrent(dir.path());
+    const auto back = qScopeGuard([this] { QDir::setCurrent(m_dir.path()); });
 
     QString why;
     QCOMPARE(readConfiguration(&why), read);
@@ -611,8 +625,9 @@ void TstStartup::foundConfigRead()
     const QString text = configFileSaid(&warn);
     QCOMPARE(warn, place.isEmpty());
     QCOMPARE(config.value("VARLO_PORT"), place.isEmpty() ? QString() : QString("6114"));
-    const QString expected
-        = place.isEmpty() ? said.arg(path, "/etc/orvidian/orvidian.cfg") : said.arg(path);
+    const QString expected = place.isEmpty()
+        ? said.arg(dir.filePath("config.cfg"), path, "/etc/orvidian/orvidian.cfg")
+        : said.arg(path);
     QVERIFY2(text.startsWith(expected), qPrintable(text));
 }
 

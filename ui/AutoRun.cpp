@@ -149,6 +149,7 @@ QString AutoRun::usage()
     return tr(
         "Usage: orvidian [options]\n"
         "  -c FILE, -config FILE   configuration file (default: the first that stands of\n"
+        "                          config.cfg in the working directory,\n"
         "                          $XDG_CONFIG_HOME/orvidian/orvidian.cfg, ~/.config when\n"
         "                          unset, and /etc/orvidian/orvidian.cfg)\n"
         "  -e                      English interface\n"
