@@ -110,8 +110,15 @@ void ScheduleEdit::fitFileFields()
         const QString longest = QStringLiteral("000000-000000-00000-Mm-L3.dat");
         width = DataFile->fontMetrics().horizontalAdvance(longest) + 16;
     }
-    DataFile->setMinimumWidth(width);
-    BlockDefFile->setMinimumWidth(width);
+    for (QLineEdit *field : {DataFile, BlockDefFile}) {
+        field->setMinimumWidth(width);
+        // The form's frame around the field is narrower than that.
+        QWidget *box = field->parentWidget();
+        if (box != this && box->maximumWidth() < width + 8) {
+            box->setMinimumWidth(width + 8);
+            box->setMaximumWidth(width + 8);
+        }
+    }
 }
 
 // Building and filling a line posts a polish request to every widget and

@@ -509,12 +509,17 @@ QColor Harness::shownBackground(QWidget *w, bool ownArea)
         // A line in a window never shown has not been given its size yet.
         if (!w->isVisible())
             w->resize(w->sizeHint());
-        QPixmap pixmap(w->size());
-        const QWidget *behind = w->parentWidget() ? w->parentWidget() : w;
-        pixmap.fill(behind->palette().color(behind->backgroundRole()));
+        // Polishing may lay the widget out again, and size it as its parent's
+        // layout says: the picture is taken at the size it ends with.
         w->ensurePolished();
-        w->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
-        image = pixmap.toImage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget *behind = w->parentWidget() ? w->parentWidget() : w;
+        for (int tries = 0; tries < 3 && image.size() != w->size(); tries++) {
+            QPixmap pixmap(w->size());
+            pixmap.fill(behind->palette().color(behind->backgroundRole()));
+            w->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+            image = pixmap.toImage();
+        }
     } else {
         image = w->grab().toImage();
     }

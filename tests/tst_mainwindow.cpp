@@ -347,6 +347,16 @@ void TstMainWindow::fileFieldsHoldAWholeName()
     const int needed = line.DataFile->fontMetrics().horizontalAdvance(generated);
     QVERIFY(line.DataFile->minimumWidth() > needed);
     QVERIFY(line.BlockDefFile->minimumWidth() > needed);
+    // As laid out in the line, inside the form's narrower frames.
+    line.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&line));
+    QVERIFY(line.DataFile->width() > needed);
+    // A field wider than its frame would be cut off by it.
+    const QWidget *frame = line.DataFile->parentWidget();
+    QVERIFY2(line.DataFile->geometry().right() < frame->contentsRect().right() + 1,
+             qPrintable(QStringLiteral("field ends at %1, frame at %2")
+                            .arg(line.DataFile->geometry().right())
+                            .arg(frame->contentsRect().right())));
 }
 
 void TstMainWindow::fileDialogColumnsFitTheirContents()
