@@ -4,6 +4,7 @@
 #include "exec/Exec.h"
 #include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
+#include "ui/LineColours.h"
 #include "ui/OverviewModel.h"
 #include "ui/ScheduleOverview.h"
 #include "TestHarness.h"
@@ -356,7 +357,7 @@ void TstOverview::runningLineMarked()
     QCOMPARE(cell(29, OverviewModel::No), QString("▶ 30"));
     QCOMPARE(cell(30, OverviewModel::No), QString("31"));
     QCOMPARE(model->index(29, OverviewModel::Sample).data(Qt::BackgroundRole).value<QColor>(),
-             OverviewModel::runningColour());
+             LineColours::running());
     QVERIFY(model->index(29, OverviewModel::Sample).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(!model->index(30, OverviewModel::Sample).data(Qt::BackgroundRole).isValid());
     QTableView *view = m_body->overview()->view();
@@ -369,8 +370,7 @@ void TstOverview::runningLineMarked()
     ScheduleEdit *ran = m_body->schedule().at(29);
     const QVariant after = model->index(29, OverviewModel::Sample).data(Qt::BackgroundRole);
     if (m_body->outcomes().contains(ran))
-        QCOMPARE(after.value<QColor>(),
-                 OverviewModel::outcomeColour(m_body->outcomes().value(ran)));
+        QCOMPARE(after.value<QColor>(), LineColours::ofOutcome(m_body->outcomes().value(ran)));
     else
         QVERIFY(!after.isValid());
 }

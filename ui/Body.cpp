@@ -17,6 +17,7 @@
 #include "schedule/PhysicsChecks.h"
 #include "lines/ScheduleEdit.h"
 #include "widgets/LayoutFrame.h"
+#include "ui/LineColours.h"
 #include "ui/LogArea.h"
 #include "ui/MChangerCtrl.h"
 #include "ui/PlanPresenter.h"
@@ -49,28 +50,6 @@ namespace {
 
 const char idleGoStyle[] = "background-color: rgb(211, 255, 241);";
 const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
-const QColor runningLineColour(211, 255, 241);
-const QColor endedWellColour(176, 192, 192);
-const QColor endedBadlyColour(255, 192, 192);
-const QColor holderFailedColour(255, 216, 160);
-const QColor stoppedColour(216, 216, 255);
-
-QColor outcomeColour(Exec::LineOutcome outcome)
-{
-    switch (outcome) {
-    case Exec::Measured:
-        return endedWellColour;
-    case Exec::HolderFailed:
-        return holderFailedColour;
-    case Exec::Stopped:
-        return stoppedColour;
-    case Exec::StartFailed:
-    case Exec::Failed:
-        break;
-    }
-    return endedBadlyColour;
-}
-
 bool readsAsOne(const QString &key)
 {
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
@@ -846,7 +825,7 @@ void Body::noticedExecuting(int idx)
     if (running)
         m_plan->lineBegun(idx);
     for (ScheduleEdit *line : std::as_const(ss))
-        line->setLineColour(line == running ? runningLineColour : restingColour(line));
+        line->setLineColour(line == running ? LineColours::running() : restingColour(line));
     if (running && ss.contains(running)) {
         // A line is wider than the view: only scroll up or down to it.
         QScrollBar *across = MainScroll->horizontalScrollBar();
@@ -861,7 +840,7 @@ void Body::noticedExecuting(int idx)
 QColor Body::restingColour(ScheduleEdit *line) const
 {
     const auto it = m_outcomes.constFind(line);
-    return it == m_outcomes.constEnd() ? QColor() : outcomeColour(it.value());
+    return it == m_outcomes.constEnd() ? QColor() : LineColours::ofOutcome(it.value());
 }
 
 void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
@@ -871,7 +850,7 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     if (!line)
         return;
     m_outcomes.insert(line, outcome);
-    line->setLineColour(outcomeColour(outcome));
+    line->setLineColour(LineColours::ofOutcome(outcome));
     m_plan->learnFrom(idx, outcome);
     scheduleChanged();
 }
@@ -886,8 +865,9 @@ void Body::noticedExecFinished(bool ok)
     setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
     ScheduleEdit *last = n > 0 ? m_runningLine.data() : nullptr;
     if (last) {
-        last->setLineColour(m_outcomes.contains(last) ? outcomeColour(m_outcomes.value(last))
-                                                      : (ok ? endedWellColour : endedBadlyColour));
+        last->setLineColour(m_outcomes.contains(last)
+                                ? LineColours::ofOutcome(m_outcomes.value(last))
+                                : (ok ? LineColours::endedWell() : LineColours::endedBadly()));
     }
     const bool stopped = exec->runEnd() == Exec::StoppedByOperator;
     if (n > 0) {
@@ -997,7 +977,7 @@ void Body::restoreRunPoint(const QString &path)
         // Where This(here) resumes, shown as the run had it.
         CurrentNo->setText(QString::number(restoredPoint + 1));
         ScheduleEdit *resumed = ss.at(restoredPoint);
-        resumed->setLineColour(stoppedColour);
+        resumed->setLineColour(LineColours::ofOutcome(Exec::Stopped));
         QScrollBar *across = MainScroll->horizontalScrollBar();
         const int x = across->value();
         MainScroll->ensureWidgetVisible(resumed, 50, 50);

@@ -1,5 +1,7 @@
 #include "ui/OverviewModel.h"
 
+#include "ui/LineColours.h"
+
 #include "lines/ScheduleEdit.h"
 
 #include <QColor>
@@ -62,28 +64,6 @@ int OverviewModel::runningRow() const
     return int(ss.indexOf(qobject_cast<ScheduleEdit *>(exec->currentLine())));
 }
 
-QColor OverviewModel::runningColour()
-{
-    return QColor(211, 255, 241);
-}
-
-// As the lines show their outcomes.
-QColor OverviewModel::outcomeColour(Exec::LineOutcome outcome)
-{
-    switch (outcome) {
-    case Exec::Measured:
-        return QColor(176, 192, 192);
-    case Exec::HolderFailed:
-        return QColor(255, 216, 160);
-    case Exec::Stopped:
-        return QColor(216, 216, 255);
-    case Exec::StartFailed:
-    case Exec::Failed:
-        break;
-    }
-    return QColor(255, 192, 192);
-}
-
 QVariant OverviewModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= ss.size())
@@ -143,10 +123,10 @@ QVariant OverviewModel::display(const ScheduleEdit *line, int row, int column) c
 QVariant OverviewModel::background(ScheduleEdit *line, int column, int row) const
 {
     if (row == runningRow())
-        return runningColour();
+        return LineColours::running();
     const auto it = m_outcomes.constFind(line);
     if (it != m_outcomes.constEnd())
-        return outcomeColour(it.value());
+        return LineColours::ofOutcome(it.value());
     // The lines the schedule view shows, beside their numbers.
     if (column == No && row >= m_firstShown && row <= m_lastShown)
         return QColor(255, 240, 180);

@@ -52,9 +52,6 @@ public:
     void setShownLines(int first, int last);
     // The row of the line the engine is on; -1 when none runs.
     int runningRow() const;
-    // A line's colour in the overview: its run state, or none.
-    static QColor outcomeColour(Exec::LineOutcome outcome);
-    static QColor runningColour();
 
 private:
     QVariant display(const ScheduleEdit *line, int row, int column) const;

@@ -1,5 +1,7 @@
 #include "ui/RunTimeline.h"
 
+#include "ui/LineColours.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,24 +93,13 @@ QColor RunTimeline::colorOf(const Box &box)
 {
     switch (box.state) {
     case Running:
-        return QColor(211, 255, 241);
+        return LineColours::running();
     case Ahead:
         return QColor(250, 250, 250);
     case Ended:
         break;
     }
-    switch (box.outcome) {
-    case Exec::Measured:
-        return QColor(176, 192, 192);
-    case Exec::HolderFailed:
-        return QColor(255, 216, 160);
-    case Exec::Stopped:
-        return QColor(216, 216, 255);
-    case Exec::StartFailed:
-    case Exec::Failed:
-        break;
-    }
-    return QColor(255, 192, 192);
+    return LineColours::ofOutcome(box.outcome);
 }
 
 QString RunTimeline::boxText(int i) const
