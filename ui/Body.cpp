@@ -384,13 +384,12 @@ void Body::closeEvent(QCloseEvent *event)
 
 // The checks a line cannot make on its own: against the other lines and
 // the physics of its element. Warnings only, they never block a start.
-void Body::addScheduleWarnings()
+void Body::addScheduleWarnings(const QHash<QString, QDateTime> &measured)
 {
     QHash<int, QStringList> found;
     for (const PhysicsChecks::Warning &w : PhysicsChecks::check(ScheduleEdit::linesOf(ss)))
         found[w.line] << w.text;
     // A typed name a run measured into before: the operator may mean it.
-    const QHash<QString, QDateTime> measured = RunHistory::measuredFiles(m_history->path());
     for (int i = 0; i < ss.size() && !measured.isEmpty(); i++) {
         const QString name = ss.at(i)->dataFile().simplified();
         const auto it = measured.constFind(name);
@@ -459,7 +458,7 @@ void Body::checkSchedule()
         if (ss.at(i)->hasErr)
             failing << QString::number(i + 1);
     }
-    addScheduleWarnings();
+    addScheduleWarnings(RunHistory::measuredFiles(m_history->path()));
     if (failing.isEmpty())
         emit log(QStringLiteral("Schedule checked: every line can be measured."), Qt::black);
     else
@@ -663,10 +662,12 @@ void Body::setGoLook(const QString &caption, const QString &style)
 void Body::startMeas()
 {
     emit log(QStringLiteral("Checking Conditionf on Start Measurement"));
-    if (!checkStartConditions())
+    // Read once for the checks and the names of this start.
+    const QHash<QString, QDateTime> measured = RunHistory::measuredFiles(m_history->path());
+    if (!checkStartConditions(measured))
         return;
     m_outcomes.clear();
-    prepareStart(Exec::FromInit);
+    prepareStart(Exec::FromInit, measured);
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
     setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
@@ -677,10 +678,11 @@ void Body::startMeas()
 void Body::resumeMeas()
 {
     emit log(QStringLiteral("Checking Conditionf on Resume Measurement"));
-    if (!checkStartConditions())
+    const QHash<QString, QDateTime> measured = RunHistory::measuredFiles(m_history->path());
+    if (!checkStartConditions(measured))
         return;
     const Exec::ResumeMode mode = resumeMode();
-    prepareStart(mode);
+    prepareStart(mode, measured);
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
     // A resumed run is as busy as a started one, and says so alike.
@@ -715,7 +717,7 @@ void Body::reportStartError(const QString &msg)
         exec->setErrStartingXAFSMeas(true, msg);
 }
 
-bool Body::checkStartConditions()
+bool Body::checkStartConditions(const QHash<QString, QDateTime> &measured)
 {
     const QColor noColour;
     if (isLoading()) {
@@ -755,17 +757,17 @@ bool Body::checkStartConditions()
             ok = false;
         }
     }
-    addScheduleWarnings();
+    addScheduleWarnings(measured);
     return ok;
 }
 
-void Body::prepareStart(Exec::ResumeMode mode)
+void Body::prepareStart(Exec::ResumeMode mode, const QHash<QString, QDateTime> &measured)
 {
     m_begunLines.clear();
     for (ScheduleEdit *line : std::as_const(ss))
         line->setLineColour(QColor());
     exec->setErrStartingXAFSMeas(false, QString());
-    giveDataFileNames(runsFrom(mode));
+    giveDataFileNames(runsFrom(mode), measured);
     exec->flags()->setInXafsMeas(false);
     scheduleChanged();
 }
@@ -785,9 +787,8 @@ int Body::runsFrom(Exec::ResumeMode mode) const
 // whose name a run made and measured into, which would otherwise be measured
 // into again: a run never writes over an earlier run's file of its own
 // making. A name the operator typed is the operator's, and only warned of.
-void Body::giveDataFileNames(int from)
+void Body::giveDataFileNames(int from, const QHash<QString, QDateTime> &measured)
 {
-    const QHash<QString, QDateTime> measured = RunHistory::measuredFiles(m_history->path());
     for (int j = 0; j < ss.size(); j++) {
         ScheduleEdit *line = ss.at(j);
         const QString name = line->dataFile().simplified();

@@ -161,12 +161,13 @@ private:
     QColor restingColour(ScheduleEdit *line) const;
     void setGoLook(const QString &caption, const QString &style);
 
-    bool checkStartConditions();
-    void addScheduleWarnings();
+    bool checkStartConditions(const QHash<QString, QDateTime> &measured);
+    // measured: the data files the history shows measured into, and when.
+    void addScheduleWarnings(const QHash<QString, QDateTime> &measured);
     void reportStartError(const QString &msg);
-    void prepareStart(Exec::ResumeMode mode);
+    void prepareStart(Exec::ResumeMode mode, const QHash<QString, QDateTime> &measured);
     int runsFrom(Exec::ResumeMode mode) const;
-    void giveDataFileNames(int from);
+    void giveDataFileNames(int from, const QHash<QString, QDateTime> &measured);
     QString measuredTime(const QDateTime &t) const;
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
