@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 
 namespace {
@@ -36,23 +37,18 @@ const QString &levelSheet(LineChecks::Level level)
     return sheets[level];
 }
 
-// A style sheet is set only when it changes: setting one polishes the widget
-// again.
-void setSheet(QWidget *widget, const QString &sheet)
-{
-    if (widget->styleSheet() != sheet)
-        widget->setStyleSheet(sheet);
-}
-
 void setLevel(QWidget *field, LineChecks::Level level)
 {
     Background::set(field, ScheduleEdit::levelColour(level));
 }
 
+// The colours of the sheet "background-color: rgb(255, 192, 192);", by
+// palette: a button with a sheet is drawn with a new palette each time, and
+// the style caches a picture of the button for every palette it is drawn
+// with.
 void markButton(QPushButton *button, bool marked)
 {
-    static const QString markedSheet = QStringLiteral("background-color: rgb(255, 192, 192);");
-    setSheet(button, marked ? markedSheet : QString());
+    Background::set(button, marked ? QColor(255, 192, 192) : QColor());
 }
 
 // The nodes the set shows, whatever count the line keeps for it.
@@ -148,15 +144,29 @@ QColor ScheduleEdit::levelColour(LineChecks::Level level)
 }
 
 // The line's own area, around and between its fields; the fields keep the
-// colour of their level.
+// colour of their level. The line paints it itself: a palette would pass
+// to every widget in the line as a new palette, and the style keeps the
+// pictures of buttons, boxes and frames cached by palette, so each colour
+// of each line run would leave pictures in the cache that are never drawn
+// again.
 void ScheduleEdit::setLineColour(const QColor &colour)
 {
-    Background::set(this, colour);
+    if (colour == m_lineColour)
+        return;
+    m_lineColour = colour;
+    update();
 }
 
 QColor ScheduleEdit::lineColour() const
 {
-    return Background::of(this);
+    return m_lineColour;
+}
+
+void ScheduleEdit::paintEvent(QPaintEvent *event)
+{
+    if (m_lineColour.isValid())
+        QPainter(this).fillRect(rect(), m_lineColour);
+    QFrame::paintEvent(event);
 }
 
 namespace {
@@ -674,7 +684,21 @@ void ScheduleEdit::addWarnings(const QStringList &more, int idx)
     m_warnText = warns.join(QLatin1Char('\n'));
     if (warnBox.isBuilt())
         warnBox->setText(m_warnText);
-    markButton(Warns, true);
+    showMarks();
+}
+
+void ScheduleEdit::holdMarks(bool held)
+{
+    m_marksHeld = held;
+    showMarks();
+}
+
+void ScheduleEdit::showMarks()
+{
+    if (m_marksHeld)
+        return;
+    markButton(Errors, hasErr);
+    markButton(Warns, hasWarn);
 }
 
 bool ScheduleEdit::checkValues(int idx)
@@ -714,8 +738,7 @@ bool ScheduleEdit::checkValues(int idx)
         errBox->setText(m_errText);
     if (warnBox.isBuilt())
         warnBox->setText(m_warnText);
-    markButton(Errors, hasErr);
-    markButton(Warns, hasWarn);
+    showMarks();
     return !hasErr && !hasWarn;
 }
 

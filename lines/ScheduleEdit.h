@@ -77,6 +77,11 @@ public:
     // Warnings found across the schedule, shown and logged as the line's own
     // (after checkValues, which starts the list afresh).
     void addWarnings(const QStringList &more, int idx);
+    // While held, the errors and warnings buttons keep their marks; released,
+    // they show what the checks found meanwhile. A round of checks that takes
+    // a mark off and puts it back (a line's own checks, then those against
+    // the other lines) would give the button a new palette each time.
+    void holdMarks(bool held);
 
     aAtom targetAtom() const;
     int targetZ() const;
@@ -160,6 +165,7 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private slots:
@@ -168,6 +174,7 @@ private slots:
 private:
     void build(const ScheduleLine *line, int items);
     void fitFileFields();
+    void showMarks();
     ScheduleLine fields() const;
     bool takeLine(const ScheduleLine &line, int items);
     void showLine(const ScheduleLine &line, int items);
@@ -197,4 +204,6 @@ private:
     bool m_checksHeld = false;
     bool m_checkAsked = false;
     bool m_inCutBuffer = false;
+    bool m_marksHeld = false;
+    QColor m_lineColour; // painted, not a palette: see setLineColour()
 };

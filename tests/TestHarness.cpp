@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -497,6 +498,20 @@ bool Harness::quickTicks(const Exec *engine, int ms)
         return false;
     ticks->setInterval(ms);
     return true;
+}
+
+bool Harness::looksLikeSheet(QPushButton *button, const QString &sheet)
+{
+    // Grabbed, a button never shown takes the size it asks for.
+    const QImage shown = button->grab().toImage();
+    // A sibling, so that it inherits what the button does; polished first, as
+    // a sheet may give a button a size of its own.
+    QPushButton like(button->text(), button->parentWidget());
+    like.setStyleSheet(sheet);
+    like.setEnabled(button->isEnabled());
+    like.ensurePolished();
+    like.setFixedSize(button->size());
+    return like.grab().toImage() == shown;
 }
 
 QColor Harness::shownBackground(QWidget *w, bool ownArea)

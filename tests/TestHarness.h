@@ -15,6 +15,7 @@
 
 class Body;
 class Exec;
+class QPushButton;
 class QSignalSpy;
 class QTcpServer;
 class QTcpSocket;
@@ -238,6 +239,9 @@ bool prepareDemoRuns(const QString &dir);
 // cover (a line's own area around its fields) and reads w as its window
 // shows it.
 QColor shownBackground(QWidget *w, bool ownArea = false);
+// Whether button looks, pixel for pixel, as a button of its text and size
+// given the style sheet sheet does (none: a plain button).
+bool looksLikeSheet(QPushButton *button, const QString &sheet);
 
 // The log window's messages without their time stamps.
 QStringList logLines(const Body *body);

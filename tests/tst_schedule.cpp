@@ -10,9 +10,11 @@
 #include "xray/XrayDataBase.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -25,6 +27,13 @@
 #include <memory>
 #include <sys/resource.h>
 #endif
+
+namespace {
+
+// How a line's errors or warnings button shows that it has some.
+const QString markSheet = QStringLiteral("background-color: rgb(255, 192, 192);");
+
+} // namespace
 
 // Schedule lines: defaults, scan-type and setup switches, the text form, the
 // checks and block-definition files.
@@ -80,6 +89,7 @@ private slots:
     void boxesBuiltLateFollowChecks();
     void shownColours_data();
     void shownColours();
+    void colouringKeepsPalettes();
     void comboPopupsAsForAnyColouredBox_data();
     void comboPopupsAsForAnyColouredBox();
 
@@ -231,8 +241,8 @@ void TstSchedule::newLineDefaults()
     QCOMPARE(line.errs, QStringList {"Holder No. must be specified."});
     QCOMPARE(Harness::shownBackground(line.HolderNo), QColor(255, 175, 175));
     QCOMPARE(Harness::shownBackground(line.TargetCore), QColor(240, 240, 240));
-    QCOMPARE(line.Errors->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
-    QCOMPARE(line.Warns->styleSheet(), QString());
+    QVERIFY(Harness::looksLikeSheet(line.Errors, markSheet));
+    QVERIFY(Harness::looksLikeSheet(line.Warns, QString()));
     QCOMPARE(line.errBox->text(), QStringLiteral("Holder No. must be specified."));
     QCOMPARE(line.warnBox->text(), QStringLiteral("No. Warnings"));
 
@@ -675,7 +685,7 @@ void TstSchedule::holderNumbers()
     QCOMPARE(line.hasErr, error);
     QCOMPARE(Harness::shownBackground(line.HolderNo),
              error ? QColor(255, 175, 175) : QColor(240, 240, 240));
-    QCOMPARE(line.Errors->styleSheet().isEmpty(), !error);
+    QVERIFY(Harness::looksLikeSheet(line.Errors, error ? markSheet : QString()));
     QCOMPARE(line.errBox->text(),
              error ? QStringLiteral("Holder No. must be specified.") : QStringLiteral("No. Erros"));
 }
@@ -749,7 +759,7 @@ void TstSchedule::logLinesOfIndexedCheck()
         QVERIFY(!args.at(1).value<QColor>().isValid());
     QCOMPARE(line.warnBox->text(),
              QStringLiteral("Sample ID is not specified.\nTarget Edge is not specified."));
-    QCOMPARE(line.Warns->styleSheet(), QStringLiteral("background-color: rgb(255, 192, 192);"));
+    QVERIFY(Harness::looksLikeSheet(line.Warns, markSheet));
 
     // The errors button shows its box.
     line.Errors->click();
@@ -969,6 +979,40 @@ void TstSchedule::shownColours()
           "RefSample", "MeasDark", "Tuning", "MonoCrystal", "ScanType", "MeasMode", "BlockDefType",
           "StdBlockType", "BlockDefFile", "BlockCount", "BlockUnit"})
         QVERIFY2(line.findChild<QWidget *>(name)->styleSheet().isEmpty(), name);
+}
+
+// The style keeps a picture of a button or box for each palette it is drawn
+// with: a run's colours and a round of checks that takes a warnings mark off
+// and puts it back must give no widget of a line a new palette, or each line
+// run would leave pictures behind that are never drawn again.
+void TstSchedule::colouringKeepsPalettes()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *line = new ScheduleEdit;
+    layout->addWidget(line);
+    line->setValues({"1", "S", "c", "", "f.dat", "Cu", "K"});
+    line->checkValues(-1);
+    line->addWarnings({QStringLiteral("data file f.dat was measured at 10:00")}, -1);
+    window.show();
+    QVERIFY(Harness::looksLikeSheet(line->Warns, markSheet));
+    QHash<QWidget *, qint64> keys;
+    for (QWidget *w : line->findChildren<QWidget *>())
+        keys.insert(w, w->palette().cacheKey());
+    for (const QColor &colour : {QColor(211, 255, 241), QColor(176, 192, 192), QColor(),
+                                 QColor(211, 255, 241), QColor(255, 192, 192)}) {
+        line->setLineColour(colour);
+        line->holdMarks(true);
+        line->checkValues(-1);
+        line->addWarnings({QStringLiteral("data file f.dat was measured at 10:00")}, -1);
+        line->holdMarks(false);
+        line->repaint();
+        QCOMPARE(Harness::shownBackground(line, true),
+                 colour.isValid() ? colour : QApplication::palette().color(QPalette::Window));
+    }
+    QVERIFY(Harness::looksLikeSheet(line->Warns, markSheet));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        QVERIFY2(it.key()->palette().cacheKey() == it.value(), qPrintable(it.key()->objectName()));
 }
 
 void TstSchedule::comboPopupsAsForAnyColouredBox_data()

@@ -50,6 +50,14 @@ namespace {
 
 const char idleGoStyle[] = "background-color: rgb(211, 255, 241);";
 const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
+// A line's own checks and those across the schedule show their marks at
+// once: see ScheduleEdit::holdMarks().
+void holdMarks(const QList<ScheduleEdit *> &lines, bool held)
+{
+    for (ScheduleEdit *line : lines)
+        line->holdMarks(held);
+}
+
 bool readsAsOne(const QString &key)
 {
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
@@ -453,12 +461,14 @@ void Body::showCheckSummary()
 void Body::checkSchedule()
 {
     QStringList failing;
+    holdMarks(ss, true);
     for (int i = 0; i < ss.size(); i++) {
         ss.at(i)->checkValues(i);
         if (ss.at(i)->hasErr)
             failing << QString::number(i + 1);
     }
     addScheduleWarnings(RunHistory::measuredFiles(m_history->path()));
+    holdMarks(ss, false);
     if (failing.isEmpty())
         emit log(QStringLiteral("Schedule checked: every line can be measured."), Qt::black);
     else
@@ -750,6 +760,7 @@ bool Body::checkStartConditions(const QHash<QString, QDateTime> &measured)
         if (gMChanger->manageAll)
             ok = false;
     }
+    holdMarks(ss, true);
     for (int i = 0; i < ss.size(); i++) {
         ss.at(i)->checkValues(i);
         if (ss.at(i)->hasErr) {
@@ -758,6 +769,7 @@ bool Body::checkStartConditions(const QHash<QString, QDateTime> &measured)
         }
     }
     addScheduleWarnings(measured);
+    holdMarks(ss, false);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -13,6 +14,8 @@ QPalette::ColorRole roleOf(const QWidget *w)
     if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
         || qobject_cast<const QComboBox *>(w))
         return QPalette::Base;
+    if (qobject_cast<const QPushButton *>(w))
+        return QPalette::Button;
     return QPalette::Window;
 }
 
@@ -36,6 +39,10 @@ void Background::set(QWidget *w, const QColor &colour)
     // A box that cannot be typed in shows its face, drawn as a button.
     if (qobject_cast<const QComboBox *>(w))
         palette.setColor(QPalette::Button, colour);
+    // A button's face is drawn from its button colour and the line around it
+    // from its window colour, the area around its corners left unfilled.
+    if (role == QPalette::Button)
+        palette.setColor(QPalette::Window, colour);
     w->setPalette(palette);
     if (role == QPalette::Window)
         w->setAutoFillBackground(true);
