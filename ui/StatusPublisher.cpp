@@ -31,24 +31,12 @@ StatusPublisher::StatusPublisher(Body *body, QObject *parent)
     Exec *exec = body->engine();
     // The engine may begin its first line before this hears of the start:
     // lines begun are only ever replaced, by the index they began at.
-    connect(body, &Body::startExec, this, [this](Exec::ResumeMode mode) {
+    connect(body, &Body::startExec, this, [this] {
         m_ran = true;
-        if (mode == Exec::FromInit)
-            m_outcomes.clear();
         soon(true);
     });
-    connect(exec, &Exec::executing, this, [this](int idx) {
-        m_begun.insert(idx, m_body->schedule().value(idx));
-        soon(true);
-    });
-    connect(exec, &Exec::lineEnded, this, [this](int idx, Exec::LineOutcome outcome) {
-        if (ScheduleEdit *line = m_begun.value(idx)) {
-            if (!m_outcomes.contains(line))
-                connect(line, &QObject::destroyed, this, [this, line] { m_outcomes.remove(line); });
-            m_outcomes.insert(line, outcome);
-        }
-        soon(true);
-    });
+    connect(exec, &Exec::executing, this, [this] { soon(true); });
+    connect(exec, &Exec::lineEnded, this, [this] { soon(true); });
     connect(exec, &Exec::finished, this, [this] { soon(true); });
     connect(exec, &Exec::currentStage, this, [this](const QString &stage) {
         m_stage = stage;
@@ -151,9 +139,12 @@ void StatusPublisher::fillLines(StatusSnapshot &s) const
     const Exec *exec = m_body->engine();
     const QObject *running = exec->isRunning() ? exec->currentLine() : nullptr;
     const QList<ScheduleEdit *> &lines = m_body->schedule();
+    // The main window's record: kept by the line wherever it moves, and gone
+    // with the line.
+    const QHash<ScheduleEdit *, Exec::LineOutcome> &outcomes = m_body->outcomes();
     s.lines.reserve(lines.size());
     for (int i = 0; i < lines.size(); i++) {
-        const ScheduleEdit *line = lines.at(i);
+        ScheduleEdit *line = lines.at(i);
         StatusSnapshot::Line l;
         l.no = i + 1;
         l.exec = line->isChecked();
@@ -163,10 +154,10 @@ void StatusPublisher::fillLines(StatusSnapshot &s) const
         l.edge = TargetRules::edgeName(line->edgeNo());
         l.dataFile = line->dataFile();
         l.expected = line->expectedText();
-        const auto it = m_outcomes.constFind(line);
+        const auto it = outcomes.constFind(line);
         if (line == running)
             l.outcome = QStringLiteral("running");
-        else if (it != m_outcomes.constEnd())
+        else if (it != outcomes.constEnd())
             l.outcome = RunHistory::outcomeKey(it.value());
         s.lines.append(l);
     }

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -54,9 +53,6 @@ private:
     QString m_stage;
     QDateTime m_promptSince;
     QList<StatusSnapshot::LogLine> m_log;
-    // How the lines of the runs ended, by the line (only lines that ran).
-    QHash<int, QPointer<ScheduleEdit>> m_begun;
-    QHash<const ScheduleEdit *, Exec::LineOutcome> m_outcomes;
     StatusSnapshot m_snapshot;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };
