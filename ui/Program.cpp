@@ -19,7 +19,8 @@ Program::Program(QApplication &app, bool configRead, const QString &unread)
     installPrintableMessages();
     installTranslation(app, m_translator);
 
-    // Measurement definitions (and with them the X-ray database) are built here.
+    // Measurement definitions are built here; the X-ray database at its first
+    // look-up.
     loadMeasDefs();
 
     m_body = std::make_unique<Body>();
