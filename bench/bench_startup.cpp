@@ -94,7 +94,7 @@ int programChild(int argc, char **argv, bool english)
 }
 
 // Wall time from starting a child until it reports its first paint.
-bool timeChild(const QString &mode, QProcessEnvironment env, Samples *wall, Samples *load)
+bool timeChild(const QString &mode, QProcessEnvironment env, Samples *wall, Samples *built)
 {
     QProcess child;
     child.setProcessEnvironment(env);
@@ -114,9 +114,9 @@ bool timeChild(const QString &mode, QProcessEnvironment env, Samples *wall, Samp
     wall->add(ms);
     const QByteArray figure = "builtMs=";
     const qsizetype at = out.indexOf(figure);
-    if (load && at >= 0) {
+    if (built && at >= 0) {
         const qsizetype from = at + figure.size();
-        load->add(out.mid(from, out.indexOf('\n', at) - from).toDouble());
+        built->add(out.mid(from, out.indexOf('\n', at) - from).toDouble());
     }
     return true;
 }
@@ -128,15 +128,15 @@ int parent(const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Samples program, programEn, text, textJa, bare, load;
+    Samples program, programEn, text, textJa, bare, built;
     // One round first, so that none pays for a cold file cache.
     for (int r = -1; r < runs; r++) {
         if (r == 0)
-            program = programEn = text = textJa = bare = load = Samples();
+            program = programEn = text = textJa = bare = built = Samples();
         if (!timeChild(QStringLiteral("bare"), env, &bare, nullptr)
             || !timeChild(QStringLiteral("text"), env, &text, nullptr)
             || !timeChild(QStringLiteral("text-ja"), env, &textJa, nullptr)
-            || !timeChild(QStringLiteral("program"), env, &program, &load)
+            || !timeChild(QStringLiteral("program"), env, &program, &built)
             || !timeChild(QStringLiteral("program-e"), env, &programEn, nullptr))
             return 1;
     }
@@ -148,7 +148,7 @@ int parent(const QStringList &args)
     std::printf("  bare Qt, a line of Japanese text        %s ms\n", qPrintable(textJa.text(1)));
     std::printf("  bare Qt, a line of English text         %s ms\n", qPrintable(text.text(1)));
     std::printf("  bare Qt, an empty window                %s ms\n", qPrintable(bare.text(1)));
-    std::printf("  of it building the program's window     %s ms\n", qPrintable(load.text(2)));
+    std::printf("  of it building the program's window     %s ms\n", qPrintable(built.text(2)));
     // Each run's ratio to the bare run taken beside it.
     const auto ratio
         = [](const Samples &a, const Samples &b) { return Samples::ratios(a, b).text(2); };
