@@ -500,10 +500,28 @@ bool Harness::quickTicks(const Exec *engine, int ms)
     return true;
 }
 
+namespace {
+
+// A widget as its window shows it: over what lies behind it, which a grab
+// would fill with the widget's own window colour instead.
+QImage onItsParent(QWidget *w)
+{
+    // Rendered, a widget never shown first takes the size it asks for.
+    w->ensurePolished();
+    QPixmap probe(1, 1);
+    w->render(&probe, QPoint(), QRegion(0, 0, 1, 1), QWidget::DrawChildren);
+    const QWidget *behind = w->parentWidget() ? w->parentWidget() : w;
+    QPixmap pixmap(w->size());
+    pixmap.fill(behind->palette().color(behind->backgroundRole()));
+    w->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pixmap.toImage();
+}
+
+} // namespace
+
 bool Harness::looksLikeSheet(QPushButton *button, const QString &sheet)
 {
-    // Grabbed, a button never shown takes the size it asks for.
-    const QImage shown = button->grab().toImage();
+    const QImage shown = onItsParent(button);
     // A sibling, so that it inherits what the button does; polished first, as
     // a sheet may give a button a size of its own.
     QPushButton like(button->text(), button->parentWidget());
@@ -511,7 +529,7 @@ bool Harness::looksLikeSheet(QPushButton *button, const QString &sheet)
     like.setEnabled(button->isEnabled());
     like.ensurePolished();
     like.setFixedSize(button->size());
-    return like.grab().toImage() == shown;
+    return onItsParent(&like) == shown;
 }
 
 QColor Harness::shownBackground(QWidget *w, bool ownArea)

@@ -696,7 +696,7 @@ void TstBody::startNotConnected()
                           "Kivrel is not Connected", "optics mode changer is not connected.",
                           "gas mode changer is not connected."}));
     QCOMPARE(m_body->Go->text(), QString("Start"));
-    QCOMPARE(m_body->Go->styleSheet(), idleGo);
+    QVERIFY(Harness::looksLikeSheet(m_body->Go, idleGo));
 }
 
 void TstBody::startChecks_data()
@@ -767,7 +767,7 @@ void TstBody::emptyScheduleFinishesAtOnce()
     QVERIFY(!m_body->engine()->isRunning());
     QCOMPARE(logLines().last(), QString("Measurement Finished at -1"));
     QCOMPARE(m_body->Go->text(), QString("Start"));
-    QCOMPARE(m_body->Go->styleSheet(), idleGo);
+    QVERIFY(Harness::looksLikeSheet(m_body->Go, idleGo));
 }
 
 void TstBody::startDuringRunLeavesRunAlone()
@@ -839,7 +839,7 @@ void TstBody::runDisplay()
 
     m_body->Go->click();
     QCOMPARE(m_body->Go->text(), QString("Running"));
-    QCOMPARE(m_body->Go->styleSheet(), busyGo);
+    QVERIFY(Harness::looksLikeSheet(m_body->Go, busyGo));
     QCOMPARE(m_body->CurrentNo->text(), QString("1"));
     QCOMPARE(shown(lines.at(0)), runningLine);
     QCOMPARE(shown(lines.at(2)), QString());
@@ -856,13 +856,13 @@ void TstBody::runDisplay()
     QCOMPARE(shown(lines.at(1)), endedWell);
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     QCOMPARE(m_body->Go->text(), QString("Start"));
-    QCOMPARE(m_body->Go->styleSheet(), idleGo);
+    QVERIFY(Harness::looksLikeSheet(m_body->Go, idleGo));
     QCOMPARE(logLines().last(), QString("Measurement Finished at 2 (stopped)"));
 
     m_body->ResumeFromNext->setChecked(true);
     m_body->Resume->click();
     QCOMPARE(m_body->Go->text(), QString("Running"));
-    QCOMPARE(m_body->Go->styleSheet(), busyGo);
+    QVERIFY(Harness::looksLikeSheet(m_body->Go, busyGo));
     // The engine stood at line 1 (the display was told otherwise): next is 2.
     QCOMPARE(m_body->CurrentNo->text(), QString("2"));
     emit exec->executing(2);

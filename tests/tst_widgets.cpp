@@ -1,5 +1,8 @@
+#include "TestHarness.h"
+
 #include "widgets/FileSelectDialog.h"
 #include "widgets/LayoutFrame.h"
+#include "widgets/LookButton.h"
 #include "exec/RunFlags.h"
 #include "ui/MChangerCtrl.h"
 #include "widgets/SetStat.h"
@@ -10,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +77,19 @@ QList<int> cellOf(QGridLayout *grid, QWidget *w)
     return {row, column, columnSpan};
 }
 
+// The palette a look button is drawn with.
+class DrawnLookButton : public LookButton
+{
+public:
+    using LookButton::LookButton;
+    QPalette drawnWith() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return option.palette;
+    }
+};
+
 } // namespace
 
 // Status indicators, the panels of the measurement program and the mode
@@ -107,6 +124,7 @@ private slots:
     void startDir();
     void fileDialogDefaults();
     void layoutFrame();
+    void lookButtonPalettes();
 };
 
 // A home and a working directory of our own, so that the start directories
@@ -394,6 +412,43 @@ void TstWidgets::layoutFrame()
     auto *line = new QLabel("line");
     frame.Layout->addWidget(line, 0, 0);
     QVERIFY(frame.scrollArea->widget()->isAncestorOf(line));
+}
+
+// Each colour of a look button is drawn with one palette, however often the
+// button changes between them (the style keeps a picture of the button for
+// each palette it is drawn with), and looks as the sheet of the colour
+// would have it, pixel for pixel.
+void TstWidgets::lookButtonPalettes()
+{
+    QWidget window;
+    auto *button = new DrawnLookButton(&window);
+    button->setText(QStringLiteral("Start"));
+    window.show();
+    const QColor idle(211, 255, 241);
+    const QColor busy(255, 255, 128);
+    button->setFaceColour(idle);
+    const qint64 idleKey = button->drawnWith().cacheKey();
+    QVERIFY(Harness::looksLikeSheet(button, "background-color: rgb(211, 255, 241);"));
+    button->setFaceColour(busy);
+    const qint64 busyKey = button->drawnWith().cacheKey();
+    QVERIFY(busyKey != idleKey);
+    QVERIFY(Harness::looksLikeSheet(button, "background-color: rgb(255, 255, 128);"));
+    for (int i = 0; i < 3; i++) {
+        button->setFaceColour(idle);
+        QCOMPARE(button->drawnWith().cacheKey(), idleKey);
+        button->setFaceColour(busy);
+        QCOMPARE(button->drawnWith().cacheKey(), busyKey);
+    }
+    button->setFaceColour(QColor());
+    QVERIFY(Harness::looksLikeSheet(button, QString()));
+
+    // The colours around the button change: its looks are made again.
+    QPalette around = window.palette();
+    around.setColor(QPalette::ButtonText, Qt::blue);
+    window.setPalette(around);
+    button->setFaceColour(idle);
+    QCOMPARE(button->drawnWith().color(QPalette::ButtonText), QColor(Qt::blue));
+    QCOMPARE(button->drawnWith().color(QPalette::Button), idle);
 }
 
 QTEST_MAIN(TstWidgets)

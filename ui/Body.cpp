@@ -48,8 +48,10 @@
 
 namespace {
 
-const char idleGoStyle[] = "background-color: rgb(211, 255, 241);";
-const char busyGoStyle[] = "background-color: rgb(255, 255, 128);";
+// Start's colours, those of the sheets "background-color: rgb(211, 255, 241);"
+// (idle) and "background-color: rgb(255, 255, 128);" (started or resumed).
+const QColor idleGo(211, 255, 241);
+const QColor busyGo(255, 255, 128);
 // A line's own checks and those across the schedule show their marks at
 // once: see ScheduleEdit::holdMarks().
 void holdMarks(const QList<ScheduleEdit *> &lines, bool held)
@@ -71,7 +73,7 @@ Body::Body(QWidget *parent)
     , ss(m_list->lines())
 {
     createParts();
-    setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
+    setGoLook(tr("Start"), idleGo);
 
     setupLogAndClient();
     createProxies();
@@ -666,13 +668,10 @@ void Body::ansListNodes(const AMsg &)
 
 // ---- start, resume, stop ---------------------------------------------------
 
-void Body::setGoLook(const QString &caption, const QString &style)
+void Body::setGoLook(const QString &caption, const QColor &colour)
 {
     Go->setText(caption);
-    if (style != m_goStyle) {
-        Go->setStyleSheet(style);
-        m_goStyle = style;
-    }
+    Go->setFaceColour(colour);
 }
 
 void Body::startMeas()
@@ -686,7 +685,7 @@ void Body::startMeas()
     prepareStart(Exec::FromInit, measured);
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
-    setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
+    setGoLook(tr("Running"), busyGo);
     m_stoppedLine = nullptr;
     emit startExec(Exec::FromInit, ss);
 }
@@ -702,7 +701,7 @@ void Body::resumeMeas()
     m_plan->setBeamline(beamlineName());
     m_plan->beginRunPlan();
     // A resumed run is as busy as a started one, and says so alike.
-    setGoLook(tr("Running"), QString::fromLatin1(busyGoStyle));
+    setGoLook(tr("Running"), busyGo);
     m_stoppedLine = nullptr; // the run goes on from it
     emit startExec(mode, ss);
     showResumePlan();
@@ -881,7 +880,7 @@ void Body::noticedCurrentExecStage(const QString &stage)
 void Body::noticedExecFinished(bool ok)
 {
     const int n = CurrentNo->text().toInt();
-    setGoLook(tr("Start"), QString::fromLatin1(idleGoStyle));
+    setGoLook(tr("Start"), idleGo);
     ScheduleEdit *last = n > 0 ? m_runningLine.data() : nullptr;
     if (last) {
         last->setLineColour(m_outcomes.contains(last)

@@ -159,7 +159,7 @@ private:
 
     // A line's colour outside of its run: its outcome, or none.
     QColor restingColour(ScheduleEdit *line) const;
-    void setGoLook(const QString &caption, const QString &style);
+    void setGoLook(const QString &caption, const QColor &colour);
 
     bool checkStartConditions(const QHash<QString, QDateTime> &measured);
     // measured: the data files the history shows measured into, and when.
@@ -215,7 +215,6 @@ private:
     ScheduleLoader *m_loader = nullptr;
     QProgressBar *m_loadBar = nullptr;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
-    QString m_goStyle;
     ScheduleOverview *m_overview = nullptr;
     QStringList m_fileComments; // the loaded file's leading comments
 };
