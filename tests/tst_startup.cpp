@@ -1,5 +1,6 @@
 #include "app/Config.h"
 #include "app/ConfigLookup.h"
+#include "app/FreedMemory.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
 
@@ -61,6 +62,7 @@ private slots:
     void foundConfigRead_data();
     void foundConfigRead();
     void translation();
+    void freedMemoryGoesBack();
 };
 
 QString TstStartup::write(const QString &name, const QByteArray &content)
@@ -642,6 +644,17 @@ void TstStartup::translation()
     QTranslator english;
     QVERIFY(!installTranslation(*QCoreApplication::instance(), english));
     QCOMPARE(QCoreApplication::translate("Body", "Start"), QString("Start"));
+}
+
+// After each run the program gives back what the run freed; with the GNU C
+// library it can, and must not quietly do nothing.
+void TstStartup::freedMemoryGoesBack()
+{
+#ifdef __GLIBC__
+    QVERIFY(FreedMemory::giveBack());
+#else
+    QSKIP("Only the GNU C library gives freed memory back on request");
+#endif
 }
 
 QTEST_MAIN(TstStartup)

@@ -1,6 +1,7 @@
 #include "ui/Body.h"
 
 #include "app/Config.h"
+#include "app/FreedMemory.h"
 #include "app/Version.h"
 #include "app/Startup.h"
 #include "app/TextUtils.h"
@@ -43,6 +44,7 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -904,6 +906,9 @@ void Body::noticedExecFinished(bool ok)
     showResumePlan();
     m_autosave->saveRunPoint();
     scheduleChanged();
+    // What the run freed goes back to the system before the next one, once
+    // all that hears of its end has been told.
+    QTimer::singleShot(0, this, [] { FreedMemory::giveBack(); });
 }
 
 // ---- autosave -------------------------------------------------------------
