@@ -10,6 +10,7 @@
 #include "ui/Body.h"
 #include "widgets/LayoutFrame.h"
 #include "ui/LogArea.h"
+#include "exec/RunPlanner.h"
 #include "ui/PlanPresenter.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -128,6 +130,8 @@ private slots:
     void timelineClickScrollsToLine();
     void planShownAndRunRecorded();
     void measuredLineTeachesThePlan();
+    void slowLineMovesTheNextEstimates();
+    void editsReachThePlanWithinASecond();
     void resumeNextPlansFromTheNextLine();
     void resumeChoice_data();
     void resumeChoice();
@@ -1221,6 +1225,83 @@ void TstBody::measuredLineTeachesThePlan()
     // The same measurement, and no mode to change: no more than line 1 took.
     QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15, qPrintable(second->expectedText()));
     m_body->Stop->click();
+}
+
+// A line measured at half the planner's pace, in both its parts, doubles
+// what the lines after it are expected to take and moves the finish, as
+// soon as the engine says it ended: the plan learns before it shows.
+void TstBody::slowLineMovesTheNextEstimates()
+{
+    // At the planner's own pace, whatever the runs before taught it; what
+    // they taught is back for the tests after this one.
+    QSettings settings(QStringLiteral("Orvidian"), QCoreApplication::applicationName());
+    QHash<QString, QVariant> taught;
+    settings.beginGroup(QStringLiteral("RunPlanner"));
+    for (const QString &key : settings.allKeys())
+        taught.insert(key, settings.value(key));
+    settings.remove(QString());
+    settings.sync();
+    const auto restore = qScopeGuard([&] {
+        settings.remove(QString());
+        for (auto it = taught.cbegin(); it != taught.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+    });
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const char *id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+    m_body->setClock([&now] { return now; });
+    const QList<ScheduleEdit *> lines = m_body->schedule();
+    const auto seconds = [](const QString &text) {
+        return QTime::fromString(text, "H:mm:ss").msecsSinceStartOfDay() / 1000;
+    };
+    const auto remaining = [&] {
+        const QString finish = m_body->runInfo()->finish();
+        return seconds(finish.mid(finish.indexOf("remaining ") + 10).section(' ', 0, 0));
+    };
+    const RunPlanner unlearned;
+    const RunPlanner::LinePlan first = unlearned.plan(ScheduleEdit::linesOf(lines)).first();
+
+    m_body->Go->click(); // the engine begins line 1
+    QCOMPARE(m_body->runInfo()->line(), QString("line 1 of 3"));
+    const int second = seconds(lines.at(1)->expectedText());
+    const int third = seconds(lines.at(2)->expectedText());
+    QVERIFY2(second >= 5, qPrintable(lines.at(1)->expectedText()));
+    const int before = remaining();
+    Exec *exec = m_body->engine();
+    now = now.addMSecs(qint64(2000 * first.preparationSeconds));
+    emit exec->measurementStarted(0);
+    now = now.addMSecs(qint64(2000 * first.measurementSeconds));
+    emit exec->lineEnded(0, Exec::Measured);
+    QVERIFY2(qAbs(seconds(lines.at(1)->expectedText()) - 2 * second) <= 1,
+             qPrintable(lines.at(1)->expectedText()));
+    QVERIFY2(qAbs(seconds(lines.at(2)->expectedText()) - 2 * third) <= 1,
+             qPrintable(lines.at(2)->expectedText()));
+    // Line 1 took all it was planned and more; the two after it twice theirs.
+    QVERIFY2(qAbs(remaining() - 2 * (second + third)) <= 2,
+             qPrintable(m_body->runInfo()->finish()));
+    QVERIFY(remaining() > before);
+    m_body->Stop->click();
+}
+
+// A field edited in a line, which the line does not announce, reaches the
+// line's estimate and the total by itself: the lines are read again, a part
+// of them at a time.
+void TstBody::editsReachThePlanWithinASecond()
+{
+    makeBody(QString(), false);
+    for (int i = 0; i < 25; i++)
+        fill(addLine(QString::number(i)));
+    m_body->plan()->updatePlan();
+    ScheduleEdit *edited = m_body->schedule().at(21);
+    const QString expected = edited->expectedText();
+    const QString total = m_body->runInfo()->total();
+    edited->MeasTimes->setText("4,4,8,8");
+    WAIT_VERIFY(edited->expectedText() != expected);
+    QVERIFY(m_body->runInfo()->total() != total);
 }
 
 // Resumed with Next after a stop at line 1 of 3, the run has two lines ahead:

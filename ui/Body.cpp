@@ -835,7 +835,7 @@ void Body::noticedExecuting(int idx)
         across->setValue(x);
     }
     m_autosave->saveRunPoint();
-    m_plan->updatePlan();
+    m_plan->scheduleChanged();
 }
 
 QColor Body::restingColour(ScheduleEdit *line) const
@@ -928,7 +928,7 @@ void Body::scheduleChanged()
     if (m_autosave)
         m_autosave->scheduleChanged();
     if (m_plan)
-        m_plan->updatePlan();
+        m_plan->scheduleChanged();
     showResumePlan();
 }
 

@@ -42,8 +42,10 @@ void RunTimeline::setPlan(const QList<Box> &boxes, const QList<Marker> &markers,
     m_boxes = boxes;
     m_markers = markers;
     m_now = now;
-    QDateTime first = now;
-    QDateTime last = now;
+    // Times of the local clock are slow to compare with the boxes' times,
+    // once a box: the same moment in UTC is not.
+    QDateTime first = now.toUTC();
+    QDateTime last = first;
     for (const Box &b : std::as_const(m_boxes)) {
         first = qMin(first, b.start);
         last = qMax(last, b.end);
