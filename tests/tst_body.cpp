@@ -143,6 +143,7 @@ private slots:
     void resumeFollowsTheStoppedLine();
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
+    void autosaveKeepsTheLastChange();
     void unwritableAutosaveSaidOnce();
     void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
@@ -1606,6 +1607,22 @@ void TstBody::autosaveFollowsTheSchedule()
              point.value(2).constData());
     m_body->Stop->click();
     QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("0\n"));
+}
+
+// Changes that follow a write closely are written together a moment later;
+// a session that ends first writes them as it goes.
+void TstBody::autosaveKeepsTheLastChange()
+{
+    QFile::remove(autosavePath());
+    makeBody();
+    fill(addLine("S1"));
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
+    fill(addLine("S2"));
+    const QByteArray shown = m_body->scheduleText();
+    QVERIFY(!autosaved().contains("S2"));
+    delete m_body;
+    m_body = nullptr;
+    QCOMPARE(autosaved(), shown);
 }
 
 void TstBody::unwritableAutosaveSaidOnce()
