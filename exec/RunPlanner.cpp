@@ -151,6 +151,9 @@ QList<RunPlanner::ManualStep> RunPlanner::manualSteps(const QList<LinePlan> &pla
 {
     QList<ManualStep> steps;
     for (const LinePlan &p : plan) {
+        // Times of the local clock are slow to add to: only for the steps.
+        if (!p.gasByOperator && !p.opticsByOperator)
+            continue;
         const QDateTime at = after(firstStart, p.startOffset);
         if (p.gasByOperator)
             steps << ManualStep {p.index, PromptType::GasModePrompt, at};
