@@ -37,6 +37,13 @@ const QList<int> defaultLoads {100, 500, 1000, 2000};
 const QList<int> defaultRunLines {20, 200};
 const QList<int> memoryRuns {1, 20, 100};
 
+// A child that runs lines lines in all: a minute to start and load, and a
+// second a line, ten times what a line takes at time scale 0.
+int childTimeoutMs(int lines)
+{
+    return 60000 + 1000 * lines;
+}
+
 // The engine's developer diagnostics would only clutter the figures.
 void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
@@ -179,7 +186,8 @@ int parent(const QStringList &args)
         Samples perLine;
         for (int r = 0; r < runs; r++) {
             const QMap<QString, double> f = runChild(
-                {QStringLiteral("--child"), QStringLiteral("run"), QString::number(lines), "1"});
+                {QStringLiteral("--child"), QStringLiteral("run"), QString::number(lines), "1"},
+                childTimeoutMs(lines));
             if (f.isEmpty())
                 return 1;
             perLine.add(f.value(QStringLiteral("msPerLine")));
@@ -191,7 +199,8 @@ int parent(const QStringList &args)
     }
 
     const QMap<QString, double> f = runChild({QStringLiteral("--child"), QStringLiteral("run"),
-                                              "20", QString::number(memoryRuns.last())});
+                                              "20", QString::number(memoryRuns.last())},
+                                             childTimeoutMs(20 * memoryRuns.last()));
     if (f.isEmpty())
         return 1;
     for (int r : memoryRuns)
