@@ -7,7 +7,8 @@
 //         in and the event loop has settled; resident size per line; the
 //         longest the event loop waited meanwhile.
 //   run   L lines without time to measure: per line against the floor of
-//         7 engine ticks of 10 ms.
+//         7 engine ticks of 10 ms (a schedule of 1000 lines or more is run
+//         --long-runs times, once unless said).
 //   runs  the same 20 lines run again and again: resident size after the
 //         1st, 20th and 100th run.
 
@@ -34,7 +35,10 @@ namespace {
 
 constexpr double floorMsPerLine = 7 * 10;
 const QList<int> defaultLoads {100, 500, 1000, 2000};
-const QList<int> defaultRunLines {20, 200};
+const QList<int> defaultRunLines {20, 200, 2000};
+// Runs of this many lines or more take minutes each: run --long-runs times
+// (1 unless said), so that the whole benchmark stays within ten minutes.
+constexpr int longRun = 1000;
 const QList<int> memoryRuns {1, 20, 100};
 
 // A child that runs lines lines in all: a minute to start and load, and a
@@ -182,9 +186,11 @@ int parent(const QStringList &args)
                     qPrintable(Samples::ratios(ms[2000], ms[500]).text(2)));
     std::fflush(stdout);
 
+    const int longRuns = qMax(1, optionValue(args, QStringLiteral("--long-runs"), "1").toInt());
     for (int lines : listFromArgs(args, QStringLiteral("--run-lines"), defaultRunLines)) {
         Samples perLine;
-        for (int r = 0; r < runs; r++) {
+        const int rounds = lines >= longRun ? qMin(runs, longRuns) : runs;
+        for (int r = 0; r < rounds; r++) {
             const QMap<QString, double> f = runChild(
                 {QStringLiteral("--child"), QStringLiteral("run"), QString::number(lines), "1"},
                 childTimeoutMs(lines));
@@ -192,9 +198,10 @@ int parent(const QStringList &args)
                 return 1;
             perLine.add(f.value(QStringLiteral("msPerLine")));
         }
-        std::printf("  run %4d lines   %s ms per line, %.2f x the %.0f ms floor (target 1.1)\n",
+        std::printf("  run %4d lines   %s ms per line, %.2f x the %.0f ms floor (target 1.1)%s\n",
                     lines, qPrintable(perLine.text(1)), perLine.median() / floorMsPerLine,
-                    floorMsPerLine);
+                    floorMsPerLine,
+                    rounds < runs ? qPrintable(QStringLiteral(", %1 run(s)").arg(rounds)) : "");
         std::fflush(stdout);
     }
 

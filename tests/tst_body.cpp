@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -128,6 +129,7 @@ private slots:
     void timelineFollowsThePlan();
     void timelineColoursOutcomes();
     void timelineClickScrollsToLine();
+    void timelineShowsEveryShortBox();
     void planShownAndRunRecorded();
     void measuredLineTeachesThePlan();
     void slowLineMovesTheNextEstimates();
@@ -1112,6 +1114,47 @@ void TstBody::timelineColoursOutcomes()
     QVERIFY(!exec->isRunning());
     const QColor stopped(216, 216, 255);
     QCOMPARE(colours(), QList<QColor>({stopped, failed, measured, plain}));
+}
+
+// Thousands of boxes narrower than a pixel, between wider ones: each pixel
+// of the strip shows the box drawn last over it, as when every box is drawn.
+void TstBody::timelineShowsEveryShortBox()
+{
+    RunTimeline strip;
+    strip.resize(700, strip.sizeHint().height());
+    const QDateTime now = QDateTime(QDate(2026, 12, 31), QTime(22, 0)).toUTC();
+    QList<RunTimeline::Box> boxes;
+    QDateTime at = now;
+    const QList<Exec::LineOutcome> outcomes {Exec::Measured, Exec::StartFailed, Exec::Stopped};
+    for (int i = 0; i < 3000; i++) {
+        RunTimeline::Box b;
+        b.index = i;
+        b.start = at;
+        // Mostly a few tenths of a pixel, now and then many pixels.
+        b.end = at.addMSecs(i % 97 == 0 ? 40000 : 100 + (i * 37) % 700);
+        b.state = i % 5 == 4 ? RunTimeline::Ahead : RunTimeline::Ended;
+        b.outcome = outcomes.at(i % 3);
+        boxes << b;
+        at = b.end;
+    }
+    strip.setPlan(boxes, {}, now);
+    const QImage shown = strip.grab().toImage();
+    QImage drawn(shown.size(), shown.format());
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    for (int i = 0; i < boxes.size(); i++) {
+        const QRectF r = strip.boxRect(i);
+        p.fillRect(r, RunTimeline::colorOf(boxes.at(i)));
+        if (r.width() >= 2) {
+            p.setPen(QColor(96, 96, 96));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    p.end();
+    // Along the middle of the boxes, right of the line of the current time.
+    const int y = int(strip.boxRect(0).center().y());
+    for (int x = int(strip.boxRect(0).left()) + 3; x < int(strip.boxRect(2999).right()); x++)
+        QCOMPARE(shown.pixelColor(x, y), drawn.pixelColor(x, y));
 }
 
 // A click on a line's box brings the line into view.
