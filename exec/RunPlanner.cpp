@@ -59,6 +59,22 @@ RunPlanner::LineFacts RunPlanner::factsOf(const ScheduleLine &line)
     return f;
 }
 
+void RunPlanner::link(QList<LineFacts> *lines)
+{
+    const bool opticsDefined = !opticsModes.isEmpty();
+    const ChangeRules::Setting *before = nullptr;
+    for (LineFacts &line : *lines) {
+        line.linked = false;
+        if (!line.exec)
+            continue;
+        if (before) {
+            line.afterPrevious = ChangeRules::between(line.setting, before, opticsDefined);
+            line.linked = true;
+        }
+        before = &line.setting;
+    }
+}
+
 QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleLine> &lines, int from,
                                              const ChangeRules::Setting *before) const
 {
@@ -80,8 +96,13 @@ QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<LineFacts> &lines, int 
         const LineFacts &line = lines.at(i);
         if (!line.exec)
             continue;
+        // The first line is compared with what was before the plan; each
+        // later one with the checked line before it, as link() did.
+        const bool linked = line.linked && !result.isEmpty();
         LinePlan p
-            = linePlan(line, i, ChangeRules::between(line.setting, measuredBefore, opticsDefined));
+            = linePlan(line, i,
+                       linked ? line.afterPrevious
+                              : ChangeRules::between(line.setting, measuredBefore, opticsDefined));
         p.startOffset = offset;
         offset += p.seconds;
         result << p;

@@ -69,6 +69,9 @@ public:
         ChangeRules::Setting setting;
         double measurementSeconds = 0;
         double darkSeconds = 0;
+        // What changes from the checked line before, once link() said it.
+        bool linked = false;
+        ChangeRules::Changes afterPrevious;
 
         bool sameAs(const LineFacts &other) const;
     };
@@ -109,6 +112,9 @@ public:
     QList<LinePlan> plan(const QList<LineFacts> &lines, int from = 0,
                          const ChangeRules::Setting *before = nullptr) const;
     static LineFacts factsOf(const ScheduleLine &line);
+    // Each checked line's changes from the checked line before it, kept in
+    // its facts: plans from them compare only their first line.
+    static void link(QList<LineFacts> *lines);
     // Unlearned seconds from the line's beginning to the start of its
     // measurement (the dark measurement included).
     double preparationSeconds(const ScheduleLine &line, const ChangeRules::Changes &changes) const;

@@ -68,6 +68,7 @@ void PlanPresenter::readAll()
         m_facts << RunPlanner::factsOf(value);
         m_samples << value.sampleId;
     }
+    RunPlanner::link(&m_facts);
     m_shownSeconds = QList<qint64>(ss.size(), -2);
     m_nextRead = 0;
 }
@@ -81,9 +82,13 @@ bool PlanPresenter::readLine(int i, ScheduleLine *value)
     if (value)
         *value = fresh;
     const RunPlanner::LineFacts facts = RunPlanner::factsOf(fresh);
-    const bool changed = !facts.sameAs(m_facts.at(i)) || fresh.sampleId != m_samples.at(i);
-    m_facts[i] = facts;
+    const bool sameFacts = facts.sameAs(m_facts.at(i));
+    const bool changed = !sameFacts || fresh.sampleId != m_samples.at(i);
     m_samples[i] = fresh.sampleId;
+    if (!sameFacts) {
+        m_facts[i] = facts;
+        RunPlanner::link(&m_facts);
+    }
     return changed;
 }
 
@@ -165,6 +170,7 @@ void PlanPresenter::showPlan()
         // The running line, taken out of the list, where it stood.
         const ScheduleLine running = shown.at(idx)->line();
         lines.insert(idx, RunPlanner::factsOf(running));
+        RunPlanner::link(&lines);
         samples.insert(idx, running.sampleId);
     }
     // The lines begun before count as they were planned; those ahead as the
