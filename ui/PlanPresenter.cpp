@@ -94,8 +94,14 @@ bool PlanPresenter::readLine(int i, ScheduleLine *value)
 
 void PlanPresenter::readSome()
 {
+    // The time goes on: the progress and the finish follow it each second.
+    if (++m_readTurns >= 10)
+        m_readTurns = 0;
+    // Lines that come or go are read when the list says it changed; a list
+    // that grows for a while (a long load) is read once a second meanwhile.
     if (m_readOf != ss) {
-        updatePlan();
+        if (m_readTurns == 0)
+            updatePlan();
         return;
     }
     bool changed = false;
@@ -105,9 +111,6 @@ void PlanPresenter::readSome()
             m_nextRead = 0;
         changed = readLine(m_nextRead) || changed;
     }
-    // The time goes on: the progress and the finish follow it each second.
-    if (++m_readTurns >= 10)
-        m_readTurns = 0;
     if (changed || m_readTurns == 0)
         showPlan();
 }
