@@ -12,6 +12,7 @@
 #include "schedule/TargetRules.h"
 #include "widgets/Background.h"
 #include "widgets/FileSelectDialog.h"
+#include "widgets/QuietAccessible.h"
 #include "xray/Units.h"
 
 #include <QAbstractItemView>
@@ -84,6 +85,7 @@ ScheduleEdit::ScheduleEdit(const ScheduleLine &line, int items, QWidget *parent)
 
 void ScheduleEdit::build(const ScheduleLine *line, int items)
 {
+    QuietAccessible::cover(this);
     setupUi(this);
     fitFileFields();
     fillBoxes();
