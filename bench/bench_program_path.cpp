@@ -191,6 +191,8 @@ int parent(const QStringList &args)
         std::printf("  2000 lines / 500 lines, per round: %s x (target 4.2)\n",
                     qPrintable(Samples::ratios(ms[2000], ms[500]).text(2)));
     std::fflush(stdout);
+    if (args.contains(QStringLiteral("--load-only")))
+        return 0;
 
     for (int lines : listFromArgs(args, QStringLiteral("--run-lines"), defaultRunLines)) {
         Samples perLine;
