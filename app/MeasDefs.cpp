@@ -96,7 +96,7 @@ void loadOpticsModes()
 
 void loadMeasDefs()
 {
-    xrayDataBase.load(QStringLiteral(":XrayDataBase2.txt"));
+    xrayDataBase.loadWhenAsked(QStringLiteral(":XrayDataBase2.txt"));
     buildMeasDefs();
 }
 

@@ -45,7 +45,8 @@ extern QList<MeasModeCode> sMeasModes; // step scans
 extern QList<OpticsMode> opticsModes;
 extern int defaultOpticsMode;
 
-// Loads the X-ray database, then builds every table from the configuration.
+// Names the X-ray database (read at its first look-up), then builds every
+// table from the configuration.
 void loadMeasDefs();
 // Builds every table from the configuration; the X-ray database is left as it is.
 void buildMeasDefs();

@@ -4,15 +4,15 @@
 // counts for both; the program's start-up is the one of main/main.cpp. The
 // program is timed in Japanese, as it starts by default, and in English
 // ("-e"); the bare window's line of text is in the same language, since the
-// first Japanese text loads the fonts that hold its script.
+// first Japanese text loads the fonts that hold its script. The program is
+// ui/Program, which main/main.cpp starts.
 
 #include "BenchChild.h"
 #include "Samples.h"
 
 #include "app/Config.h"
-#include "app/MeasDefs.h"
 #include "app/Startup.h"
-#include "ui/Body.h"
+#include "ui/Program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,13 +21,15 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <cstdio>
 
 namespace {
 
-// Reports the first paint of the watched window and ends the process.
+// Reports when the first main window has been painted, and ends the process.
+// A window's children are painted in the same pass as the window itself, so
+// the pass ends with the first event after the window's first paint event
+// that is not one of its paint events.
 class FirstPaint : public QObject
 {
 public:
@@ -37,19 +39,23 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            printFigure(QStringLiteral("inProcessMs"), m_clock.nsecsElapsed() / 1e6);
-            std::puts("shown");
-            std::fflush(stdout);
-            std::_Exit(0);
+        if (!m_painting) {
+            m_painting = event->type() == QEvent::Paint && qobject_cast<QMainWindow *>(watched);
+            return false;
         }
-        return false;
+        if (event->type() == QEvent::Paint)
+            return false;
+        printFigure(QStringLiteral("inProcessMs"), m_clock.nsecsElapsed() / 1e6);
+        std::puts("shown");
+        std::fflush(stdout);
+        std::_Exit(0);
     }
 
 private:
     const QElapsedTimer &m_clock;
+    bool m_painting = false;
 };
 
 // An empty main window, or one that shows a line of text (which loads a font).
@@ -59,40 +65,36 @@ int bareChild(int argc, char **argv, const QString &text)
     clock.start();
     QApplication app(argc, argv);
     FirstPaint watch(clock);
+    app.installEventFilter(&watch);
     QMainWindow window;
     if (!text.isEmpty())
         window.setCentralWidget(new QLabel(text));
-    window.installEventFilter(&watch);
     window.show();
     return app.exec();
 }
 
-// The steps of main/main.cpp, each timed.
+// The program as main/main.cpp starts it, with the sample configuration.
 int programChild(int argc, char **argv, bool english)
 {
     QElapsedTimer clock;
     clock.start();
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Orvidian"));
-    QTranslator translator;
     QStringList args = {QStringLiteral("-c"), QStringLiteral("config/orvidian.cfg")};
     if (english)
         args << QStringLiteral("-e");
     config.parseArgs(args);
-    config.readFile(configFileName());
-    installTranslation(app, translator);
-    const qint64 beforeDefs = clock.nsecsElapsed();
-    loadMeasDefs();
-    printFigure(QStringLiteral("loadMs"), (clock.nsecsElapsed() - beforeDefs) / 1e6);
+    QString unread;
+    const bool configRead = readConfiguration(&unread);
+    QApplication app(argc, argv);
     FirstPaint watch(clock);
-    auto *body = new Body;
-    body->installEventFilter(&watch);
-    body->show();
-    return app.exec();
+    app.installEventFilter(&watch);
+    const qint64 beforeBuilt = clock.nsecsElapsed();
+    Program program(app, configRead, unread);
+    printFigure(QStringLiteral("builtMs"), (clock.nsecsElapsed() - beforeBuilt) / 1e6);
+    return program.finish(app.exec());
 }
 
 // Wall time from starting a child until it reports its first paint.
-bool timeChild(const QString &mode, QProcessEnvironment env, Samples *wall, Samples *load)
+bool timeChild(const QString &mode, QProcessEnvironment env, Samples *wall, Samples *built)
 {
     QProcess child;
     child.setProcessEnvironment(env);
@@ -110,9 +112,12 @@ bool timeChild(const QString &mode, QProcessEnvironment env, Samples *wall, Samp
         return false;
     }
     wall->add(ms);
-    const qsizetype at = out.indexOf("loadMs=");
-    if (load && at >= 0)
-        load->add(out.mid(at + 7, out.indexOf('\n', at) - at - 7).toDouble());
+    const QByteArray figure = "builtMs=";
+    const qsizetype at = out.indexOf(figure);
+    if (built && at >= 0) {
+        const qsizetype from = at + figure.size();
+        built->add(out.mid(from, out.indexOf('\n', at) - from).toDouble());
+    }
     return true;
 }
 
@@ -123,15 +128,15 @@ int parent(const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Samples program, programEn, text, textJa, bare, load;
+    Samples program, programEn, text, textJa, bare, built;
     // One round first, so that none pays for a cold file cache.
     for (int r = -1; r < runs; r++) {
         if (r == 0)
-            program = programEn = text = textJa = bare = load = Samples();
+            program = programEn = text = textJa = bare = built = Samples();
         if (!timeChild(QStringLiteral("bare"), env, &bare, nullptr)
             || !timeChild(QStringLiteral("text"), env, &text, nullptr)
             || !timeChild(QStringLiteral("text-ja"), env, &textJa, nullptr)
-            || !timeChild(QStringLiteral("program"), env, &program, &load)
+            || !timeChild(QStringLiteral("program"), env, &program, &built)
             || !timeChild(QStringLiteral("program-e"), env, &programEn, nullptr))
             return 1;
     }
@@ -143,11 +148,11 @@ int parent(const QStringList &args)
     std::printf("  bare Qt, a line of Japanese text        %s ms\n", qPrintable(textJa.text(1)));
     std::printf("  bare Qt, a line of English text         %s ms\n", qPrintable(text.text(1)));
     std::printf("  bare Qt, an empty window                %s ms\n", qPrintable(bare.text(1)));
-    std::printf("  of it the X-ray table and definitions   %s ms\n", qPrintable(load.text(2)));
+    std::printf("  of it building the program's window     %s ms\n", qPrintable(built.text(2)));
     // Each run's ratio to the bare run taken beside it.
     const auto ratio
         = [](const Samples &a, const Samples &b) { return Samples::ratios(a, b).text(2); };
-    std::printf("target: at most 1.5 x the bare program with text in the same language, per "
+    std::printf("target: at most 1.25 x the bare program with text in the same language, per "
                 "round:\n  Japanese %s x\n  English  %s x\n  (English against the empty "
                 "window %s x)\n",
                 qPrintable(ratio(program, textJa)), qPrintable(ratio(programEn, text)),

@@ -1,16 +1,10 @@
 #include "app/Config.h"
-#include "app/MeasDefs.h"
 #include "app/Startup.h"
 #include "app/Version.h"
-#include "net/PrintableText.h"
 #include "ui/AutoRun.h"
-#include "ui/Body.h"
-#include "ui/MainWindow.h"
-#include "ui/RunWatch.h"
-#include "ui/StatusService.h"
+#include "ui/Program.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -45,34 +39,6 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    // Names the data directory that holds the autosave.
-    QCoreApplication::setApplicationName(QStringLiteral("Orvidian"));
-    // Diagnostics may quote what other nodes sent.
-    installPrintableMessages();
-    QTranslator translator;
-
-    installTranslation(app, translator);
-
-    // Measurement definitions (and with them the X-ray database) are built here.
-    loadMeasDefs();
-
-    Body body;
-    // Before the schedule is loaded and a run can begin: the log file and the
-    // notices have all of it.
-    RunWatch watch(&body);
-    if (configRead) {
-        bool warn = false;
-        const QString said = configFileSaid(&warn);
-        emit body.log(said, warn ? Qt::darkYellow : Qt::black);
-    }
-    MainWindow window(&body);
-    window.show();
-    StatusService::start(&body);
-    QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
-    AutoRun autoRun(
-        &body, configRead ? QString() : AutoRun::configUnread(configFileName(), unread, false));
-
-    const int result = app.exec();
-    watch.finishNotices();
-    return autoRun.exitStatus(result);
+    Program program(app, configRead, unread);
+    return program.finish(app.exec());
 }

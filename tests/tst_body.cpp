@@ -944,6 +944,7 @@ void TstBody::resumeSaysWhatItDoes()
          {m_body->ResumeFromHere, m_body->ResumeFromInit, m_body->ResumeFromNext}) {
         choice->setChecked(true);
         texts << label->text();
+        QCOMPARE(label->toolTip(), label->text());
     }
     QCOMPARE(texts, said);
 

@@ -1,19 +1,24 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
+#include "app/Startup.h"
 #include "client/SUMChanger.h"
 #include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
+#include "ui/MainWindow.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
 #include "TestHarness.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QTranslator>
 
 #include <cstdio>
 #include <functional>
@@ -155,7 +160,10 @@ private:
     TempHome m_home;
     FakeServer m_fake;
     Body *m_body = nullptr;
+    MainWindow *m_window = nullptr; // owns m_body when set
 
+    // The program's settings against the fake server.
+    void readConfig();
     // Until the window system has answered everything asked of it so far.
     static void settle();
 
@@ -164,6 +172,7 @@ private slots:
     void cleanup();
 
     void promptStaysPendingAndAbove();
+    void staysWithinALaptopScreen();
 };
 
 void TstDesk::initTestCase()
@@ -177,6 +186,11 @@ void TstDesk::initTestCase()
 
 void TstDesk::cleanup()
 {
+    if (m_window) {
+        delete m_window;
+        m_window = nullptr;
+        m_body = nullptr;
+    }
     delete m_body;
     m_body = nullptr;
     m_fake.reset();
@@ -192,7 +206,7 @@ void TstDesk::settle()
     QTest::qWait(0);
 }
 
-void TstDesk::promptStaysPendingAndAbove()
+void TstDesk::readConfig()
 {
     const QString path = m_home.filePath("desk.cfg");
     QVERIFY(Harness::writeClientConfig(
@@ -201,6 +215,11 @@ void TstDesk::promptStaysPendingAndAbove()
             .arg(m_home.filePath("schedules"), m_home.filePath("autosave/schedule.csv"))));
     config.clear();
     QVERIFY(config.readFile(path));
+}
+
+void TstDesk::promptStaysPendingAndAbove()
+{
+    readConfig();
     m_body = new Body;
     m_body->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_body));
@@ -257,6 +276,30 @@ void TstDesk::promptStaysPendingAndAbove()
     settle();
     QCOMPARE(prompter->prompts().size(), 1);
     m_body->Stop->click();
+}
+
+// What Resume will do is said beside its choices; however long the text,
+// the window manager must not widen the window past the screen's edge.
+void TstDesk::staysWithinALaptopScreen()
+{
+    readConfig();
+    // In Japanese, as at the beamline: its run controls fill most of the row.
+    QTranslator japanese;
+    QVERIFY(installTranslation(*QCoreApplication::instance(), japanese));
+    m_body = new Body;
+    m_window = new MainWindow(m_body);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    settle();
+    const QRect screen = m_window->screen()->availableGeometry();
+    const QSize first = m_window->size();
+    auto *says = m_body->findChild<QLabel *>("ResumeSays");
+    QVERIFY(says);
+    says->setText(QString(160, QLatin1Char('x')));
+    settle();
+    settle();
+    QCOMPARE(m_window->size(), first);
+    QVERIFY(screen.contains(m_window->frameGeometry()));
 }
 
 int main(int argc, char *argv[])

@@ -6,6 +6,7 @@
 #include "ui/Body.h"
 #include "ui/LineColours.h"
 #include "ui/OverviewModel.h"
+#include "ui/PlainHeader.h"
 #include "ui/ScheduleOverview.h"
 #include "TestHarness.h"
 
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -69,6 +71,8 @@ private slots:
     void runningLineMarked();
     void runBegunBeforeTheWindowShowsIsTakenIntoView();
     void shownLinesMarkedBesideTheirNumbers();
+    void headerAsHighAsQtsOwn_data();
+    void headerAsHighAsQtsOwn();
 };
 
 void TstOverview::initTestCase()
@@ -420,6 +424,43 @@ void TstOverview::shownLinesMarkedBesideTheirNumbers()
     QVERIFY(!marked(0));
     QTableView *view = m_body->overview()->view();
     QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->model()->index(49, 0))));
+}
+
+// The overview's header measures its sections in their own weight, not in
+// bold as Qt's does: it must come out as high as Qt's, in either language and
+// in a font a model gives, and click and highlight as a table's own header.
+void TstOverview::headerAsHighAsQtsOwn_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("pointSize"); // of the model's font, 0 for none
+    const QStringList english = {"No.", "Exec", "Holder", "Sample", "Data file"};
+    const QStringList japanese = {"番号", "実行", "ホルダ", "試料ID", "データファイル"};
+    QTest::newRow("English titles") << english << 0;
+    QTest::newRow("Japanese titles") << japanese << 0;
+    QTest::newRow("Japanese titles, the model's larger font") << japanese << 20;
+}
+
+void TstOverview::headerAsHighAsQtsOwn()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, pointSize);
+    QStandardItemModel model(2, int(titles.size()));
+    model.setHorizontalHeaderLabels(titles);
+    if (pointSize > 0) {
+        QFont large;
+        large.setPointSize(pointSize);
+        for (int i = 0; i < titles.size(); i++)
+            model.setHeaderData(i, Qt::Horizontal, large, Qt::FontRole);
+    }
+    QTableView qts;
+    qts.setModel(&model);
+    QTableView plain;
+    auto *header = new PlainHeader(Qt::Horizontal, &plain);
+    plain.setHorizontalHeader(header);
+    plain.setModel(&model);
+    QCOMPARE(header->sizeHint().height(), qts.horizontalHeader()->sizeHint().height());
+    QCOMPARE(header->sectionsClickable(), qts.horizontalHeader()->sectionsClickable());
+    QCOMPARE(header->highlightSections(), qts.horizontalHeader()->highlightSections());
 }
 
 QTEST_MAIN(TstOverview)

@@ -24,6 +24,8 @@ private slots:
     void lookups_data();
     void lookups();
     void symbolAndNumberGiveOneRecord();
+    void readAtFirstLookUp_data();
+    void readAtFirstLookUp();
     void everyElementInPlace();
     void edgeEnergies_data();
     void edgeEnergies();
@@ -136,6 +138,30 @@ void TstXray::lookups()
     const aAtom atom = m_db.atomOf(text);
     QTEST(atom.name, "name");
     QTEST(atom.z, "z");
+}
+
+// Named at start-up, the table is read at the first look-up, whichever it is,
+// and gives what a table read at once gives.
+void TstXray::readAtFirstLookUp_data()
+{
+    QTest::addColumn<bool>("byNumber");
+    QTest::newRow("first asked by symbol") << false;
+    QTest::newRow("first asked by atomic number") << true;
+}
+
+void TstXray::readAtFirstLookUp()
+{
+    QFETCH(bool, byNumber);
+    XrayDataBase db;
+    db.loadWhenAsked(QStringLiteral(":XrayDataBase2.txt"));
+    QVERIFY(db.byZ.isEmpty());
+    QCOMPARE(db.edgeNames, m_db.edgeNames);
+    const aAtom cu = byNumber ? db.atomByZ(29) : db.atomOf(QStringLiteral("Cu"));
+    QCOMPARE(cu.name, QStringLiteral("Cu"));
+    QCOMPARE(exact(cu.edges[0].energy), exact(m_db.atomOf(QStringLiteral("Cu")).edges[0].energy));
+    QCOMPARE(db.byZ.size(), m_db.byZ.size());
+    // Read once: a second look-up finds the same table.
+    QCOMPARE(db.atomOf(QStringLiteral("29")).name, QStringLiteral("Cu"));
 }
 
 void TstXray::symbolAndNumberGiveOneRecord()

@@ -231,6 +231,10 @@ void Body::connectRunControls()
     // What Resume will do, beside its choices.
     m_resumeSays = new QLabel(this);
     m_resumeSays->setObjectName(QStringLiteral("ResumeSays"));
+    // Its text must not widen the window past a laptop's screen: it takes
+    // the room the run controls leave, and its tool tip says it whole.
+    m_resumeSays->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_resumeSays->setMinimumWidth(m_resumeSays->fontMetrics().averageCharWidth() * 20);
     if (auto *choices = qobject_cast<QGridLayout *>(ResumeFromHere->parentWidget()->layout()))
         choices->addWidget(m_resumeSays, 0, 3);
     for (QRadioButton *choice : {ResumeFromHere, ResumeFromInit, ResumeFromNext})
@@ -245,6 +249,7 @@ void Body::showResumePlan()
     const int at = int(ss.indexOf(m_stoppedLine));
     if (exec->isRunning() || at < 0) {
         m_resumeSays->clear();
+        m_resumeSays->setToolTip(QString());
         return;
     }
     CurrentNo->setText(QString::number(at + 1)); // wherever the line now stands
@@ -265,6 +270,7 @@ void Body::showResumePlan()
                                   ? tr("Resume: continue with line %1").arg(next + 1)
                                   : tr("Resume: no checked line after line %1").arg(at + 1));
     }
+    m_resumeSays->setToolTip(m_resumeSays->text());
 }
 
 void Body::connectDisplayOptions()

@@ -3,6 +3,7 @@
 #include "lines/ScheduleEdit.h"
 #include "ui/Body.h"
 #include "ui/OverviewModel.h"
+#include "ui/PlainHeader.h"
 #include "ui/ScheduleList.h"
 
 #include <QGridLayout>
@@ -44,6 +45,7 @@ void ScheduleOverview::setupView()
     connect(m_find, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
 
     m_view = new QTableView(this);
+    m_view->setHorizontalHeader(new PlainHeader(Qt::Horizontal, m_view));
     m_view->setObjectName(QStringLiteral("OverviewTable"));
     m_view->setModel(m_proxy);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

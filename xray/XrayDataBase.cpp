@@ -70,13 +70,38 @@ bool positiveCell(const Cells &cells, int column, double &value)
 
 } // namespace
 
+namespace {
+
+QStringList allEdgeNames()
+{
+    return {QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")};
+}
+
+} // namespace
+
+void XrayDataBase::loadWhenAsked(const QString &path)
+{
+    m_unread = path;
+    edgeNames = allEdgeNames();
+}
+
+// The table is read-only once read: reading it late changes nothing a caller
+// saw before.
+void XrayDataBase::readIfAsked() const
+{
+    if (m_unread.isEmpty())
+        return;
+    const QString path = m_unread;
+    const_cast<XrayDataBase *>(this)->load(path);
+}
+
 void XrayDataBase::load(const QString &path)
 {
+    m_unread.clear();
     // Starting afresh keeps the edge slots right should the table be loaded twice.
     byZ.clear();
     byName.clear();
-    edgeNames = QStringList {QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"),
-                             QStringLiteral("L3")};
+    edgeNames = allEdgeNames();
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -114,6 +139,7 @@ void XrayDataBase::load(const QString &path)
 
 aAtom XrayDataBase::atomOf(const QString &text) const
 {
+    readIfAsked();
     if (text.isEmpty())
         return atomByZ(0);
     const auto named = byName.constFind(text);
@@ -126,6 +152,7 @@ aAtom XrayDataBase::atomOf(const QString &text) const
 
 aAtom XrayDataBase::atomByZ(int z) const
 {
+    readIfAsked();
     return byZ.value(z, aAtom());
 }
 

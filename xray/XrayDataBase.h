@@ -8,12 +8,17 @@
 #include <QStringList>
 #include <QStringView>
 
-// Element table loaded once at start-up from the built-in comma-separated data
-// file; read-only afterwards.
+// Element table read once from the built-in comma-separated data file;
+// read-only afterwards.
 class XrayDataBase
 {
 public:
+    // Reads the table now.
     void load(const QString &path);
+    // Names the table to read at the first look-up (atomOf, atomByZ), so that
+    // a start that shows no line does not wait for it; the edge names hold at
+    // once.
+    void loadWhenAsked(const QString &path);
 
     aAtom atomOf(const QString &text) const;
     aAtom atomByZ(int z) const;
@@ -39,6 +44,7 @@ private:
         int slot;
     };
 
+    void readIfAsked() const;
     aAtom readElement(const Cells &cells) const;
     void readDefinitions(const Cells &cells);
     void defineColumn(QList<ColumnDef> &defs, const char *what, const QString &edge, int column);
@@ -48,6 +54,7 @@ private:
     QList<ColumnDef> m_edgeDefs;
     QList<ColumnDef> m_yieldDefs;
     QList<LineDef> m_lineDefs;
+    QString m_unread; // named by loadWhenAsked, not read yet
 };
 
 extern XrayDataBase xrayDataBase;
