@@ -174,6 +174,8 @@ private:
     void fillBoxes();
     void connectChecks();
     void setupBlockSets();
+    // The set of the scan type shown, the other hidden.
+    void showSetInUse();
     void setupBlockFileDialog();
     QMessageBox *newListBox(const QString &text);
     FileSelectDialog *newBlockFileDialog();
@@ -197,4 +199,5 @@ private:
     bool m_checksHeld = false;
     bool m_checkAsked = false;
     bool m_inCutBuffer = false;
+    bool m_building = false;
 };

@@ -1,14 +1,17 @@
 #include "widgets/FileSelectDialog.h"
 #include "widgets/LayoutFrame.h"
+#include "widgets/QuietAccessible.h"
 #include "exec/RunFlags.h"
 #include "ui/MChangerCtrl.h"
 #include "widgets/SetStat.h"
 #include "ui/TargetCtrl.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +110,8 @@ private slots:
     void startDir();
     void fileDialogDefaults();
     void layoutFrame();
+    // Last: it turns accessibility on for the process.
+    void quietAccessible();
 };
 
 // A home and a working directory of our own, so that the start directories
@@ -394,6 +399,38 @@ void TstWidgets::layoutFrame()
     auto *line = new QLabel("line");
     frame.Layout->addWidget(line, 0, 0);
     QVERIFY(frame.scrollArea->widget()->isAncestorOf(line));
+}
+
+namespace {
+
+QAccessible::Role roleOf(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+} // namespace
+
+// Without a tool, the covered widgets answer with a placeholder (no role),
+// those added later too; other widgets keep their own interfaces. Once a
+// tool is active, every covered widget answers with its own.
+void TstWidgets::quietAccessible()
+{
+    QWidget root;
+    auto *edit = new QLineEdit(&root);
+    QuietAccessible::cover(&root);
+    auto *later = new QLabel(QStringLiteral("later"), &root);
+    QLineEdit outside;
+    root.show();
+    QCOMPARE(roleOf(edit), QAccessible::NoRole);
+    QCOMPARE(roleOf(later), QAccessible::NoRole);
+    QCOMPARE(roleOf(&outside), QAccessible::EditableText);
+
+    QAccessible::setActive(true);
+    QCOMPARE(roleOf(edit), QAccessible::EditableText);
+    QCOMPARE(roleOf(later), QAccessible::StaticText);
+    QCOMPARE(roleOf(new QLabel(&root)), QAccessible::StaticText);
+    QAccessible::setActive(false);
 }
 
 QTEST_MAIN(TstWidgets)
