@@ -20,9 +20,14 @@ void setUpBench()
 
 QMap<QString, double> runChild(const QStringList &args, int timeoutMs)
 {
+    return runChildOf(QCoreApplication::applicationFilePath(), args, timeoutMs);
+}
+
+QMap<QString, double> runChildOf(const QString &program, const QStringList &args, int timeoutMs)
+{
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), args);
+    child.start(program, args);
     QMap<QString, double> figures;
     if (!child.waitForFinished(timeoutMs) || child.exitStatus() != QProcess::NormalExit
         || child.exitCode() != 0) {

@@ -18,6 +18,9 @@ void setUpBench();
 // Runs this executable with args; the figures it printed. Empty, with the
 // child's output on stderr, when it failed.
 QMap<QString, double> runChild(const QStringList &args, int timeoutMs = 600000);
+// The same with another benchmark's executable.
+QMap<QString, double> runChildOf(const QString &program, const QStringList &args,
+                                 int timeoutMs = 600000);
 
 // Prints one figure of a child.
 void printFigure(const QString &name, double value);

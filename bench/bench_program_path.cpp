@@ -5,9 +5,12 @@
 //
 //   load  N lines (the example schedule over and over): until the lines are
 //         in and the event loop has settled; resident size per line; the
-//         longest the event loop waited meanwhile.
+//         longest the event loop waited meanwhile. Beside it, in the same
+//         round, bench_schedule_lines' children for the same N: the lines
+//         built alone (its "lines") and the line's plain widgets ("plain").
 //   run   L lines without time to measure: per line against the floor of
-//         7 engine ticks of 10 ms.
+//         7 engine ticks of 10 ms (a schedule of 1000 lines or more is run
+//         --long-runs times, once unless said).
 //   runs  the same 20 lines run again and again: resident size after the
 //         1st, 20th and 100th run.
 
@@ -34,8 +37,18 @@ namespace {
 
 constexpr double floorMsPerLine = 7 * 10;
 const QList<int> defaultLoads {100, 500, 1000, 2000};
-const QList<int> defaultRunLines {20, 200};
+const QList<int> defaultRunLines {20, 200, 2000};
+// Runs of this many lines or more take minutes each: run --long-runs times
+// (1 unless said), so that the whole benchmark stays within ten minutes.
+constexpr int longRun = 1000;
 const QList<int> memoryRuns {1, 20, 100};
+
+// A child that runs lines lines in all: a minute to start and load, and a
+// second a line, ten times what a line takes at time scale 0.
+int childTimeoutMs(int lines)
+{
+    return 60000 + 1000 * lines;
+}
 
 // The engine's developer diagnostics would only clutter the figures.
 void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
@@ -153,45 +166,67 @@ int parent(const QStringList &args)
     std::printf("Program path: the main window's own load and whole runs, median [min .. max] "
                 "of %d runs\n",
                 runs);
-    QMap<int, Samples> ms, gap, rss;
+    QMap<int, Samples> ms, gap, rss, alone, plainRss;
     const QList<int> loads = listFromArgs(args, QStringLiteral("--lines"), defaultLoads);
+    const QString linesBench = QStringLiteral(BENCH_SCHEDULE_LINES_PATH);
     for (int r = 0; r < runs; r++) {
         for (int n : loads) {
+            const QString count = QString::number(n);
             const QMap<QString, double> f
-                = runChild({QStringLiteral("--child"), QStringLiteral("load"), QString::number(n)});
-            if (f.isEmpty())
+                = runChild({QStringLiteral("--child"), QStringLiteral("load"), count});
+            const QMap<QString, double> a = runChildOf(
+                linesBench, {QStringLiteral("--child"), QStringLiteral("lines"), count});
+            const QMap<QString, double> p = runChildOf(
+                linesBench, {QStringLiteral("--child"), QStringLiteral("plain"), count});
+            if (f.isEmpty() || a.isEmpty() || p.isEmpty())
                 return 1;
             ms[n].add(f.value(QStringLiteral("ms")));
             gap[n].add(f.value(QStringLiteral("gapMs")));
             rss[n].add(f.value(QStringLiteral("rssKB")));
+            alone[n].add(a.value(QStringLiteral("ms")));
+            plainRss[n].add(p.value(QStringLiteral("rssKB")));
         }
     }
-    for (int n : loads)
+    for (int n : loads) {
         std::printf("  load %5d lines  %s ms, event loop waited at most %s ms, %s KB/line\n", n,
                     qPrintable(ms[n].text(0)), qPrintable(gap[n].text(0)),
                     qPrintable(rss[n].text(0)));
+        std::printf("                    the lines alone %s ms: %s x (target 1.3); plain widgets "
+                    "%s KB/line: %s x (target 1.3)\n",
+                    qPrintable(alone[n].text(0)),
+                    qPrintable(Samples::ratios(ms[n], alone[n]).text(2)),
+                    qPrintable(plainRss[n].text(0)),
+                    qPrintable(Samples::ratios(rss[n], plainRss[n]).text(2)));
+    }
     if (ms.contains(500) && ms.contains(2000))
         std::printf("  2000 lines / 500 lines, per round: %s x (target 4.2)\n",
                     qPrintable(Samples::ratios(ms[2000], ms[500]).text(2)));
     std::fflush(stdout);
+    if (args.contains(QStringLiteral("--load-only")))
+        return 0;
 
+    const int longRuns = qMax(1, optionValue(args, QStringLiteral("--long-runs"), "1").toInt());
     for (int lines : listFromArgs(args, QStringLiteral("--run-lines"), defaultRunLines)) {
         Samples perLine;
-        for (int r = 0; r < runs; r++) {
+        const int rounds = lines >= longRun ? qMin(runs, longRuns) : runs;
+        for (int r = 0; r < rounds; r++) {
             const QMap<QString, double> f = runChild(
-                {QStringLiteral("--child"), QStringLiteral("run"), QString::number(lines), "1"});
+                {QStringLiteral("--child"), QStringLiteral("run"), QString::number(lines), "1"},
+                childTimeoutMs(lines));
             if (f.isEmpty())
                 return 1;
             perLine.add(f.value(QStringLiteral("msPerLine")));
         }
-        std::printf("  run %4d lines   %s ms per line, %.2f x the %.0f ms floor (target 1.1)\n",
+        std::printf("  run %4d lines   %s ms per line, %.2f x the %.0f ms floor (target 1.1)%s\n",
                     lines, qPrintable(perLine.text(1)), perLine.median() / floorMsPerLine,
-                    floorMsPerLine);
+                    floorMsPerLine,
+                    rounds < runs ? qPrintable(QStringLiteral(", %1 run(s)").arg(rounds)) : "");
         std::fflush(stdout);
     }
 
     const QMap<QString, double> f = runChild({QStringLiteral("--child"), QStringLiteral("run"),
-                                              "20", QString::number(memoryRuns.last())});
+                                              "20", QString::number(memoryRuns.last())},
+                                             childTimeoutMs(20 * memoryRuns.last()));
     if (f.isEmpty())
         return 1;
     for (int r : memoryRuns)

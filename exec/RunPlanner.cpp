@@ -39,46 +39,93 @@ RunPlanner::RunPlanner(QSettings *settings)
 {
 }
 
+bool RunPlanner::LineFacts::sameAs(const LineFacts &o) const
+{
+    const ChangeRules::Setting &a = setting;
+    const ChangeRules::Setting &b = o.setting;
+    return exec == o.exec && kind == o.kind && measurementSeconds == o.measurementSeconds
+        && darkSeconds == o.darkSeconds && a.z == b.z && a.edge == b.edge
+        && a.opticsMode == b.opticsMode && a.startKeV == b.startKeV && a.holder == b.holder;
+}
+
+RunPlanner::LineFacts RunPlanner::factsOf(const ScheduleLine &line)
+{
+    LineFacts f;
+    f.exec = line.exec;
+    f.kind = LineDuration::kindOf(line);
+    f.setting = ChangeRules::settingOf(line);
+    f.measurementSeconds = LineDuration::measurementSeconds(line);
+    f.darkSeconds = LineDuration::darkSeconds(line);
+    return f;
+}
+
+void RunPlanner::link(QList<LineFacts> *lines)
+{
+    const bool opticsDefined = !opticsModes.isEmpty();
+    const ChangeRules::Setting *before = nullptr;
+    for (LineFacts &line : *lines) {
+        line.linked = false;
+        if (!line.exec)
+            continue;
+        if (before) {
+            line.afterPrevious = ChangeRules::between(line.setting, before, opticsDefined);
+            line.linked = true;
+        }
+        before = &line.setting;
+    }
+}
+
 QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<ScheduleLine> &lines, int from,
+                                             const ChangeRules::Setting *before) const
+{
+    QList<LineFacts> facts;
+    facts.reserve(lines.size());
+    for (const ScheduleLine &line : lines)
+        facts << factsOf(line);
+    return plan(facts, from, before);
+}
+
+QList<RunPlanner::LinePlan> RunPlanner::plan(const QList<LineFacts> &lines, int from,
                                              const ChangeRules::Setting *before) const
 {
     const bool opticsDefined = !opticsModes.isEmpty();
     QList<LinePlan> result;
     double offset = 0;
-    ChangeRules::Setting prev;
-    const ChangeRules::Setting *measuredBefore = nullptr;
-    if (before) {
-        prev = *before;
-        measuredBefore = &prev;
-    }
+    const ChangeRules::Setting *measuredBefore = before;
     for (int i = qMax(0, from); i < lines.size(); i++) {
-        const ScheduleLine &line = lines.at(i);
+        const LineFacts &line = lines.at(i);
         if (!line.exec)
             continue;
-        const ChangeRules::Setting cur = ChangeRules::settingOf(line);
-        LinePlan p = linePlan(line, i, ChangeRules::between(cur, measuredBefore, opticsDefined));
+        // The first line is compared with what was before the plan; each
+        // later one with the checked line before it, as link() did.
+        const bool linked = line.linked && !result.isEmpty();
+        LinePlan p
+            = linePlan(line, i,
+                       linked ? line.afterPrevious
+                              : ChangeRules::between(line.setting, measuredBefore, opticsDefined));
         p.startOffset = offset;
         offset += p.seconds;
         result << p;
-        prev = cur;
-        measuredBefore = &prev;
+        measuredBefore = &line.setting;
     }
     return result;
 }
 
-RunPlanner::LinePlan RunPlanner::linePlan(const ScheduleLine &line, int index,
+RunPlanner::LinePlan RunPlanner::linePlan(const LineFacts &line, int index,
                                           const ChangeRules::Changes &c) const
 {
     LinePlan p;
     p.index = index;
-    p.kind = LineDuration::kindOf(line);
+    p.kind = line.kind;
     p.changes = c;
     p.gasByOperator
         = c.gas && ChangeRules::needsOperator(m_changers.gasPresent, m_changers.gasManageAll);
     p.opticsByOperator = c.optics
         && ChangeRules::needsOperator(m_changers.opticsPresent, m_changers.opticsManageAll);
-    p.preparationSeconds = preparationSeconds(line, c);
-    p.measurementSeconds = LineDuration::measurementSeconds(line);
+    const Overheads &o = m_overheads;
+    p.preparationSeconds = o.line + (c.energy ? o.mono : 0) + (c.holder ? o.holder : 0)
+        + (c.gas ? o.mode : 0) + (c.optics ? o.mode : 0) + line.darkSeconds;
+    p.measurementSeconds = line.measurementSeconds;
     p.seconds = p.preparationSeconds * m_learning.preparationFactor(c.gas || c.optics)
         + p.measurementSeconds * m_learning.measurementFactor(p.kind);
     return p;
@@ -86,9 +133,9 @@ RunPlanner::LinePlan RunPlanner::linePlan(const ScheduleLine &line, int index,
 
 double RunPlanner::preparationSeconds(const ScheduleLine &line, const ChangeRules::Changes &c) const
 {
-    const Overheads &o = m_overheads;
-    return o.line + (c.energy ? o.mono : 0) + (c.holder ? o.holder : 0) + (c.gas ? o.mode : 0)
-        + (c.optics ? o.mode : 0) + LineDuration::darkSeconds(line);
+    LineFacts facts;
+    facts.darkSeconds = LineDuration::darkSeconds(line);
+    return linePlan(facts, 0, c).preparationSeconds;
 }
 
 // How long the operator takes to answer says nothing about the beamline: that
@@ -125,6 +172,9 @@ QList<RunPlanner::ManualStep> RunPlanner::manualSteps(const QList<LinePlan> &pla
 {
     QList<ManualStep> steps;
     for (const LinePlan &p : plan) {
+        // Times of the local clock are slow to add to: only for the steps.
+        if (!p.gasByOperator && !p.opticsByOperator)
+            continue;
         const QDateTime at = after(firstStart, p.startOffset);
         if (p.gasByOperator)
             steps << ManualStep {p.index, PromptType::GasModePrompt, at};
@@ -160,13 +210,17 @@ RunPlanner::Progress RunPlanner::progress(const QList<LinePlan> &plan, int runni
 
 QString RunPlanner::durationText(double seconds)
 {
-    // Whatever measures takes time: never shown as nothing.
-    const qint64 s
-        = std::isfinite(seconds) && seconds > 0 ? std::max<qint64>(1, std::llround(seconds)) : 0;
+    const qint64 s = shownSeconds(seconds);
     return QStringLiteral("%1:%2:%3")
         .arg(s / 3600)
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+qint64 RunPlanner::shownSeconds(double seconds)
+{
+    // Whatever measures takes time: never shown as nothing.
+    return std::isfinite(seconds) && seconds > 0 ? std::max<qint64>(1, std::llround(seconds)) : 0;
 }
 
 QString RunPlanner::stepText(const ManualStep &step, const QDateTime &now)

@@ -60,6 +60,22 @@ public:
         double startOffset = 0; // from the start of the plan's first line
     };
 
+    // What the plan takes from a line: read once, planned from as often as
+    // the run moves, until the line changes.
+    struct LineFacts
+    {
+        bool exec = false;
+        LineDuration::ScanKind kind = LineDuration::Quick;
+        ChangeRules::Setting setting;
+        double measurementSeconds = 0;
+        double darkSeconds = 0;
+        // What changes from the checked line before, once link() said it.
+        bool linked = false;
+        ChangeRules::Changes afterPrevious;
+
+        bool sameAs(const LineFacts &other) const;
+    };
+
     struct ManualStep
     {
         int index = -1; // in the schedule list
@@ -92,6 +108,13 @@ public:
     // before it.
     QList<LinePlan> plan(const QList<ScheduleLine> &lines, int from = 0,
                          const ChangeRules::Setting *before = nullptr) const;
+    // The same from the facts of the lines.
+    QList<LinePlan> plan(const QList<LineFacts> &lines, int from = 0,
+                         const ChangeRules::Setting *before = nullptr) const;
+    static LineFacts factsOf(const ScheduleLine &line);
+    // Each checked line's changes from the checked line before it, kept in
+    // its facts: plans from them compare only their first line.
+    static void link(QList<LineFacts> *lines);
     // Unlearned seconds from the line's beginning to the start of its
     // measurement (the dark measurement included).
     double preparationSeconds(const ScheduleLine &line, const ChangeRules::Changes &changes) const;
@@ -115,13 +138,15 @@ public:
 
     // "1:05:09": hours, minutes and seconds, rounded to the second.
     static QString durationText(double seconds);
+    // The whole seconds durationText shows.
+    static qint64 shownSeconds(double seconds);
     // "gas change for line 7 at about 01:20"; the date is added when it is not today's.
     static QString stepText(const ManualStep &step, const QDateTime &now);
     // "next manual step: ...", or that there is none.
     static QString nextStepText(const QList<ManualStep> &steps, const QDateTime &now);
 
 private:
-    LinePlan linePlan(const ScheduleLine &line, int index, const ChangeRules::Changes &c) const;
+    LinePlan linePlan(const LineFacts &line, int index, const ChangeRules::Changes &c) const;
 
     Overheads m_overheads;
     Changers m_changers;

@@ -12,6 +12,7 @@
 #include "schedule/TargetRules.h"
 #include "widgets/Background.h"
 #include "widgets/FileSelectDialog.h"
+#include "widgets/QuietAccessible.h"
 #include "xray/Units.h"
 
 #include <QAbstractItemView>
@@ -80,6 +81,7 @@ ScheduleEdit::ScheduleEdit(const ScheduleLine &line, int items, QWidget *parent)
 
 void ScheduleEdit::build(const ScheduleLine *line, int items)
 {
+    QuietAccessible::cover(this);
     setupUi(this);
     fitFileFields();
     fillBoxes();
@@ -90,9 +92,16 @@ void ScheduleEdit::build(const ScheduleLine *line, int items)
     // when it is complete, with the value it was built for.
     holdChecks();
     m_checkAsked = true;
+    // Both block sets wait hidden, keeping what is done to them, until the
+    // line has its scan type: only the set it uses builds its nodes.
+    m_building = true;
+    quickSet->hide();
+    stepSet->hide();
     runInitialReactions();
     if (line)
         showLine(*line, items);
+    m_building = false;
+    showSetInUse();
     releaseChecks();
     settlePostedEvents();
 }
@@ -454,11 +463,17 @@ void ScheduleEdit::newRequestedBlocks(int val)
     if (val < 1 || val > BlockCount->maximum())
         return;
     BlockCount->setValue(val);
+    if (!m_building)
+        showSetInUse();
+    quickSet->setBlockCount(val);
+    stepSet->setBlockCount(val);
+}
+
+void ScheduleEdit::showSetInUse()
+{
     const int scanType = ScanType->currentIndex();
     quickSet->setVisible(scanType == 0);
-    quickSet->setBlockCount(val);
     stepSet->setVisible(scanType == 1);
-    stepSet->setBlockCount(val);
 }
 
 void ScheduleEdit::newBlockDefTypeSelected(int idx)

@@ -181,6 +181,8 @@ private:
     void fillBoxes();
     void connectChecks();
     void setupBlockSets();
+    // The set of the scan type shown, the other hidden.
+    void showSetInUse();
     void setupBlockFileDialog();
     QMessageBox *newListBox(const QString &text);
     FileSelectDialog *newBlockFileDialog();
@@ -205,5 +207,6 @@ private:
     bool m_checkAsked = false;
     bool m_inCutBuffer = false;
     bool m_marksHeld = false;
+    bool m_building = false;
     QColor m_lineColour; // painted, not a palette: see setLineColour()
 };

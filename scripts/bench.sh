@@ -8,7 +8,8 @@
 #   With no name, all of them. OPTIONS go to every benchmark run, for example
 #   "-- --runs 7"; "lines" also takes "--lines 1,100,500", "history" takes
 #   "--records N" and "--line-ends N", "status" and "timeline" "--lines 100,1000",
-#   "program" "--lines 100,500" and "--run-lines 20,200,2000".
+#   "program" "--lines 100,500", "--run-lines 20,200,2000", "--long-runs N" (runs of
+#   1000 lines or more, 1 unless said) and "--load-only".
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh >/dev/null

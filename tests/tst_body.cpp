@@ -10,6 +10,7 @@
 #include "ui/Body.h"
 #include "widgets/LayoutFrame.h"
 #include "ui/LogArea.h"
+#include "exec/RunPlanner.h"
 #include "ui/PlanPresenter.h"
 #include "ui/Prompt.h"
 #include "ui/Prompter.h"
@@ -28,9 +29,11 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -126,8 +129,11 @@ private slots:
     void timelineFollowsThePlan();
     void timelineColoursOutcomes();
     void timelineClickScrollsToLine();
+    void timelineShowsEveryShortBox();
     void planShownAndRunRecorded();
     void measuredLineTeachesThePlan();
+    void slowLineMovesTheNextEstimates();
+    void editsReachThePlanWithinASecond();
     void resumeNextPlansFromTheNextLine();
     void resumeChoice_data();
     void resumeChoice();
@@ -139,6 +145,7 @@ private slots:
     void resumeFollowsTheStoppedLine();
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
+    void autosaveKeepsTheLastChange();
     void unwritableAutosaveSaidOnce();
     void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
@@ -1110,6 +1117,47 @@ void TstBody::timelineColoursOutcomes()
     QCOMPARE(colours(), QList<QColor>({stopped, failed, measured, plain}));
 }
 
+// Thousands of boxes narrower than a pixel, between wider ones: each pixel
+// of the strip shows the box drawn last over it, as when every box is drawn.
+void TstBody::timelineShowsEveryShortBox()
+{
+    RunTimeline strip;
+    strip.resize(700, strip.sizeHint().height());
+    const QDateTime now = QDateTime(QDate(2026, 12, 31), QTime(22, 0)).toUTC();
+    QList<RunTimeline::Box> boxes;
+    QDateTime at = now;
+    const QList<Exec::LineOutcome> outcomes {Exec::Measured, Exec::StartFailed, Exec::Stopped};
+    for (int i = 0; i < 3000; i++) {
+        RunTimeline::Box b;
+        b.index = i;
+        b.start = at;
+        // Mostly a few tenths of a pixel, now and then many pixels.
+        b.end = at.addMSecs(i % 97 == 0 ? 40000 : 100 + (i * 37) % 700);
+        b.state = i % 5 == 4 ? RunTimeline::Ahead : RunTimeline::Ended;
+        b.outcome = outcomes.at(i % 3);
+        boxes << b;
+        at = b.end;
+    }
+    strip.setPlan(boxes, {}, now);
+    const QImage shown = strip.grab().toImage();
+    QImage drawn(shown.size(), shown.format());
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    for (int i = 0; i < boxes.size(); i++) {
+        const QRectF r = strip.boxRect(i);
+        p.fillRect(r, RunTimeline::colorOf(boxes.at(i)));
+        if (r.width() >= 2) {
+            p.setPen(QColor(96, 96, 96));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    p.end();
+    // Along the middle of the boxes, right of the line of the current time.
+    const int y = int(strip.boxRect(0).center().y());
+    for (int x = int(strip.boxRect(0).left()) + 3; x < int(strip.boxRect(2999).right()); x++)
+        QCOMPARE(shown.pixelColor(x, y), drawn.pixelColor(x, y));
+}
+
 // A click on a line's box brings the line into view.
 void TstBody::timelineClickScrollsToLine()
 {
@@ -1222,6 +1270,83 @@ void TstBody::measuredLineTeachesThePlan()
     // The same measurement, and no mode to change: no more than line 1 took.
     QVERIFY2(seconds(second) >= 10 && seconds(second) <= 15, qPrintable(second->expectedText()));
     m_body->Stop->click();
+}
+
+// A line measured at half the planner's pace, in both its parts, doubles
+// what the lines after it are expected to take and moves the finish, as
+// soon as the engine says it ended: the plan learns before it shows.
+void TstBody::slowLineMovesTheNextEstimates()
+{
+    // At the planner's own pace, whatever the runs before taught it; what
+    // they taught is back for the tests after this one.
+    QSettings settings(QStringLiteral("Orvidian"), QCoreApplication::applicationName());
+    QHash<QString, QVariant> taught;
+    settings.beginGroup(QStringLiteral("RunPlanner"));
+    for (const QString &key : settings.allKeys())
+        taught.insert(key, settings.value(key));
+    settings.remove(QString());
+    settings.sync();
+    const auto restore = qScopeGuard([&] {
+        settings.remove(QString());
+        for (auto it = taught.cbegin(); it != taught.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+    });
+    makeBody();
+    QVERIFY(logIn());
+    makeReady();
+    for (const char *id : {"S1", "S2", "S3"})
+        fill(addLine(id));
+    QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+    m_body->setClock([&now] { return now; });
+    const QList<ScheduleEdit *> lines = m_body->schedule();
+    const auto seconds = [](const QString &text) {
+        return QTime::fromString(text, "H:mm:ss").msecsSinceStartOfDay() / 1000;
+    };
+    const auto remaining = [&] {
+        const QString finish = m_body->runInfo()->finish();
+        return seconds(finish.mid(finish.indexOf("remaining ") + 10).section(' ', 0, 0));
+    };
+    const RunPlanner unlearned;
+    const RunPlanner::LinePlan first = unlearned.plan(ScheduleEdit::linesOf(lines)).first();
+
+    m_body->Go->click(); // the engine begins line 1
+    QCOMPARE(m_body->runInfo()->line(), QString("line 1 of 3"));
+    const int second = seconds(lines.at(1)->expectedText());
+    const int third = seconds(lines.at(2)->expectedText());
+    QVERIFY2(second >= 5, qPrintable(lines.at(1)->expectedText()));
+    const int before = remaining();
+    Exec *exec = m_body->engine();
+    now = now.addMSecs(qint64(2000 * first.preparationSeconds));
+    emit exec->measurementStarted(0);
+    now = now.addMSecs(qint64(2000 * first.measurementSeconds));
+    emit exec->lineEnded(0, Exec::Measured);
+    QVERIFY2(qAbs(seconds(lines.at(1)->expectedText()) - 2 * second) <= 1,
+             qPrintable(lines.at(1)->expectedText()));
+    QVERIFY2(qAbs(seconds(lines.at(2)->expectedText()) - 2 * third) <= 1,
+             qPrintable(lines.at(2)->expectedText()));
+    // Line 1 took all it was planned and more; the two after it twice theirs.
+    QVERIFY2(qAbs(remaining() - 2 * (second + third)) <= 2,
+             qPrintable(m_body->runInfo()->finish()));
+    QVERIFY(remaining() > before);
+    m_body->Stop->click();
+}
+
+// A field edited in a line, which the line does not announce, reaches the
+// line's estimate and the total by itself: the lines are read again, a part
+// of them at a time.
+void TstBody::editsReachThePlanWithinASecond()
+{
+    makeBody(QString(), false);
+    for (int i = 0; i < 25; i++)
+        fill(addLine(QString::number(i)));
+    m_body->plan()->updatePlan();
+    ScheduleEdit *edited = m_body->schedule().at(21);
+    const QString expected = edited->expectedText();
+    const QString total = m_body->runInfo()->total();
+    edited->MeasTimes->setText("4,4,8,8");
+    WAIT_VERIFY(edited->expectedText() != expected);
+    QVERIFY(m_body->runInfo()->total() != total);
 }
 
 // Resumed with Next after a stop at line 1 of 3, the run has two lines ahead:
@@ -1526,6 +1651,22 @@ void TstBody::autosaveFollowsTheSchedule()
              point.value(2).constData());
     m_body->Stop->click();
     QCOMPARE(Harness::readFile(autosavePath() + ".run"), QByteArray("0\n"));
+}
+
+// Changes that follow a write closely are written together a moment later;
+// a session that ends first writes them as it goes.
+void TstBody::autosaveKeepsTheLastChange()
+{
+    QFile::remove(autosavePath());
+    makeBody();
+    fill(addLine("S1"));
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
+    fill(addLine("S2"));
+    const QByteArray shown = m_body->scheduleText();
+    QVERIFY(!autosaved().contains("S2"));
+    delete m_body;
+    m_body = nullptr;
+    QCOMPARE(autosaved(), shown);
 }
 
 void TstBody::unwritableAutosaveSaidOnce()

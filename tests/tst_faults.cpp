@@ -761,9 +761,10 @@ void TstFaults::fullDisk_data()
     QTest::newRow("full from the start")
         << 0 << QStringList() << QStringList({"run point", "autosave", "history"});
     // As a disk made read-only in the middle of the run: line 2's end is
-    // autosaved, then line 3 begins.
+    // recorded, then line 3 begins; the autosave of the lines' ends, written
+    // together a moment later, or at the run's end, comes last.
     QTest::newRow("full from line 2 on")
-        << 2 << QStringList("1 measured") << QStringList({"autosave", "history", "run point"});
+        << 2 << QStringList("1 measured") << QStringList({"history", "run point", "autosave"});
 }
 
 // Nothing this process writes can grow past 0 bytes while the run goes on,

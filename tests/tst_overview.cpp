@@ -19,6 +19,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -368,8 +369,17 @@ void TstOverview::runningLineMarked()
     QTRY_VERIFY(view->viewport()->rect().contains(
         view->visualRect(view->model()->index(29, OverviewModel::No))));
 
+    // The row of the line the run ended is told to the view, and no change
+    // spans more than a row: the view paints that row, not the whole table.
+    QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
     m_body->Stop->click();
     QTRY_VERIFY(!m_body->engine()->isRunning());
+    QSet<int> rows;
+    for (const QList<QVariant> &change : std::as_const(changed)) {
+        QCOMPARE(change.at(0).toModelIndex().row(), change.at(1).toModelIndex().row());
+        rows.insert(change.at(0).toModelIndex().row());
+    }
+    QVERIFY(rows.contains(29));
     QCOMPARE(cell(29, OverviewModel::No), QString("30"));
     ScheduleEdit *ran = m_body->schedule().at(29);
     const QVariant after = model->index(29, OverviewModel::Sample).data(Qt::BackgroundRole);

@@ -555,12 +555,26 @@ void TstRunPlanner::manualSteps()
     planner.setChangers({changers.at(0), changers.at(1), changers.at(2), changers.at(3)});
     QStringList found;
     const QDateTime start(QDate(2024, 5, 1), QTime(22, 0));
-    for (const RunPlanner::ManualStep &s :
-         RunPlanner::manualSteps(planner.plan(m_lines, from), start))
+    const QList<RunPlanner::LinePlan> plan = planner.plan(m_lines, from);
+    for (const RunPlanner::ManualStep &s : RunPlanner::manualSteps(plan, start))
         found << QStringLiteral("%1 %2")
                      .arg(s.index + 1)
                      .arg(s.type == PromptType::GasModePrompt ? "gas" : "optics");
     QCOMPARE(found, steps);
+    // Planned from the lines' facts, each linked to the checked line before
+    // it once: the same plan, line by line.
+    QList<RunPlanner::LineFacts> facts;
+    for (const ScheduleLine &line : qAsConst(m_lines))
+        facts << RunPlanner::factsOf(line);
+    RunPlanner::link(&facts);
+    const QList<RunPlanner::LinePlan> linked = planner.plan(facts, from);
+    QCOMPARE(linked.size(), plan.size());
+    for (int i = 0; i < plan.size(); i++) {
+        QCOMPARE(linked.at(i).index, plan.at(i).index);
+        QCOMPARE(linked.at(i).seconds, plan.at(i).seconds);
+        QCOMPARE(linked.at(i).gasByOperator, plan.at(i).gasByOperator);
+        QCOMPARE(linked.at(i).opticsByOperator, plan.at(i).opticsByOperator);
+    }
 }
 
 // A step is due when its line begins: after the lines before it in the plan.

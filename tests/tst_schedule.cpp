@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/MeasDefs.h"
 #include "lines/Blocks.h"
+#include "schedule/ScheduleCsv.h"
 #include "lines/OneBlock.h"
 #include "lines/ScheduleEdit.h"
 #include "widgets/FileSelectDialog.h"
@@ -69,6 +70,8 @@ private slots:
     void fiveItemsChangeFiveFields();
     void scanTypeAloneBringsItsTimes_data();
     void scanTypeAloneBringsItsTimes();
+    void builtLineBuildsOnlyItsSet_data();
+    void builtLineBuildsOnlyItsSet();
     void crystalText_data();
     void crystalText();
     void crystalBounds_data();
@@ -549,6 +552,36 @@ void TstSchedule::scanTypeAloneBringsItsTimes()
     QCOMPARE(line->MeasTimes->text(), QStringLiteral("1,1,1,1"));
     QCOMPARE(line->BlockCount->value(), 4);
     QVERIFY(line->MeasMode->isEnabled());
+}
+
+void TstSchedule::builtLineBuildsOnlyItsSet_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("step");
+    QTest::newRow("quick scan") << "1,S001,Cu foil,,Cu-0001.dat,Cu,K,-,-,-,Quick,Trans,Standard,"
+                                   "XAFS,MyBlock.prm,300,1,eV,R-300,4665,0.300107"
+                                << false;
+    QTest::newRow("step scan, own blocks")
+        << "3,S003,Fe2O3,Fe,Fe2O3-0001.dat,26,,Y,-,Si(111),Step,Fluo,User,XAFS,MyBlock.prm,"
+           "\"2,2,5,10\",4,eV,R-300,40,6.5,R-40,300,0.3,R50,180,2.5,R500,100,6"
+        << true;
+}
+
+// A line built from its text form shows the set of its scan type and has
+// built no node of the other, whatever the form's defaults were.
+void TstSchedule::builtLineBuildsOnlyItsSet()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, step);
+    const QStringList items = ScheduleCsv::lineItems(text);
+    ScheduleEdit line(ScheduleLine::fromItems(items), int(items.size()));
+    const Blocks *used = step ? line.stepSet : line.quickSet;
+    const Blocks *unused = step ? line.quickSet : line.stepSet;
+    QCOMPARE(line.setInUse(), used);
+    QVERIFY(!used->isHidden());
+    QVERIFY(unused->isHidden());
+    QVERIFY(unused->findChildren<OneBlock *>().isEmpty());
+    QCOMPARE(used->nodes.at(0)->startPosText(), items.at(18));
 }
 
 void TstSchedule::fiveItemsChangeFiveFields()

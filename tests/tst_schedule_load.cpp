@@ -100,12 +100,14 @@ void TstScheduleLoad::longLoadLetsEventsThrough()
 
     int ticksWhileLoading = 0;
     int startsTried = 0;
+    qsizetype linesWhileLoading = -1;
     QTimer ticker;
     ticker.setInterval(0);
     connect(&ticker, &QTimer::timeout, this, [&] {
         if (!body->isLoading())
             return;
         ticksWhileLoading++;
+        linesWhileLoading = qMax(linesWhileLoading, body->schedule().size());
         if (startsTried++ == 0)
             body->Go->click();
     });
@@ -122,6 +124,9 @@ void TstScheduleLoad::longLoadLetsEventsThrough()
     QTRY_VERIFY_WITH_TIMEOUT(!body->isLoading(), 60000);
 
     QVERIFY(ticksWhileLoading > 0);
+    // Whoever read the schedule meanwhile found it as before the load, never
+    // a part of the lines.
+    QCOMPARE(linesWhileLoading, 0);
     QCOMPARE(body->schedule().size(), count);
     QCOMPARE(calledBack, 1);
     QCOMPARE(linesWhenCalled, count);

@@ -3,15 +3,18 @@
 #include "widgets/FileSelectDialog.h"
 #include "widgets/LayoutFrame.h"
 #include "widgets/LookButton.h"
+#include "widgets/QuietAccessible.h"
 #include "exec/RunFlags.h"
 #include "ui/MChangerCtrl.h"
 #include "widgets/SetStat.h"
 #include "ui/TargetCtrl.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -125,6 +128,8 @@ private slots:
     void fileDialogDefaults();
     void layoutFrame();
     void lookButtonPalettes();
+    // Last: it turns accessibility on for the process.
+    void quietAccessible();
 };
 
 // A home and a working directory of our own, so that the start directories
@@ -449,6 +454,38 @@ void TstWidgets::lookButtonPalettes()
     button->setFaceColour(idle);
     QCOMPARE(button->drawnWith().color(QPalette::ButtonText), QColor(Qt::blue));
     QCOMPARE(button->drawnWith().color(QPalette::Button), idle);
+}
+
+namespace {
+
+QAccessible::Role roleOf(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+} // namespace
+
+// Without a tool, the covered widgets answer with a placeholder (no role),
+// those added later too; other widgets keep their own interfaces. Once a
+// tool is active, every covered widget answers with its own.
+void TstWidgets::quietAccessible()
+{
+    QWidget root;
+    auto *edit = new QLineEdit(&root);
+    QuietAccessible::cover(&root);
+    auto *later = new QLabel(QStringLiteral("later"), &root);
+    QLineEdit outside;
+    root.show();
+    QCOMPARE(roleOf(edit), QAccessible::NoRole);
+    QCOMPARE(roleOf(later), QAccessible::NoRole);
+    QCOMPARE(roleOf(&outside), QAccessible::EditableText);
+
+    QAccessible::setActive(true);
+    QCOMPARE(roleOf(edit), QAccessible::EditableText);
+    QCOMPARE(roleOf(later), QAccessible::StaticText);
+    QCOMPARE(roleOf(new QLabel(&root)), QAccessible::StaticText);
+    QAccessible::setActive(false);
 }
 
 QTEST_MAIN(TstWidgets)

@@ -22,11 +22,16 @@ Autosave::Autosave(const QList<ScheduleEdit *> &lines, Exec *exec, RunHistory *h
     , m_history(history)
     , m_csv(new Csv(this))
 {
-    // Changes come in bursts (a load is many lines): one write per burst.
+    // Changes come in bursts (a load is many lines, a run ends line after
+    // line): one write per burst.
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &Autosave::write);
+    // A run ends with its schedule saved as it ended.
+    connect(m_exec, &Exec::finished, this, [this] {
+        if (m_timer->isActive())
+            write();
+    });
 
     m_sessionMark = filePath() + QStringLiteral(".open");
     m_lastSessionOpen = QFileInfo(m_sessionMark).isFile();
@@ -47,6 +52,9 @@ void Autosave::rememberSource(const QString &path)
 
 Autosave::~Autosave()
 {
+    // The session ends with its last change saved.
+    if (m_timer->isActive())
+        write();
     QFile::remove(m_sessionMark);
 }
 
@@ -65,12 +73,22 @@ void Autosave::setEnabled(bool on)
 
 void Autosave::scheduleChanged()
 {
-    if (m_on)
-        m_timer->start();
+    if (!m_on)
+        return;
+    // The lines of a run end many a second in a long schedule: written
+    // together. What a start changes is written before its first line.
+    qint64 wait = 0;
+    if (m_exec->isRunning() && m_sinceWrite.isValid())
+        wait = qMax<qint64>(0, minWriteGapMs - m_sinceWrite.elapsed());
+    if (m_timer->isActive() && m_timer->remainingTime() <= wait)
+        return;
+    m_timer->start(int(wait));
 }
 
 void Autosave::write()
 {
+    m_timer->stop();
+    m_sinceWrite.start();
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;

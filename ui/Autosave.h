@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,8 +45,11 @@ public:
     // AUTOSAVE_FILE, or autosave.csv in the program's data directory.
     static QString filePath();
     void setEnabled(bool on);
-    // Written once the burst of changes it belongs to is over.
+    // Written at the next turn of the event loop; while a run goes on, no
+    // sooner than minWriteGapMs after the last write, never a change left
+    // out.
     void scheduleChanged();
+    static constexpr int minWriteGapMs = 2000;
     // What the autosave file holds; empty when there is none, or when it is
     // refused (said in the log).
     QByteArray read();
@@ -79,6 +83,7 @@ private:
     RunHistory *m_history = nullptr;
     Csv *m_csv = nullptr;
     QTimer *m_timer = nullptr;
+    QElapsedTimer m_sinceWrite;
     bool m_on = true;
     WriteFailures m_writeFailures;
     int m_restoredPoint = -1;

@@ -840,12 +840,19 @@ void Body::noticedExecuting(int idx)
     CurrentNo->setText(idx < 0 ? QStringLiteral("-") : QString::number(idx + 1));
     // The engine follows the schedule as shown: its index is the list's.
     ScheduleEdit *running = ss.value(idx);
+    // A run's first line gives every line its colour back (the start cleared
+    // them); each later one changes the colours of the line before and its own.
+    const bool first = m_begunLines.isEmpty();
+    const QList<ScheduleEdit *> recoloured
+        = first ? ss : QList<ScheduleEdit *> {m_runningLine.data(), running};
     m_runningLine = running;
     m_begunLines.insert(idx, running);
     if (running)
         m_plan->lineBegun(idx);
-    for (ScheduleEdit *line : std::as_const(ss))
-        line->setLineColour(line == running ? LineColours::running() : restingColour(line));
+    for (ScheduleEdit *line : recoloured) {
+        if (line)
+            line->setLineColour(line == running ? LineColours::running() : restingColour(line));
+    }
     if (running && ss.contains(running)) {
         // A line is wider than the view: only scroll up or down to it.
         QScrollBar *across = MainScroll->horizontalScrollBar();
@@ -854,7 +861,7 @@ void Body::noticedExecuting(int idx)
         across->setValue(x);
     }
     m_autosave->saveRunPoint();
-    m_plan->updatePlan();
+    m_plan->scheduleChanged();
 }
 
 QColor Body::restingColour(ScheduleEdit *line) const
@@ -950,7 +957,7 @@ void Body::scheduleChanged()
     if (m_autosave)
         m_autosave->scheduleChanged();
     if (m_plan)
-        m_plan->updatePlan();
+        m_plan->scheduleChanged();
     showResumePlan();
 }
 

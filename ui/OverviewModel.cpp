@@ -31,6 +31,7 @@ void OverviewModel::linesChanged()
 {
     beginResetModel();
     endResetModel();
+    m_lastRunning = runningRow();
 }
 
 void OverviewModel::valuesChanged()
@@ -43,6 +44,24 @@ void OverviewModel::rowChanged(int row)
 {
     if (row >= 0 && row < ss.size())
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void OverviewModel::runMoved()
+{
+    const int running = runningRow();
+    if (running >= 0 && !m_wasRunning) {
+        valuesChanged();
+    } else {
+        // A change of many cells repaints the whole view; one cell, its own.
+        for (int row : {m_lastRunning, running}) {
+            for (int column = 0; row >= 0 && row < ss.size() && column < ColumnCount; column++)
+                emit dataChanged(index(row, column), index(row, column));
+        }
+    }
+    // The engine may end its last line after it said it finished.
+    if (running >= 0)
+        m_lastRunning = running;
+    m_wasRunning = running >= 0;
 }
 
 void OverviewModel::setShownLines(int first, int last)

@@ -48,6 +48,10 @@ public:
     // every line's, or the line's at row.
     void valuesChanged();
     void rowChanged(int row);
+    // The engine began or ended a line, or finished: the rows of the line
+    // that ran last and of the one that runs now, cell by cell, so that a
+    // view paints those rows only; every row when a run begins.
+    void runMoved();
     // The lines the schedule view shows now (indices, last included; -1: none).
     void setShownLines(int first, int last);
     // The row of the line the engine is on; -1 when none runs.
@@ -62,4 +66,6 @@ private:
     const Exec *exec = nullptr;
     int m_firstShown = -1;
     int m_lastShown = -1;
+    int m_lastRunning = -1; // the row that ran last
+    bool m_wasRunning = false;
 };

@@ -32,10 +32,12 @@ PlanPresenter::PlanPresenter(const QList<ScheduleEdit *> &lines, Exec *engine, P
         if (m_lineBegun.isValid())
             m_measBegun = m_clock();
     });
-    // Estimates follow edits of the lines too; reading them costs little.
+    // Estimates follow edits of the lines too, within a second: a tenth of
+    // the lines is read again at each turn, so that a long schedule never
+    // holds the engine's ticks up for long.
     m_planTimer = new QTimer(this);
-    m_planTimer->setInterval(1000);
-    connect(m_planTimer, &QTimer::timeout, this, &PlanPresenter::updatePlan);
+    m_planTimer->setInterval(100);
+    connect(m_planTimer, &QTimer::timeout, this, &PlanPresenter::readSome);
     m_planTimer->start();
     updatePlan();
 }
@@ -51,20 +53,104 @@ QList<ScheduleEdit *> PlanPresenter::runList() const
         lines.insert(qBound(0, exec->execP(), int(lines.size())), current);
     return lines;
 }
+void PlanPresenter::readAll()
+{
+    m_readOf = ss;
+    m_facts.clear();
+    m_samples.clear();
+    m_facts.reserve(ss.size());
+    m_samples.reserve(ss.size());
+    for (const ScheduleEdit *line : ss) {
+        ScheduleLine value;
+        if (line)
+            value = line->line();
+        value.exec = line && value.exec;
+        m_facts << RunPlanner::factsOf(value);
+        m_samples << value.sampleId;
+    }
+    RunPlanner::link(&m_facts);
+    m_shownSeconds = QList<qint64>(ss.size(), -2);
+    m_nextRead = 0;
+}
+
+bool PlanPresenter::readLine(int i, ScheduleLine *value)
+{
+    const ScheduleEdit *line = m_readOf.value(i);
+    if (!line)
+        return false;
+    const ScheduleLine fresh = line->line();
+    if (value)
+        *value = fresh;
+    const RunPlanner::LineFacts facts = RunPlanner::factsOf(fresh);
+    const bool sameFacts = facts.sameAs(m_facts.at(i));
+    const bool changed = !sameFacts || fresh.sampleId != m_samples.at(i);
+    m_samples[i] = fresh.sampleId;
+    if (!sameFacts) {
+        m_facts[i] = facts;
+        RunPlanner::link(&m_facts);
+    }
+    return changed;
+}
+
+void PlanPresenter::readSome()
+{
+    // The time goes on: the progress and the finish follow it each second.
+    if (++m_readTurns >= 10)
+        m_readTurns = 0;
+    // Lines that come or go are read when the list says it changed; a list
+    // that grows for a while (a long load) is read once a second meanwhile.
+    if (m_readOf != ss) {
+        if (m_readTurns == 0)
+            updatePlan();
+        return;
+    }
+    bool changed = false;
+    const int n = int(m_readOf.size());
+    for (int k = 0; k < (n + 9) / 10; k++, m_nextRead++) {
+        if (m_nextRead >= n)
+            m_nextRead = 0;
+        changed = readLine(m_nextRead) || changed;
+    }
+    if (changed || m_readTurns == 0)
+        showPlan();
+}
+
 void PlanPresenter::updatePlan()
+{
+    readAll();
+    showPlan();
+}
+
+void PlanPresenter::scheduleChanged()
+{
+    if (m_readOf != ss || !exec->isRunning())
+        readAll();
+    showPlan();
+}
+
+void PlanPresenter::relabelLines(const QList<RunPlanner::LinePlan> &plan)
+{
+    QList<qint64> shown(ss.size(), -1);
+    for (const RunPlanner::LinePlan &p : plan)
+        shown[p.index] = RunPlanner::shownSeconds(p.seconds);
+    // A line's first estimate adds a label to it, which lays out the schedule.
+    const LayoutHold hold(LayoutHold::around(ss.value(0)));
+    for (int i = 0; i < ss.size(); i++) {
+        if (shown.at(i) == m_shownSeconds.value(i, -2))
+            continue;
+        ss.at(i)->setExpectedText(shown.at(i) >= 0 ? RunPlanner::durationText(shown.at(i))
+                                                   : QStringLiteral("-"));
+    }
+    m_shownSeconds = shown;
+}
+
+void PlanPresenter::showPlan()
 {
     m_planner.setChangers(
         {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
     const QDateTime now = m_clock();
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(ScheduleEdit::linesOf(ss), 0);
-    QHash<int, double> seconds;
-    for (const RunPlanner::LinePlan &p : plan)
-        seconds.insert(p.index, p.seconds);
-    // A line's first estimate adds a label to it, which lays out the schedule.
-    const LayoutHold hold(LayoutHold::around(ss.value(0)));
-    for (int i = 0; i < ss.size(); i++)
-        ss.at(i)->setExpectedText(seconds.contains(i) ? RunPlanner::durationText(seconds.value(i))
-                                                      : QStringLiteral("-"));
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(m_facts, 0);
+    relabelLines(plan);
     if (!exec->isRunning() || !exec->currentLine()) {
         m_runInfo->setTotal(tr("Expected: %1 for %2 lines")
                                 .arg(RunPlanner::durationText(RunPlanner::totalSeconds(plan)))
@@ -75,13 +161,21 @@ void PlanPresenter::updatePlan()
         RunPlanner::Progress idle;
         idle.lineCount = int(plan.size());
         m_runInfo->setFigures(idle);
-        m_boxes = boxesOf(plan, ss, now, false, now);
+        m_boxes = boxesOf(plan, ss, m_samples, now, false, now);
         showManualSteps(RunPlanner::manualSteps(plan, now), now);
         return;
     }
     const QList<ScheduleEdit *> shown = runList();
     const int idx = int(shown.indexOf(exec->currentLine()));
-    const QList<ScheduleLine> lines = ScheduleEdit::linesOf(shown);
+    QList<RunPlanner::LineFacts> lines = m_facts;
+    QStringList samples = m_samples;
+    if (shown.size() != ss.size()) {
+        // The running line, taken out of the list, where it stood.
+        const ScheduleLine running = shown.at(idx)->line();
+        lines.insert(idx, RunPlanner::factsOf(running));
+        RunPlanner::link(&lines);
+        samples.insert(idx, running.sampleId);
+    }
     // The lines begun before count as they were planned; those ahead as the
     // schedule now stands.
     const QList<RunPlanner::LinePlan> runPlan = m_planner.plan(lines, idx, exec->settingBefore());
@@ -108,8 +202,8 @@ void PlanPresenter::updatePlan()
         waiting ? tr("finish at about %1, remaining %2 (waiting for you)").arg(finish, remaining)
                 : tr("finish at about %1, remaining %2").arg(finish, remaining));
     if (m_timeline)
-        m_boxes = m_endedBoxes + runBoxes(shown, lines, idx, runPlan, now);
-    const ChangeRules::Setting running = ChangeRules::settingOf(lines.at(idx));
+        m_boxes = m_endedBoxes + runBoxes(shown, lines, samples, idx, runPlan, now);
+    const ChangeRules::Setting running = lines.at(idx).setting;
     showManualSteps(
         RunPlanner::manualSteps(m_planner.plan(lines, idx + 1, &running), g.nextLineStart), now);
     // The step that waits is the current one, whatever lies ahead.
@@ -135,7 +229,8 @@ void PlanPresenter::showManualSteps(const QList<RunPlanner::ManualStep> &steps,
 }
 
 QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan> &plan,
-                                               const QList<ScheduleEdit *> &lines, QDateTime start,
+                                               const QList<ScheduleEdit *> &lines,
+                                               const QStringList &samples, QDateTime start,
                                                bool running, const QDateTime &now) const
 {
     QList<RunTimeline::Box> boxes;
@@ -151,11 +246,13 @@ QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan>
     }
     // Times of the local clock are slow to add to; the strip shows them local.
     start = start.toUTC();
+    // Only a line taken out while it ran makes the lines differ from the list.
+    const bool asListed = lines.size() == ss.size();
     for (const RunPlanner::LinePlan &p : plan) {
         const ScheduleEdit *line = lines.value(p.index);
         RunTimeline::Box box;
-        box.index = int(ss.indexOf(line));
-        box.sample = line ? line->sampleId() : QString();
+        box.index = asListed ? p.index : int(ss.indexOf(line));
+        box.sample = samples.value(p.index);
         box.start = start;
         box.end = start.addMSecs(qint64(p.seconds * 1000));
         const auto outcome = outcomes.constFind(line);
@@ -176,7 +273,8 @@ QList<RunTimeline::Box> PlanPresenter::boxesOf(const QList<RunPlanner::LinePlan>
 // The lines ahead of those this run ended, from the one it said it began
 // (running since then) or, between two lines, from the next.
 QList<RunTimeline::Box> PlanPresenter::runBoxes(const QList<ScheduleEdit *> &shown,
-                                                const QList<ScheduleLine> &lines, int idx,
+                                                const QList<RunPlanner::LineFacts> &lines,
+                                                const QStringList &samples, int idx,
                                                 const QList<RunPlanner::LinePlan> &runPlan,
                                                 const QDateTime &now) const
 {
@@ -190,7 +288,7 @@ QList<RunTimeline::Box> PlanPresenter::runBoxes(const QList<ScheduleEdit *> &sho
     const QList<RunPlanner::LinePlan> plan
         = from == idx ? runPlan : m_planner.plan(lines, from, exec->settingBefore());
     const bool running = m_begunLine && m_lineBegun.isValid();
-    return boxesOf(plan, shown, running ? m_lineBegun : now, running, now);
+    return boxesOf(plan, shown, samples, running ? m_lineBegun : now, running, now);
 }
 
 void PlanPresenter::setTimeline(RunTimeline *timeline)
@@ -227,11 +325,17 @@ void PlanPresenter::lineBegun(int idx)
     m_promptSince = prompter->prompts().isEmpty() ? QDateTime() : now;
     m_begunLine = ss.value(idx);
     m_begun.insert(idx, {m_begunLine, now, false, Exec::Measured});
-    const QList<ScheduleLine> lines = ScheduleEdit::linesOf(ss);
-    const QList<RunPlanner::LinePlan> plan = m_planner.plan(lines, idx, exec->settingBefore());
+    // The line as it begins, for the history and its plan; the others as read.
+    if (m_readOf != ss)
+        readAll();
+    ScheduleLine begun;
+    const bool listed = idx >= 0 && idx < m_readOf.size();
+    if (listed)
+        readLine(idx, &begun);
+    const QList<RunPlanner::LinePlan> plan = m_planner.plan(m_facts, idx, exec->settingBefore());
     m_linePlan = plan.isEmpty() ? RunPlanner::LinePlan() : plan.first();
-    if (idx >= 0 && idx < lines.size())
-        m_history->lineBegun(lines.at(idx), idx);
+    if (listed)
+        m_history->lineBegun(begun, idx);
 }
 
 // The engine names a line by where it began; its last word on a line
@@ -246,8 +350,9 @@ void PlanPresenter::noteEnded(int idx, Exec::LineOutcome outcome)
         RunTimeline::Box ended;
         ended.index = int(ss.indexOf(begun.line));
         ended.sample = begun.line->sampleId();
-        ended.start = begun.at;
-        ended.end = qMax(begun.at, m_clock());
+        // In UTC, as the plan's boxes: the strip compares them all.
+        ended.start = begun.at.toUTC();
+        ended.end = qMax(begun.at, m_clock()).toUTC();
         ended.state = RunTimeline::Ended;
         ended.outcome = outcome;
         auto same = std::find_if(m_endedBoxes.begin(), m_endedBoxes.end(),

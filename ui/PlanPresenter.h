@@ -58,22 +58,35 @@ signals:
     void manualStepsAhead(const QList<RunPlanner::ManualStep> &steps);
 
 public slots:
+    // Reads every line afresh and shows the plan.
     void updatePlan();
+    // The schedule or the run moved on: the lines read before stand, unless
+    // the list itself changed or no run goes on.
+    void scheduleChanged();
     void showHistory();
     void noticedPrompterStat(int count);
 
 private:
+    // The plan as the lines were last read.
+    void showPlan();
+    void readAll();
+    // Reads line i again; true when what the plan takes from it changed.
+    bool readLine(int i, ScheduleLine *value = nullptr);
+    // Part of the lines each turn of the timer, all of them in a second.
+    void readSome();
+    void relabelLines(const QList<RunPlanner::LinePlan> &plan);
     QList<ScheduleEdit *> runList() const;
     void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
     // Boxes of the lines of plan (indices into lines) one after the other
     // from start, the first running when running is set.
     QList<RunTimeline::Box> boxesOf(const QList<RunPlanner::LinePlan> &plan,
-                                    const QList<ScheduleEdit *> &lines, QDateTime start,
-                                    bool running, const QDateTime &now) const;
+                                    const QList<ScheduleEdit *> &lines, const QStringList &samples,
+                                    QDateTime start, bool running, const QDateTime &now) const;
     // What the strip keeps of a line the run ended.
     void noteEnded(int idx, Exec::LineOutcome outcome);
     QList<RunTimeline::Box> runBoxes(const QList<ScheduleEdit *> &shown,
-                                     const QList<ScheduleLine> &lines, int idx,
+                                     const QList<RunPlanner::LineFacts> &lines,
+                                     const QStringList &samples, int idx,
                                      const QList<RunPlanner::LinePlan> &runPlan,
                                      const QDateTime &now) const;
 
@@ -90,6 +103,14 @@ private:
     RunPlanner m_planner {&m_settings};
     std::unique_ptr<HistoryWindow> m_historyWindow;
     QTimer *m_planTimer = nullptr;
+    // The lines as last read, in the order of m_readOf: reading a line's
+    // widgets costs far more than planning from what was read.
+    QList<ScheduleEdit *> m_readOf;
+    QList<RunPlanner::LineFacts> m_facts;
+    QStringList m_samples;
+    QList<qint64> m_shownSeconds; // the expected seconds each line shows; -1: none
+    int m_nextRead = 0;
+    int m_readTurns = 0;
     int m_linesBegun = 0; // in this run
     int m_linesBefore = 0; // begun before the current one
     double m_secondsBefore = 0; // their planned seconds

@@ -41,8 +41,14 @@ void RunInfo::setLine(const QString &text)
 void RunInfo::setFraction(double fraction)
 {
     m_progress->setVisible(fraction >= 0);
-    if (fraction >= 0)
-        m_progress->setValue(int(qBound(0.0, fraction, 1.0) * 1000));
+    if (fraction < 0)
+        return;
+    // The bar paints itself at once when its value moves, and the whole
+    // window's pending paint with it, in the middle of the engine's tick:
+    // it is painted with the rest instead.
+    m_progress->setUpdatesEnabled(false);
+    m_progress->setValue(int(qBound(0.0, fraction, 1.0) * 1000));
+    m_progress->setUpdatesEnabled(true);
 }
 
 void RunInfo::setFinish(const QString &text)

@@ -42,8 +42,10 @@ void RunTimeline::setPlan(const QList<Box> &boxes, const QList<Marker> &markers,
     m_boxes = boxes;
     m_markers = markers;
     m_now = now;
-    QDateTime first = now;
-    QDateTime last = now;
+    // Times of the local clock are slow to compare with the boxes' times,
+    // once a box: the same moment in UTC is not.
+    QDateTime first = now.toUTC();
+    QDateTime last = first;
     for (const Box &b : std::as_const(m_boxes)) {
         first = qMin(first, b.start);
         last = qMax(last, b.end);
@@ -140,9 +142,17 @@ void RunTimeline::paintEvent(QPaintEvent *)
     const QRectF band(margin, margin + markerBand, width() - 2 * margin, boxHeight);
     p.fillRect(band, palette().base());
     // Boxes of less than two pixels are drawn without their border, which
-    // would hide them.
+    // would hide them. Such a box whose pixels the next box's fill covers
+    // is left out: thousands of short lines cost the strip a box a pixel.
+    const qreal dpr = devicePixelRatioF();
+    const auto pixel = [dpr](qreal x) { return qRound(x * dpr); };
     for (int i = 0; i < m_boxes.size(); i++) {
         const QRectF r = boxRect(i);
+        if (r.width() < 2 && i + 1 < m_boxes.size()) {
+            const QRectF next = boxRect(i + 1);
+            if (pixel(next.left()) == pixel(r.left()) && pixel(next.right()) >= pixel(r.right()))
+                continue;
+        }
         p.fillRect(r, colorOf(m_boxes.at(i)));
         if (r.width() >= 2) {
             p.setPen(QColor(96, 96, 96));

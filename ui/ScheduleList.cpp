@@ -59,16 +59,22 @@ void ScheduleList::append(const QList<ScheduleEdit *> &lines)
     showSs();
 }
 
+// The lines of a load join the schedule all at once with its last part:
+// until then whoever reads the schedule (the plan once a second among them)
+// finds it as it was, not a part that grows with every slice.
 void ScheduleList::appendPart(const QList<ScheduleEdit *> &lines, bool last)
 {
-    const int from = int(ss.size());
+    const int from = int(m_arriving.size());
     for (ScheduleEdit *line : lines) {
         connectLine(line);
-        ss.append(line);
+        m_arriving.append(line);
     }
-    place(m_layout, ss, true, from);
-    if (last)
-        emit changed();
+    place(m_layout, m_arriving, true, from, int(ss.size()));
+    if (!last)
+        return;
+    ss.append(m_arriving);
+    m_arriving.clear();
+    emit changed();
 }
 
 ScheduleEdit *ScheduleList::newLine()
@@ -238,16 +244,16 @@ void takeAllItems(QLayout *layout)
 // out the window's lines again: placing n lines would lay them out n times.
 // The layouts wait until all are placed and shown, and lay out once.
 void ScheduleList::place(QGridLayout *layout, const QList<ScheduleEdit *> &lines, bool numbered,
-                         int from)
+                         int from, int firstRow)
 {
     const LayoutHold hold(layout);
     const int count = int(lines.size());
     for (int i = from; i < count; i++) {
         ScheduleEdit *line = lines.at(numbered ? i : count - 1 - i);
-        layout->addWidget(line, i, 0);
+        layout->addWidget(line, firstRow + i, 0);
         line->setInCutBuffer(!numbered);
         if (numbered)
-            line->setNo(i + 1);
+            line->setNo(firstRow + i + 1);
         // As the layout would have it: a line the operator's window hid stays so.
         if (!(line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             line->setVisible(true);
@@ -261,5 +267,6 @@ void ScheduleList::showSs()
     takeAllItems(m_layout);
     place(m_cutWindow->Layout, cutBuffer, false, 0);
     place(m_layout, ss, true, 0);
+    place(m_layout, m_arriving, true, 0, int(ss.size()));
     emit changed();
 }

@@ -39,8 +39,8 @@ public:
     BlockPreview *pointsWindow() const { return m_points.get(); }
     // Lines read from a file, taken at the bottom.
     void append(const QList<ScheduleEdit *> &lines);
-    // Part of a load, shown at the bottom at once; the list says it changed
-    // after the last part only.
+    // Part of a load, shown at the bottom at once; the lines join lines()
+    // with the last part, and the list says it changed then only.
     void appendPart(const QList<ScheduleEdit *> &lines, bool last);
 
 signals:
@@ -74,12 +74,13 @@ private:
     // may be the line whose own cut button is being handled (the most recent
     // line, with a bound of 0).
     void deleteLine(ScheduleEdit *line, bool later);
-    // Places lines from index from on in rows of layout: the schedule's in
-    // order and numbered, the cut buffer's most recent first.
+    // Places lines from index from on in rows of layout from firstRow on:
+    // the schedule's in order and numbered, the cut buffer's most recent first.
     static void place(QGridLayout *layout, const QList<ScheduleEdit *> &lines, bool numbered,
-                      int from);
+                      int from, int firstRow = 0);
 
     QList<ScheduleEdit *> ss;
+    QList<ScheduleEdit *> m_arriving; // of a load not yet ended
     QList<ScheduleEdit *> cutBuffer;
     int m_cutBufferMax = 0;
     std::unique_ptr<LayoutFrame> m_cutWindow;

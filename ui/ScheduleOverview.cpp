@@ -131,11 +131,11 @@ void ScheduleOverview::followSchedule()
     });
     Exec *exec = m_body->engine();
     connect(exec, &Exec::executing, this, [this] {
-        m_model->valuesChanged();
+        m_model->runMoved();
         keepRunningInView();
     });
-    connect(exec, &Exec::lineEnded, m_model, &OverviewModel::valuesChanged);
-    connect(exec, &Exec::finished, m_model, &OverviewModel::valuesChanged);
+    connect(exec, &Exec::lineEnded, m_model, &OverviewModel::runMoved);
+    connect(exec, &Exec::finished, m_model, &OverviewModel::runMoved);
     // Fields edited in the lines and the plan's times, as they are now.
     m_refresh = new QTimer(this);
     m_refresh->setInterval(1000);
