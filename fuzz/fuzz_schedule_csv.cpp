@@ -28,7 +28,11 @@ int lineBreaks(const uint8_t *data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never taken down: lines set up Qt's accessibility, whose statics are
+    // gone before those of this file, and an application taken down after
+    // them would find them gone.
+    static QApplication *app = new QApplication(*argc, *argv);
+    Q_UNUSED(app)
     xrayDataBase.load(QStringLiteral(ORVIDIAN_SOURCE_DIR "/resources/XrayDataBase2.txt"));
     config.readFile(QStringLiteral(ORVIDIAN_SOURCE_DIR "/config/measdefs.cfg"));
     buildMeasDefs();

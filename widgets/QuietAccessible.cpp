@@ -82,8 +82,10 @@ void installOnce()
         return;
     installed = true;
     QAccessible::installFactory(placeholderFor);
-    static Activation activation;
-    QAccessible::installActivationObserver(&activation);
+    // Kept for the whole process: Qt may still tell it of a change while it
+    // takes down an application that outlives the statics of this file.
+    static Activation *activation = new Activation;
+    QAccessible::installActivationObserver(activation);
 }
 
 } // namespace
