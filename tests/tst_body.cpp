@@ -20,6 +20,8 @@
 #include "ui/TargetCtrl.h"
 #include "TestHarness.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -86,6 +88,9 @@ private:
     QStringList logLines() const;
     ScheduleEdit *addLine(const QString &id);
     void fill(ScheduleEdit *line);
+    // n valid lines S1, S2, ... on holders 1, 2, ..., their data files named
+    // by dataFile (1-based).
+    void addFilledLines(int n, const std::function<QString(int)> &dataFile);
     QStringList names(const QList<ScheduleEdit *> &lines) const;
     void apply(const QString &op);
     void startRun(const QStringList &ids);
@@ -140,6 +145,7 @@ private slots:
     void stopWithdrawsPrompts();
     void waitingBannerSaysWhat();
     void checkSummaryInWindow();
+    void checkAgainKeepsTheMarks();
     void stepsToolTipBounded_data();
     void stepsToolTipBounded();
     void resumeFollowsTheStoppedLine();
@@ -231,6 +237,16 @@ void TstBody::fill(ScheduleEdit *line)
     line->setValues(cuLine);
     line->SampleId->setText(id);
     QVERIFY(!line->hasErr);
+}
+
+void TstBody::addFilledLines(int n, const std::function<QString(int)> &dataFile)
+{
+    for (int i = 1; i <= n; i++) {
+        ScheduleEdit *line = addLine(QString("S%1").arg(i));
+        fill(line);
+        line->HolderNo->setText(QString::number(i));
+        line->setDataFile(dataFile(i));
+    }
 }
 
 QStringList TstBody::names(const QList<ScheduleEdit *> &lines) const
@@ -1493,12 +1509,7 @@ void TstBody::waitingBannerSaysWhat()
 void TstBody::checkSummaryInWindow()
 {
     makeBody(QString(), false);
-    for (int i = 1; i <= 4; i++) {
-        ScheduleEdit *line = addLine(QString("S%1").arg(i));
-        fill(line);
-        line->HolderNo->setText(QString::number(i));
-        line->setDataFile(QString("d%1.dat").arg(i));
-    }
+    addFilledLines(4, [](int i) { return QString("d%1.dat").arg(i); });
     const QList<ScheduleEdit *> lines = m_body->schedule();
     lines.at(1)->TargetElm->clear(); // an error
     lines.at(3)->SampleId->clear(); // a warning
@@ -1520,6 +1531,23 @@ void TstBody::checkSummaryInWindow()
     lines.at(3)->SampleId->setText("S4");
     m_body->Check->click();
     QCOMPARE(says->text(), QString("No errors, no warnings"));
+}
+
+// A warning found across the schedule is shown once the line's own checks
+// and those across the schedule are done: checking again does not take the
+// mark off and put it back (each would give the button a new palette, and
+// the style keeps a picture for every palette).
+void TstBody::checkAgainKeepsTheMarks()
+{
+    makeBody(QString(), false);
+    addFilledLines(2, [](int) { return QString("same.dat"); });
+    ScheduleEdit *warned = m_body->schedule().at(1);
+    m_body->Check->click();
+    QVERIFY(warned->hasWarn);
+    const qint64 marked = warned->Warns->palette().cacheKey();
+    m_body->Check->click();
+    QVERIFY(warned->hasWarn);
+    QCOMPARE(warned->Warns->palette().cacheKey(), marked);
 }
 
 void TstBody::stepsToolTipBounded_data()

@@ -54,14 +54,6 @@ namespace {
 // (idle) and "background-color: rgb(255, 255, 128);" (started or resumed).
 const QColor idleGo(211, 255, 241);
 const QColor busyGo(255, 255, 128);
-// A line's own checks and those across the schedule show their marks at
-// once: see ScheduleEdit::holdMarks().
-void holdMarks(const QList<ScheduleEdit *> &lines, bool held)
-{
-    for (ScheduleEdit *line : lines)
-        line->holdMarks(held);
-}
-
 bool readsAsOne(const QString &key)
 {
     return config.value(key, QStringLiteral("1")).trimmed().toInt() == 1;
@@ -468,17 +460,28 @@ void Body::showCheckSummary()
                              .arg(concerned.join(QStringLiteral(", "))));
 }
 
-void Body::checkSchedule()
+// Every line's own checks, then those across the schedule; a line shows
+// its marks once, when both are done (see ScheduleEdit::holdMarks()). The
+// numbers of the lines with errors.
+QStringList Body::checkEveryLine(const QHash<QString, QDateTime> &measured)
 {
     QStringList failing;
-    holdMarks(ss, true);
+    for (ScheduleEdit *line : std::as_const(ss))
+        line->holdMarks(true);
     for (int i = 0; i < ss.size(); i++) {
         ss.at(i)->checkValues(i);
         if (ss.at(i)->hasErr)
             failing << QString::number(i + 1);
     }
-    addScheduleWarnings(RunHistory::measuredFiles(m_history->path()));
-    holdMarks(ss, false);
+    addScheduleWarnings(measured);
+    for (ScheduleEdit *line : std::as_const(ss))
+        line->holdMarks(false);
+    return failing;
+}
+
+void Body::checkSchedule()
+{
+    const QStringList failing = checkEveryLine(RunHistory::measuredFiles(m_history->path()));
     if (failing.isEmpty())
         emit log(QStringLiteral("Schedule checked: every line can be measured."), Qt::black);
     else
@@ -767,16 +770,10 @@ bool Body::checkStartConditions(const QHash<QString, QDateTime> &measured)
         if (gMChanger->manageAll)
             ok = false;
     }
-    holdMarks(ss, true);
-    for (int i = 0; i < ss.size(); i++) {
-        ss.at(i)->checkValues(i);
-        if (ss.at(i)->hasErr) {
-            reportStartError(tr("Some invalid values are in the Schedule."));
-            ok = false;
-        }
+    for (int i = int(checkEveryLine(measured).size()); i > 0; i--) {
+        reportStartError(tr("Some invalid values are in the Schedule."));
+        ok = false;
     }
-    addScheduleWarnings(measured);
-    holdMarks(ss, false);
     return ok;
 }
 

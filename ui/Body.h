@@ -162,6 +162,7 @@ private:
     void setGoLook(const QString &caption, const QColor &colour);
 
     bool checkStartConditions(const QHash<QString, QDateTime> &measured);
+    QStringList checkEveryLine(const QHash<QString, QDateTime> &measured);
     // measured: the data files the history shows measured into, and when.
     void addScheduleWarnings(const QHash<QString, QDateTime> &measured);
     void reportStartError(const QString &msg);
