@@ -21,16 +21,8 @@ server_pid=""
 sim_pid=""
 app_pid=""
 work=$(mktemp -d)
-stop_all() {
-    stop_pid "$app_pid"
-    stop_pid "$sim_pid"
-    stop_pid "$server_pid"
-    app_pid=""
-    sim_pid=""
-    server_pid=""
-}
 cleanup() {
-    stop_all
+    stop_beamline
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -84,7 +76,7 @@ preview() {
     sleep 1
     import -window root "docs/preview-$lang.png"
     echo "wrote docs/preview-$lang.png"
-    stop_all
+    stop_beamline
 }
 
 timeline() {
@@ -105,7 +97,7 @@ timeline() {
     sleep 1
     import -window root "docs/timeline-$lang.png"
     echo "wrote docs/timeline-$lang.png"
-    stop_all
+    stop_beamline
 }
 
 preview en -e

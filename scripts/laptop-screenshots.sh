@@ -27,9 +27,7 @@ sim_pid=""
 app_pid=""
 work=$(mktemp -d)
 cleanup() {
-    stop_pid "$app_pid"
-    stop_pid "$sim_pid"
-    stop_pid "$server_pid"
+    stop_beamline
     stop_pid "$wm_pid"
     stop_pid "$x_pid"
     rm -rf "$work"

@@ -40,6 +40,17 @@ stop_pid() {
     done
 }
 
+# Stops the program ($app_pid) and the beamline start_beamline started,
+# and forgets them.
+stop_beamline() {
+    stop_pid "$app_pid"
+    stop_pid "$sim_pid"
+    stop_pid "$server_pid"
+    app_pid=""
+    sim_pid=""
+    server_pid=""
+}
+
 # A signal ends the script through its EXIT trap, with the shell's status.
 exit_on_signals() {
     trap 'exit 130' INT

@@ -28,9 +28,7 @@ sim_pid=""
 app_pid=""
 work=$(mktemp -d)
 cleanup() {
-    stop_pid "$app_pid"
-    stop_pid "$sim_pid"
-    stop_pid "$server_pid"
+    stop_beamline
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -22,16 +22,8 @@ server_pid=""
 sim_pid=""
 app_pid=""
 work=$(mktemp -d)
-stop_all() {
-    stop_pid "$app_pid"
-    stop_pid "$sim_pid"
-    stop_pid "$server_pid"
-    app_pid=""
-    sim_pid=""
-    server_pid=""
-}
 cleanup() {
-    stop_all
+    stop_beamline
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,7 +62,7 @@ CFG
             || fail "chromium failed:" "$dir/chromium.log"
         echo "wrote $out"
     done
-    stop_all
+    stop_beamline
 }
 
 shoot ja
