@@ -48,6 +48,8 @@ AUTOSAVE_FILE $work/autosave.csv
 EOF
 cp examples/demo.csv "$work/autosave.csv"
 echo 1 >"$work/autosave.csv.run"
+# As a session that did not end leaves it: only then is the autosave restored.
+: >"$work/autosave.csv.open"
 # A home of its own: no learned durations or history of earlier runs.
 mkdir -p "$work/home"
 HOME="$work/home" QT_LOGGING_RULES="orvidian.exec.busy=false" QT_QPA_PLATFORM=xcb \
