@@ -1,6 +1,7 @@
 #include "TestHarness.h"
 
 #include "widgets/Background.h"
+#include "widgets/ClearButton.h"
 #include "widgets/FileSelectDialog.h"
 #include "widgets/LayoutFrame.h"
 #include "widgets/LookButton.h"
@@ -20,6 +21,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -139,6 +141,8 @@ private slots:
     void fileDialogDefaults();
     void layoutFrame();
     void lookButtonPalettes();
+    void clearButtonWithFirstText_data();
+    void clearButtonWithFirstText();
     // Last: it turns accessibility on for the process.
     void quietAccessible();
 };
@@ -517,6 +521,40 @@ QAccessible::Role roleOf(QWidget *w)
 // Without a tool, the covered widgets answer with a placeholder (no role),
 // those added later too; other widgets keep their own interfaces. Once a
 // tool is active, every covered widget answers with its own.
+void TstWidgets::clearButtonWithFirstText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("empty, then typed") << "" << true;
+    QTest::newRow("empty, cleared again") << "" << false;
+    QTest::newRow("text already") << "Cu" << false;
+}
+
+// The button comes with the field's first text, and clears it as before.
+void TstWidgets::clearButtonWithFirstText()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, typed);
+    QLineEdit field(before);
+    ClearButton::withFirstText(&field);
+    QCOMPARE(field.isClearButtonEnabled(), !before.isEmpty());
+    if (typed) {
+        QTest::keyClicks(&field, "D0");
+        QVERIFY(field.isClearButtonEnabled());
+    } else if (before.isEmpty()) {
+        field.setText("x");
+        field.clear();
+        QVERIFY(field.isClearButtonEnabled());
+    }
+    auto *clear = field.findChild<QToolButton *>();
+    QVERIFY(clear);
+    clear->click();
+    QVERIFY(field.text().isEmpty());
+    // It stays, for the next text.
+    field.setText("Zn");
+    QVERIFY(field.isClearButtonEnabled());
+}
+
 void TstWidgets::quietAccessible()
 {
     QWidget root;
