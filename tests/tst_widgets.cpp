@@ -518,9 +518,6 @@ QAccessible::Role roleOf(QWidget *w)
 
 } // namespace
 
-// Without a tool, the covered widgets answer with a placeholder (no role),
-// those added later too; other widgets keep their own interfaces. Once a
-// tool is active, every covered widget answers with its own.
 void TstWidgets::clearButtonWithFirstText_data()
 {
     QTest::addColumn<QString>("before");
@@ -555,6 +552,9 @@ void TstWidgets::clearButtonWithFirstText()
     QVERIFY(field.isClearButtonEnabled());
 }
 
+// Without a tool, the covered widgets answer with a placeholder (no role),
+// those added later too; other widgets keep their own interfaces. Once a
+// tool is active, every covered widget answers with its own.
 void TstWidgets::quietAccessible()
 {
     QWidget root;
