@@ -152,6 +152,7 @@ private slots:
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
     void autosaveKeepsTheLastChange();
+    void autosaveFollowsEdits();
     void unwritableAutosaveSaidOnce();
     void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
@@ -1695,6 +1696,19 @@ void TstBody::autosaveKeepsTheLastChange()
     delete m_body;
     m_body = nullptr;
     QCOMPARE(autosaved(), shown);
+}
+
+// A field changed with nothing added or removed is saved too, for the next
+// start after a crash to offer it.
+void TstBody::autosaveFollowsEdits()
+{
+    QFile::remove(autosavePath());
+    makeBody();
+    fill(addLine("S1"));
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
+    m_body->schedule().first()->Comment->setText("edited");
+    QVERIFY(m_body->scheduleText().contains("edited"));
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
 }
 
 void TstBody::unwritableAutosaveSaidOnce()

@@ -159,6 +159,10 @@ void Body::createParts()
     connect(m_list.get(), &ScheduleList::deleting, this,
             [this](ScheduleEdit *line) { m_outcomes.remove(line); });
     connect(m_list.get(), &ScheduleList::changed, this, &Body::scheduleChanged);
+    connect(m_list.get(), &ScheduleList::edited, this, [this] {
+        if (m_autosave)
+            m_autosave->linesEdited();
+    });
     connect(m_list.get(), &ScheduleList::log, this,
             qOverload<const QString &, const QColor &>(&Body::log));
     // The panels show what the engine waits on.
@@ -880,7 +884,10 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
 }
 void Body::noticedCurrentExecStage(const QString &stage)
 {
-    StageName->setText(stage);
+    // Said at every tick of the engine; a line edit lays its text out anew
+    // at every setText, also the same one.
+    if (StageName->text() != stage)
+        StageName->setText(stage);
 }
 
 void Body::noticedExecFinished(bool ok)

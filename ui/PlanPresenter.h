@@ -73,7 +73,7 @@ private:
     // Reads line i again; true when what the plan takes from it changed.
     bool readLine(int i, ScheduleLine *value = nullptr);
     // Part of the lines each turn of the timer, all of them in a second.
-    void readSome();
+    void readEdited();
     void relabelLines(const QList<RunPlanner::LinePlan> &plan);
     QList<ScheduleEdit *> runList() const;
     void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
@@ -108,8 +108,8 @@ private:
     QList<ScheduleEdit *> m_readOf;
     QList<RunPlanner::LineFacts> m_facts;
     QStringList m_samples;
+    QList<quint64> m_revisions; // of the lines when read
     QList<qint64> m_shownSeconds; // the expected seconds each line shows; -1: none
-    int m_nextRead = 0;
     int m_readTurns = 0;
     int m_linesBegun = 0; // in this run
     int m_linesBefore = 0; // begun before the current one
