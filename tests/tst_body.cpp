@@ -1338,8 +1338,8 @@ void TstBody::slowLineMovesTheNextEstimates()
     emit exec->measurementStarted(0);
     now = now.addMSecs(qint64(2000 * first.measurementSeconds));
     emit exec->lineEnded(0, Exec::Measured);
-    QVERIFY2(qAbs(seconds(lines.at(1)->expectedText()) - 2 * second) <= 1,
-             qPrintable(lines.at(1)->expectedText()));
+    // Shown at the next turn, unless the next line's start shows it first.
+    WAIT_VERIFY(qAbs(seconds(lines.at(1)->expectedText()) - 2 * second) <= 1);
     QVERIFY2(qAbs(seconds(lines.at(2)->expectedText()) - 2 * third) <= 1,
              qPrintable(lines.at(2)->expectedText()));
     // Line 1 took all it was planned and more; the two after it twice theirs.

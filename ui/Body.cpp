@@ -880,7 +880,9 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     m_outcomes.insert(line, outcome);
     line->setLineColour(LineColours::ofOutcome(outcome));
     m_plan->learnFrom(idx, outcome);
-    scheduleChanged();
+    followSchedule();
+    m_plan->showPlanSoon();
+    showResumePlan();
 }
 void Body::noticedCurrentExecStage(const QString &stage)
 {
@@ -952,6 +954,14 @@ void Body::setAutosave(bool on)
 
 void Body::scheduleChanged()
 {
+    followSchedule();
+    if (m_plan)
+        m_plan->scheduleChanged();
+    showResumePlan();
+}
+
+void Body::followSchedule()
+{
     exec->followLines(ss);
     if (exec->isRunning() && CurrentNo->text() != QLatin1String("-")) {
         const int at = int(ss.indexOf(exec->currentLine()));
@@ -960,9 +970,6 @@ void Body::scheduleChanged()
     }
     if (m_autosave)
         m_autosave->scheduleChanged();
-    if (m_plan)
-        m_plan->scheduleChanged();
-    showResumePlan();
 }
 
 QByteArray Body::readAutosave()

@@ -130,6 +130,17 @@ void PlanPresenter::scheduleChanged()
     showPlan();
 }
 
+void PlanPresenter::showPlanSoon()
+{
+    if (m_planDue)
+        return;
+    m_planDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_planDue)
+            scheduleChanged();
+    });
+}
+
 void PlanPresenter::relabelLines(const QList<RunPlanner::LinePlan> &plan)
 {
     QList<qint64> shown(ss.size(), -1);
@@ -148,6 +159,7 @@ void PlanPresenter::relabelLines(const QList<RunPlanner::LinePlan> &plan)
 
 void PlanPresenter::showPlan()
 {
+    m_planDue = false;
     m_planner.setChangers(
         {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
     const QDateTime now = m_clock();
