@@ -53,9 +53,10 @@ Restore the saved schedule? (The loaded lines go to the cut buffer.)</source>
                           program and the mode changers that manage all are ready
   -autostart-timeout S    wait at most S seconds for that, 0 to 86400 (default 60;
                           0 gives up unless they are ready at the first check)
-  -restore                restore the schedule saved automatically during the last
-                          session without asking (with -autostart it is restored
-                          only when this is given; the run then resumes This(here))
+  -restore                restore the schedule saved automatically by a last
+                          session that did not end (killed, a crash) without asking
+                          (with -autostart it is restored only when this is given;
+                          the run then resumes This(here))
   -log FILE               append every log line to FILE with its time and level,
                           a new file each day (run.log is written as
                           run-2026-12-31.log)
