@@ -7,6 +7,7 @@
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
 #include "lines/Blocks.h"
+#include "lines/FieldTexts.h"
 #include "schedule/LineChecks.h"
 #include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
@@ -83,6 +84,7 @@ void ScheduleEdit::build(const ScheduleLine *line, int items)
 {
     QuietAccessible::cover(this);
     setupUi(this);
+    FieldTexts::place(this);
     fitFileFields();
     fillBoxes();
     connectChecks();

@@ -6,6 +6,8 @@
 #include "schedule/ScheduleCsv.h"
 #include "lines/OneBlock.h"
 #include "lines/ScheduleEdit.h"
+#include "app/Startup.h"
+#include "widgets/FieldFrame.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
@@ -15,12 +17,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #ifdef Q_OS_UNIX
@@ -87,6 +92,11 @@ private slots:
     void blockChecks();
     void blockSetupFrames_data();
     void blockSetupFrames();
+    void fieldTexts_data();
+    void fieldTexts();
+    void fieldTextsLookAsLabels_data();
+    void fieldTextsLookAsLabels();
+    void lineWidgetCount();
     void restoredEdgeNamedAsChecked_data();
     void restoredEdgeNamedAsChecked();
     void boxesBuiltLateFollowChecks();
@@ -886,6 +896,195 @@ void TstSchedule::blockSetupFrames()
     QCOMPARE(line.BlockDefStdFrame->isEnabled(), stdEnabled);
     QCOMPARE(!line.BlockDefFileFrame->isHidden(), fileShown);
     QCOMPARE(line.BlockDefUserFrame->isEnabled(), userEnabled);
+}
+
+void TstSchedule::fieldTexts_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese");
+    QTest::addColumn<QString>("editor"); // named by its title; none for a remark
+    const struct
+    {
+        const char *frame;
+        int row;
+        int column;
+        const char *english;
+        const char *japanese;
+        const char *editor;
+    } texts[] = {
+        {"frame", 0, 0, "Holder No.", "ホルダ番号", "HolderNo"},
+        {"frame", 0, 2, "Sample ID", "試料ID", "SampleId"},
+        {"frame", 2, 0, "Req. (Eiter)", "どちらか必須", ""},
+        {"frame_4", 0, 0, "Target Elm.", "対象元素", "TargetElm"},
+        {"frame_4", 0, 1, "Target Edge", "対象エッジ", "TargetCore"},
+        {"frame_4", 2, 0, "Req.", "必須", ""},
+        {"frame_4", 2, 1, "Opt.", "任意", ""},
+        {"frame_3", 0, 0, "File Name", "ファイル名", "DataFile"},
+        {"frame_3", 2, 0, "Opt. (Gen. Auto)", "任意(自動生成)", ""},
+        {"frame_2", 0, 0, "Sample Description/Comment", "試料覚書/コメント", "Comment"},
+        {"frame_2", 2, 0, "Opt.", "任意", ""},
+        {"frame_11", 0, 0, "Ref. Sample", "参照試料", "RefSample"},
+        {"frame_11", 2, 0, "Opt. (Foil)", "任意(対応フォイル)", ""},
+        {"frame_13", 0, 0, "M. Dark", "ダーク", "MeasDark"},
+        {"frame_13", 2, 0, "Opt.", "任意", ""},
+        {"frame_14", 0, 0, "Tuning", "チューニング", "Tuning"},
+        {"frame_14", 2, 0, "Opt.", "任意", ""},
+        {"frame_7", 0, 0, "Mono. Cryst.", "分光結晶", "MonoCrystal"},
+        {"frame_7", 2, 0, "Opt.", "任意", ""},
+        {"frame_5", 0, 0, "Scan Type", "スキャンタイプ", "ScanType"},
+        {"frame_5", 0, 1, "Meas. Mode", "測定モード", "MeasMode"},
+        {"frame_5", 2, 0, "Opt. (Q.)", "任意(Quick)", ""},
+        {"frame_5", 2, 1, "Opt. (T.)", "任意(透過)", ""},
+        {"frame_9", 0, 0, "Block Def. Type", "ブロック設定法", "BlockDefType"},
+        {"frame_9", 2, 0, "Opt. (S.)", "任意(標準)", ""},
+        {"BlockDefStdFrame", 0, 0, "Std. Type", "標準タイプ", "StdBlockType"},
+        {"BlockDefStdFrame", 2, 0, "Opt.(XAFS)", "任意(XAFS)", ""},
+        {"BlockDefFileFrame", 0, 0, "Def. File", "定義ファイル", "BlockDefFile"},
+        {"BlockDefFileFrame", 2, 0, "Opt./Req.", "選択時必須", ""},
+        {"frame_10", 0, 0, "Meas. Time(s)", "計測時間(複数可)", "MeasTimes"},
+        {"frame_10", 2, 0, "Opt. (1/300)", "任意(1/300)", ""},
+        {"BlockDefUserFrame", 0, 1, "Blocks", "ブロック数", "BlockCount"},
+        {"BlockDefUserFrame", 2, 0, "Opt.", "任意", ""},
+        {"BlockDefUserFrame", 0, 3, "Unit", "単位", "BlockUnit"},
+        {"BlockDefUserFrame", 2, 3, "Opt.", "任意", ""},
+    };
+    for (const auto &text : texts)
+        QTest::addRow("%s %d,%d: %s", text.frame, text.row, text.column, text.english)
+            << QString(text.frame) << text.row << text.column << QString(text.english)
+            << QString::fromUtf8(text.japanese) << QString(text.editor);
+}
+
+// Each field shows its title and remark where the form's labels stood, in the
+// interface's language, and the title names the editor below it for a screen
+// reader.
+void TstSchedule::fieldTexts()
+{
+    QFETCH(QString, frame);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    QFETCH(QString, editor);
+    for (const QString &shown : {english, japanese}) {
+        QTranslator translator;
+        if (shown == japanese)
+            QVERIFY(installTranslation(*QCoreApplication::instance(), translator));
+        ScheduleEdit line;
+        QCoreApplication::removeTranslator(&translator);
+        const auto *field = line.findChild<FieldFrame *>(frame);
+        QVERIFY(field);
+        QCOMPARE(field->textAt(row, column), shown);
+        QCOMPARE(field->alignmentAt(row, column),
+                 editor.isEmpty() ? Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter
+                                  : Qt::AlignLeft | Qt::AlignVCenter);
+        if (!editor.isEmpty())
+            QCOMPARE(line.findChild<QWidget *>(editor)->accessibleName(), shown);
+    }
+}
+
+void TstSchedule::fieldTextsLookAsLabels_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("pointSize"); // 0: the application's
+    const QStringList target = {"Target Elm.", "Target Edge"};
+    const QStringList required = {"Req.", "Opt."};
+    QTest::newRow("two columns") << target << required << 160 << true << 0;
+    QTest::newRow("japanese") << QStringList({QString::fromUtf8("対象元素"), "Target Edge"})
+                              << QStringList({QString::fromUtf8("必須"), "Opt."}) << 160 << true
+                              << 0;
+    QTest::newRow("disabled") << target << required << 160 << false << 0;
+    QTest::newRow("larger font, given when shown") << target << required << 200 << true << 15;
+    // Narrower than the titles: each is cut at its own cell, as a label is.
+    QTest::newRow("squeezed") << target << required << 90 << true << 0;
+    QTest::newRow("one title, remark over both columns")
+        << QStringList({"Holder No."}) << QStringList({"Req. (Eiter)"}) << 160 << true << 0;
+}
+
+// A field that paints its texts is laid out and drawn as the field with
+// labels was: the same editors' places and the same picture.
+void TstSchedule::fieldTextsLookAsLabels()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, remarks);
+    QFETCH(int, width);
+    QFETCH(bool, enabled);
+    QFETCH(int, pointSize);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter;
+    QWidget window;
+    // A colour of its own for disabled texts, whatever the platform's.
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(200, 0, 0));
+    window.setPalette(palette);
+    auto *row = new QHBoxLayout(&window);
+    QList<QWidget *> editors[2];
+    QList<QLabel *> labels;
+    FieldFrame *painted = nullptr;
+    for (int kind = 0; kind < 2; kind++) {
+        QFrame *frame = kind == 0 ? new QFrame : (painted = new FieldFrame);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        frame->setFixedWidth(width);
+        auto *grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(3);
+        // A lone title leaves its remark the columns of two editors.
+        const int columns = titles.size() == 1 ? 2 : 1;
+        for (int i = 0; i < 2; i++) {
+            auto *editor = new QLineEdit(QStringLiteral("Cu"));
+            editor->setFocusPolicy(Qt::NoFocus); // no cursor in one of the pictures
+            grid->addWidget(editor, 1, i);
+            editors[kind] << editor;
+        }
+        for (int i = 0; i < titles.size(); i++) {
+            if (painted) {
+                painted->addText(titles.at(i), 0, i);
+                painted->addText(remarks.at(i), 2, i, 1, columns, right);
+            } else {
+                labels << new QLabel(titles.at(i));
+                grid->addWidget(labels.last(), 0, i);
+                labels << new QLabel(remarks.at(i));
+                labels.last()->setAlignment(right);
+                grid->addWidget(labels.last(), 2, i, 1, columns);
+            }
+        }
+        frame->setEnabled(enabled);
+        row->addWidget(frame);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (pointSize > 0) {
+        // Given once the texts were measured: they are measured again.
+        QFont font = window.font();
+        font.setPointSize(pointSize);
+        window.setFont(font);
+        QCoreApplication::sendPostedEvents();
+    }
+    QCOMPARE(painted->texts().size(), labels.size());
+    for (int i = 0; i < labels.size(); i++)
+        QCOMPARE(painted->textRect(i), labels.at(i)->geometry());
+    for (int i = 0; i < 2; i++)
+        QCOMPARE(editors[1].at(i)->geometry(), editors[0].at(i)->geometry());
+    QCOMPARE(painted->grab().toImage(), labels.first()->parentWidget()->grab().toImage());
+}
+
+// What a line builds: the fields' frames paint their titles and remarks, so
+// that no label comes back for them unnoticed.
+void TstSchedule::lineWidgetCount()
+{
+    ScheduleEdit line;
+    int texts = 0;
+    for (const FieldFrame *field : line.findChildren<FieldFrame *>())
+        texts += int(field->texts().size());
+    QCOMPARE(texts, 35);
+    const qsizetype widgets = line.findChildren<QWidget *>().size();
+    qInfo("a line of quick scan builds %lld widgets", qlonglong(widgets));
+    QVERIFY2(widgets <= 66, qPrintable(QString::number(widgets)));
 }
 
 void TstSchedule::restoredEdgeNamedAsChecked_data()
