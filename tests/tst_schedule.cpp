@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,9 @@ private slots:
     void fieldTextsLookAsLabels_data();
     void fieldTextsLookAsLabels();
     void lineWidgetCount();
+    void blockFileNameShown_data();
+    void blockFileNameShown();
+    void blockFileButtons();
     void restoredEdgeNamedAsChecked_data();
     void restoredEdgeNamedAsChecked();
     void boxesBuiltLateFollowChecks();
@@ -875,23 +879,27 @@ void TstSchedule::blockChecks()
 
 void TstSchedule::blockSetupFrames_data()
 {
+    QTest::addColumn<int>("before");
     QTest::addColumn<int>("method");
     QTest::addColumn<bool>("stdEnabled");
     QTest::addColumn<bool>("fileShown");
     QTest::addColumn<bool>("userEnabled");
-    QTest::newRow("standard") << 0 << true << false << false;
-    QTest::newRow("file") << 1 << false << true << false;
-    QTest::newRow("user") << 2 << true << false << true;
+    QTest::newRow("standard") << 2 << 0 << true << false << false;
+    QTest::newRow("file") << 2 << 1 << false << true << false;
+    QTest::newRow("user") << 2 << 2 << true << false << true;
+    QTest::newRow("file, then standard") << 1 << 0 << true << false << false;
+    QTest::newRow("file, then user") << 1 << 2 << true << false << true;
 }
 
 void TstSchedule::blockSetupFrames()
 {
+    QFETCH(int, before);
     QFETCH(int, method);
     QFETCH(bool, stdEnabled);
     QFETCH(bool, fileShown);
     QFETCH(bool, userEnabled);
     ScheduleEdit line;
-    line.BlockDefType->setCurrentIndex(2);
+    line.BlockDefType->setCurrentIndex(before);
     line.BlockDefType->setCurrentIndex(method);
     QCOMPARE(line.BlockDefStdFrame->isEnabled(), stdEnabled);
     QCOMPARE(!line.BlockDefFileFrame->isHidden(), fileShown);
@@ -973,6 +981,8 @@ void TstSchedule::fieldTexts()
         if (shown == japanese)
             QVERIFY(installTranslation(*QCoreApplication::instance(), translator));
         ScheduleEdit line;
+        // The file field, built when the operator first chooses blocks from a file.
+        line.BlockDefType->setCurrentIndex(1);
         QCoreApplication::removeTranslator(&translator);
         const auto *field = line.findChild<FieldFrame *>(frame);
         QVERIFY(field);
@@ -1073,18 +1083,85 @@ void TstSchedule::fieldTextsLookAsLabels()
     QCOMPARE(painted->grab().toImage(), labels.first()->parentWidget()->grab().toImage());
 }
 
-// What a line builds: the fields' frames paint their titles and remarks, so
-// that no label comes back for them unnoticed.
+// What a line builds: the fields' frames paint their titles and remarks, and
+// the block-file field waits until blocks come from a file, so that neither a
+// label nor a hidden part comes back unnoticed.
 void TstSchedule::lineWidgetCount()
 {
     ScheduleEdit line;
-    int texts = 0;
-    for (const FieldFrame *field : line.findChildren<FieldFrame *>())
-        texts += int(field->texts().size());
-    QCOMPARE(texts, 35);
+    const auto paintedTexts = [&line] {
+        int texts = 0;
+        for (const FieldFrame *field : line.findChildren<FieldFrame *>())
+            texts += int(field->texts().size());
+        return texts;
+    };
+    QCOMPARE(paintedTexts(), 33);
+    QVERIFY(!line.findChild<QWidget *>("BlockDefFileFrame"));
     const qsizetype widgets = line.findChildren<QWidget *>().size();
     qInfo("a line of quick scan builds %lld widgets", qlonglong(widgets));
-    QVERIFY2(widgets <= 66, qPrintable(QString::number(widgets)));
+    QVERIFY2(widgets <= 62, qPrintable(QString::number(widgets)));
+
+    // Its frame, the name and two buttons, in the tab order where the form had them.
+    line.BlockDefType->setCurrentIndex(1);
+    QCOMPARE(paintedTexts(), 35);
+    QCOMPARE(line.findChildren<QWidget *>().size(), widgets + 4);
+    const auto nextTabStop = [](QWidget *w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    QCOMPARE(nextTabStop(line.StdBlockType), line.BlockDefFile.get());
+    QCOMPARE(nextTabStop(line.BlockDefFile.get())->objectName(), "BlockDefFileSelect");
+    QCOMPARE(nextTabStop(nextTabStop(line.BlockDefFile.get()))->objectName(), "BlockDefFileSave");
+    QCOMPARE(nextTabStop(nextTabStop(nextTabStop(line.BlockDefFile.get()))), line.MeasTimes);
+}
+
+void TstSchedule::blockFileNameShown_data()
+{
+    QTest::addColumn<QString>("setup"); // of the line read
+    QTest::addColumn<bool>("typed"); // then typed into the field shown
+    QTest::newRow("read with blocks from the file") << "File" << false;
+    QTest::newRow("read with standard blocks, file chosen later") << "Standard" << false;
+    QTest::newRow("typed after reading") << "File" << true;
+}
+
+// The block-file field, built when first shown, shows the name the line holds,
+// and the line takes what is typed there.
+void TstSchedule::blockFileNameShown()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, typed);
+    ScheduleEdit line;
+    line.setValues({"1", "S1", "c", "", "f.dat", "Cu", "K", "-", "-", "-", "Quick", "Trans", setup,
+                    "XAFS", "blocks/cu.prm", "300", "1", "eV"});
+    QCOMPARE(line.values().at(14), "blocks/cu.prm");
+    line.BlockDefType->setCurrentIndex(1);
+    QVERIFY(!line.BlockDefFileFrame->isHidden());
+    QCOMPARE(line.BlockDefFile->text(), "blocks/cu.prm");
+    QString expected = "blocks/cu.prm";
+    if (typed) {
+        expected = "other.prm";
+        line.BlockDefFile->setText(expected);
+    }
+    QCOMPARE(line.values().at(14), expected);
+    QCOMPARE(line.blockSetupText(), line.BlockDefType->currentText() + ' ' + expected);
+}
+
+// The buttons of the file field, built with it, open the dialog to read a
+// file and to write one.
+void TstSchedule::blockFileButtons()
+{
+    ScheduleEdit line;
+    line.BlockDefType->setCurrentIndex(1);
+    line.BlockDefFileFrame->findChild<QPushButton *>("BlockDefFileSave")->click();
+    QVERIFY(line.blockFileDialog.isBuilt() && line.blockFileDialog->isVisible());
+    QCOMPARE(line.blockFileDialog->acceptMode(), QFileDialog::AcceptSave);
+    line.blockFileDialog->hide();
+    line.BlockDefFileFrame->findChild<QPushButton *>("BlockDefFileSelect")->click();
+    QVERIFY(line.blockFileDialog->isVisible());
+    QCOMPARE(line.blockFileDialog->acceptMode(), QFileDialog::AcceptOpen);
+    line.blockFileDialog->hide();
 }
 
 void TstSchedule::restoredEdgeNamedAsChecked_data()
@@ -1206,6 +1283,7 @@ void TstSchedule::shownColours()
     QCOMPARE(Harness::shownBackground(shown, field.isEmpty()), expected);
     QCOMPARE(line.lineColour(), lineColour);
     QVERIFY(line.styleSheet().isEmpty());
+    line.BlockDefFile.get(); // built when first used
     for (const char *name :
          {"HolderNo", "SampleId", "TargetElm", "TargetCore", "DataFile", "MeasTimes", "Comment",
           "RefSample", "MeasDark", "Tuning", "MonoCrystal", "ScanType", "MeasMode", "BlockDefType",
