@@ -69,4 +69,8 @@ void FieldTexts::place(Ui::ScheduleEdit *form)
         if (text.editor)
             text.editor->setAccessibleName(shown);
     }
+    // Cells the form kept empty: an empty label under the line's number, an
+    // empty frame beside the block nodes.
+    f.frame_12->addText(QString(), 2, 0);
+    f.BlockDefUserFrame->addBlank(0, 5, 3, 1);
 }

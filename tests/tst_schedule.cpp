@@ -97,6 +97,8 @@ private slots:
     void fieldTexts();
     void fieldTextsLookAsLabels_data();
     void fieldTextsLookAsLabels();
+    void emptyCellsKeepTheirPlace_data();
+    void emptyCellsKeepTheirPlace();
     void lineWidgetCount();
     void blockFileNameShown_data();
     void blockFileNameShown();
@@ -1012,6 +1014,9 @@ void TstSchedule::fieldTextsLookAsLabels_data()
     QTest::newRow("larger font, given when shown") << target << required << 200 << true << 15;
     // Narrower than the titles: each is cut at its own cell, as a label is.
     QTest::newRow("squeezed") << target << required << 90 << true << 0;
+    // An empty label keeps room in its column.
+    QTest::newRow("empty title") << QStringList({"", "Target Edge"}) << required << 160 << true
+                                 << 0;
     QTest::newRow("one title, remark over both columns")
         << QStringList({"Holder No."}) << QStringList({"Req. (Eiter)"}) << 160 << true << 0;
 }
@@ -1075,12 +1080,62 @@ void TstSchedule::fieldTextsLookAsLabels()
         window.setFont(font);
         QCoreApplication::sendPostedEvents();
     }
-    QCOMPARE(painted->texts().size(), labels.size());
-    for (int i = 0; i < labels.size(); i++)
-        QCOMPARE(painted->textRect(i), labels.at(i)->geometry());
+    // An empty label has no text to paint: only its room is kept.
+    QList<QLabel *> shown;
+    for (QLabel *label : std::as_const(labels)) {
+        if (!label->text().isEmpty())
+            shown << label;
+    }
+    QCOMPARE(painted->texts().size(), shown.size());
+    for (int i = 0; i < shown.size(); i++)
+        QCOMPARE(painted->textRect(i), shown.at(i)->geometry());
     for (int i = 0; i < 2; i++)
         QCOMPARE(editors[1].at(i)->geometry(), editors[0].at(i)->geometry());
     QCOMPARE(painted->grab().toImage(), labels.first()->parentWidget()->grab().toImage());
+}
+
+void TstSchedule::emptyCellsKeepTheirPlace_data()
+{
+    QTest::addColumn<bool>("label");
+    QTest::newRow("empty frame: no room, but its column") << false;
+    QTest::newRow("empty label: a character's room") << true;
+}
+
+// The form's empty cells (a label under the line's number, a frame beside its
+// block nodes) keep their columns, with the spacing around them, and the room
+// they took.
+void TstSchedule::emptyCellsKeepTheirPlace()
+{
+    QFETCH(bool, label);
+    QWidget window;
+    auto *row = new QVBoxLayout(&window);
+    QPushButton *after[2] = {};
+    for (int kind = 0; kind < 2; kind++) {
+        auto *painted = kind == 1 ? new FieldFrame : nullptr;
+        QFrame *frame = painted ? painted : new QFrame;
+        auto *grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(3);
+        grid->addWidget(new QPushButton(QStringLiteral("before")), 0, 0);
+        grid->addWidget(new QPushButton(QStringLiteral("below")), 1, 0);
+        if (painted && label)
+            painted->addText(QString(), 0, 1, 2, 1);
+        else if (painted)
+            painted->addBlank(0, 1, 2, 1);
+        else
+            grid->addWidget(label ? new QLabel : new QFrame, 0, 1, 2, 1);
+        after[kind] = new QPushButton(QStringLiteral("after"));
+        grid->addWidget(after[kind], 0, 2);
+        grid->setColumnStretch(3, 1);
+        row->addWidget(frame);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(after[1]->geometry(), after[0]->geometry());
+
+    ScheduleEdit line;
+    QVERIFY(line.gridLayout_3->itemAtPosition(2, 0));
+    QVERIFY(line.gridLayout_13->itemAtPosition(0, 5));
 }
 
 // What a line builds: the fields' frames paint their titles and remarks, and
@@ -1099,7 +1154,7 @@ void TstSchedule::lineWidgetCount()
     QVERIFY(!line.findChild<QWidget *>("BlockDefFileFrame"));
     const qsizetype widgets = line.findChildren<QWidget *>().size();
     qInfo("a line of quick scan builds %lld widgets", qlonglong(widgets));
-    QVERIFY2(widgets <= 62, qPrintable(QString::number(widgets)));
+    QVERIFY2(widgets <= 60, qPrintable(QString::number(widgets)));
 
     // Its frame, the name and two buttons, in the tab order where the form had them.
     line.BlockDefType->setCurrentIndex(1);

@@ -9,28 +9,26 @@
 
 // A text's cell: the room is measured as a label measures its plain text
 // (no margin, indent or frame), and a label's size policy (preferred both
-// ways) follows from a minimum at the hint and no maximum.
+// ways) follows from a minimum at the hint and no maximum. A blank takes no
+// room but still counts as an item of its row and column.
 class FieldFrame::TextItem : public QLayoutItem
 {
 public:
     TextItem(const FieldFrame *frame, const QString &text, Qt::Alignment alignment, int row,
-             int column)
+             int column, bool blank = false)
         : m_frame(frame)
         , m_text(text)
         , m_textAlignment(alignment)
         , m_row(row)
         , m_column(column)
+        , m_blank(blank)
     {
     }
 
     QSize sizeHint() const override
     {
-        if (!m_size.isValid()) {
-            // Centring is left out, as a label does, so that no rounding
-            // enters the size.
-            const int flags = int(m_textAlignment & ~(Qt::AlignVCenter | Qt::AlignHCenter));
-            m_size = m_frame->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, m_text).size();
-        }
+        if (!m_size.isValid())
+            m_size = m_blank ? QSize(0, 0) : measured();
         return m_size;
     }
     QSize minimumSize() const override { return sizeHint(); }
@@ -49,11 +47,24 @@ public:
     bool startsAt(int row, int column) const { return row == m_row && column == m_column; }
 
 private:
+    QSize measured() const
+    {
+        const QFontMetrics metrics = m_frame->fontMetrics();
+        // An empty label keeps the room of a character.
+        if (m_text.isEmpty())
+            return QSize(metrics.averageCharWidth(), metrics.lineSpacing());
+        // Centring is left out, as a label does, so that no rounding enters
+        // the size.
+        const int flags = int(m_textAlignment & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+        return metrics.boundingRect(0, 0, 2000, 2000, flags, m_text).size();
+    }
+
     const FieldFrame *m_frame;
     QString m_text;
     Qt::Alignment m_textAlignment;
     int m_row;
     int m_column;
+    bool m_blank;
     QRect m_rect;
     mutable QSize m_size;
 };
@@ -75,7 +86,16 @@ void FieldFrame::addText(const QString &text, int row, int column, int rowSpan, 
     Q_ASSERT(cells);
     auto *item = new TextItem(this, text, alignment, row, column);
     cells->addItem(item, row, column, rowSpan, columnSpan);
-    m_texts.append(item);
+    if (!text.isEmpty())
+        m_texts.append(item);
+}
+
+void FieldFrame::addBlank(int row, int column, int rowSpan, int columnSpan)
+{
+    QGridLayout *cells = grid();
+    Q_ASSERT(cells);
+    cells->addItem(new TextItem(this, QString(), {}, row, column, true), row, column, rowSpan,
+                   columnSpan);
 }
 
 QStringList FieldFrame::texts() const

@@ -20,9 +20,13 @@ public:
     explicit FieldFrame(QWidget *parent = nullptr);
 
     // Puts text into a cell of the frame's grid layout, which the frame must
-    // have.
+    // have. An empty text keeps the room of an empty label and is not one of
+    // texts().
     void addText(const QString &text, int row, int column, int rowSpan = 1, int columnSpan = 1,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    // A cell that takes no room but holds its place, as an empty frame did:
+    // its column and row keep the grid's spacing.
+    void addBlank(int row, int column, int rowSpan = 1, int columnSpan = 1);
     // The texts in the order they were added.
     QStringList texts() const;
     // The text whose cell starts at row and column, empty when there is none.
