@@ -50,7 +50,7 @@ BlockFileField::Parts BlockFileField::build(QWidget *parent, QGridLayout *grid, 
                                QCoreApplication::translate("ScheduleEdit", "Sel."), frame);
     cells->addWidget(parts.select, 1, 1);
     frame->addText(QCoreApplication::translate("ScheduleEdit", "Opt./Req."), 2, 0, 1, 1,
-                   Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+                   FieldFrame::remarkAlignment);
     parts.save = smallButton("BlockDefFileSave",
                              QCoreApplication::translate("ScheduleEdit", "Save"), frame);
     const QString saves = QCoreApplication::translate(

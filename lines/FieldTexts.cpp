@@ -6,7 +6,7 @@
 
 void FieldTexts::place(Ui::ScheduleEdit *form)
 {
-    constexpr Qt::Alignment remark = Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter;
+    constexpr Qt::Alignment remark = FieldFrame::remarkAlignment;
     constexpr Qt::Alignment title = Qt::AlignLeft | Qt::AlignVCenter;
     Ui::ScheduleEdit &f = *form;
     // The cells the form's labels had; a title's editor is the one below it.

@@ -17,6 +17,10 @@ class FieldFrame : public QFrame
     Q_OBJECT
 
 public:
+    // A remark sits right-aligned below its editor.
+    static constexpr Qt::Alignment remarkAlignment
+        = Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter;
+
     explicit FieldFrame(QWidget *parent = nullptr);
 
     // Puts text into a cell of the frame's grid layout, which the frame must
