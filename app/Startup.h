@@ -30,3 +30,8 @@ bool installTranslation(QCoreApplication &app, QTranslator &translator);
 // A file-size limit makes a write past it raise SIGXFSZ, which ends the
 // program at once; ignored, the write fails and the program says so.
 void ignoreFileSizeSignal();
+
+// Without TZ the C library looks at /etc/localtime again at every local time
+// asked for (a file status call each, thousands a minute in a fast run).
+// Named in TZ it is read once; a program started with TZ keeps it.
+void readTimeZoneOnce();

@@ -23,6 +23,7 @@
 
 #include "app/Config.h"
 #include "app/MeasDefs.h"
+#include "app/Startup.h"
 #include "ui/Body.h"
 
 #include <QApplication>
@@ -243,6 +244,7 @@ int main(int argc, char **argv)
 {
     qInstallMessageHandler(quietDebug);
     setUpBench();
+    readTimeZoneOnce();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--child") && args.value(1) == QLatin1String("load"))

@@ -84,6 +84,7 @@ int programChild(int argc, char **argv, bool english)
     config.parseArgs(args);
     QString unread;
     const bool configRead = readConfiguration(&unread);
+    readTimeZoneOnce();
     QApplication app(argc, argv);
     FirstPaint watch(clock);
     app.installEventFilter(&watch);

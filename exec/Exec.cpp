@@ -15,6 +15,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcExecBusy, "orvidian.exec.busy")
@@ -181,9 +183,17 @@ void Exec::followLines(const QList<QObject *> &ss)
             at = i == m_ss.size() ? int(ss.size()) : int(ss.indexOf(m_ss.at(i).data()));
     }
     const bool gone = m_current && !ss.contains(m_current);
-    m_ss.clear();
-    for (QObject *line : ss)
-        m_ss << line;
+    // Said at every line's end: the same lines are not taken again.
+    const bool same = m_ss.size() == ss.size()
+        && std::equal(ss.cbegin(), ss.cend(), m_ss.cbegin(),
+                      [](const QObject *line, const QPointer<QObject> &had) {
+                          return line == had.data();
+                      });
+    if (!same) {
+        m_ss.clear();
+        for (QObject *line : ss)
+            m_ss << line;
+    }
     if (at >= 0)
         m_execP = at;
     m_execP = qBound(0, m_execP, int(m_ss.size()));

@@ -24,6 +24,11 @@ RunLearning::RunLearning(QSettings *settings)
     readKept();
 }
 
+RunLearning::~RunLearning()
+{
+    keep();
+}
+
 void RunLearning::setBeamline(const QString &name)
 {
     // The name is any text (an address, a port): as one settings key.
@@ -32,6 +37,7 @@ void RunLearning::setBeamline(const QString &name)
         : QStringLiteral("RunPlanner/%1/").arg(QString::fromLatin1(QUrl::toPercentEncoding(name)));
     if (group == m_group)
         return;
+    keep();
     m_group = group;
     for (int i = 0; i < Slots; i++) {
         m_kept[i] = 1;
@@ -83,9 +89,22 @@ void RunLearning::forget()
     for (int i = 0; i < Slots; i++) {
         m_kept[i] = 1;
         m_run[i] = Sums();
+        m_unwritten[i] = false;
         if (m_settings)
             m_settings->setValue(key(i), 1.0);
     }
+}
+
+void RunLearning::keep()
+{
+    if (!m_settings)
+        return;
+    for (int i = 0; i < Slots; i++) {
+        if (m_unwritten[i])
+            m_settings->setValue(key(i), factor(Slot(i)));
+        m_unwritten[i] = false;
+    }
+    m_lastWrite.start();
 }
 
 RunLearning::Slot RunLearning::measurementSlot(LineDuration::ScanKind kind)
@@ -128,9 +147,8 @@ void RunLearning::learn(Slot slot, double expected, double observed)
         return;
     m_run[slot].expected += expected;
     m_run[slot].observed += observed;
-    if (!m_settings)
-        return;
     // The partner's figure moves with this one until it has a line of its own.
-    for (const Slot s : {slot, partner(slot)})
-        m_settings->setValue(key(s), factor(s));
+    m_unwritten[slot] = m_unwritten[partner(slot)] = true;
+    if (!m_lastWrite.isValid() || m_lastWrite.hasExpired(writeGapMs))
+        keep();
 }

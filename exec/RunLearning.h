@@ -2,6 +2,7 @@
 
 #include "exec/LineDuration.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QSettings;
@@ -27,6 +28,9 @@ public:
     // The figures are kept in settings (not owned) under "RunPlanner/";
     // nullptr keeps them for this session only.
     explicit RunLearning(QSettings *settings = nullptr);
+    ~RunLearning();
+    RunLearning(const RunLearning &) = delete;
+    RunLearning &operator=(const RunLearning &) = delete;
 
     // The beamline the figures are of (the message server and the
     // measurement program, say): each keeps its own, so that a simulation's
@@ -46,6 +50,12 @@ public:
                  double observedPreparation);
     // Back to the factors 1, in the settings too.
     void forget();
+    // Writes what was learned since the last write. Lines that end within
+    // writeGapMs of a write are written together later (each write is a
+    // settings file written and locked), at the latest by this call (at a
+    // run's end) or when the figures are destroyed.
+    void keep();
+    static constexpr qint64 writeGapMs = 30000;
 
 private:
     enum Slot { QuickSlot, StepSlot, ChangeSlot, MoveSlot, Slots };
@@ -68,4 +78,6 @@ private:
     QString m_group = QStringLiteral("RunPlanner/");
     double m_kept[Slots] = {1, 1, 1, 1}; // as the run began
     Sums m_run[Slots];
+    bool m_unwritten[Slots] = {};
+    QElapsedTimer m_lastWrite;
 };

@@ -153,6 +153,8 @@ OneBlock *Blocks::buildNode(int i)
     connect(node, &OneBlock::newStartPos, this, [this, i] { startPosUpdated(i); });
     connect(node, &OneBlock::newPoints, this, [this, i] { pointsUpdated(i); });
     connect(node, &OneBlock::newDelta, this, [this, i] { deltaUpdated(i); });
+    for (QLineEdit *text : {node->StartPos, node->Points, node->Delta})
+        connect(text, &QLineEdit::textChanged, this, &Blocks::edited);
     if (m_untouched.shown)
         node->showNode();
     if (i > 0 && m_untouched.hiddenBeyondCount && i > blockCount)

@@ -67,6 +67,10 @@ public slots:
     void pointsUpdated(int idx);
     void deltaUpdated(int idx);
 
+signals:
+    // A node's text changed: typed, or set by the set's operations.
+    void edited();
+
 private:
     // What a node that no operation has touched holds since setupNodes.
     struct Untouched

@@ -221,13 +221,23 @@ void ScheduleEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void ScheduleEdit::connectChecks()
 {
+    // Whoever keeps what it read of the line (the plan, the autosave) reads
+    // it again only when its revision moved.
+    noteEdited();
     for (QLineEdit *edit :
-         {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment, RefSample, MeasTimes})
+         {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment, RefSample, MeasTimes}) {
         connect(edit, &QLineEdit::editingFinished, this, &ScheduleEdit::silentCheck);
+        connect(edit, &QLineEdit::textChanged, this, &ScheduleEdit::noteEdited);
+    }
+    const auto chosen = [this] {
+        noteEdited();
+        silentCheck();
+    };
     for (QComboBox *box :
          {MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType, StdBlockType, BlockUnit})
-        connect(box, &QComboBox::currentIndexChanged, this, &ScheduleEdit::silentCheck);
-    connect(BlockCount, &QSpinBox::valueChanged, this, &ScheduleEdit::silentCheck);
+        connect(box, &QComboBox::currentIndexChanged, this, chosen);
+    connect(BlockCount, &QSpinBox::valueChanged, this, chosen);
+    connect(Exec, &QCheckBox::toggled, this, &ScheduleEdit::noteEdited);
 
     connect(InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
     connect(InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
@@ -238,6 +248,13 @@ void ScheduleEdit::connectChecks()
     m_warnText = LineChecks::noWarnings();
     connect(Errors, &QPushButton::clicked, this, [this] { errBox->show(); });
     connect(Warns, &QPushButton::clicked, this, [this] { warnBox->show(); });
+}
+
+void ScheduleEdit::noteEdited()
+{
+    static quint64 revisions = 0;
+    m_revision = ++revisions;
+    emit edited();
 }
 
 QMessageBox *ScheduleEdit::newListBox(const QString &text)
@@ -271,6 +288,8 @@ void ScheduleEdit::setupBlockSets()
     stepSet->setupNodes(BlockCount->maximum());
     OneBlocksLayout->addWidget(quickSet, 0, 0);
     OneBlocksLayout->addWidget(stepSet, 0, 1);
+    for (Blocks *set : {quickSet, stepSet})
+        connect(set, &Blocks::edited, this, &ScheduleEdit::noteEdited);
 }
 
 // The dialog is built when first used, as the configuration was when the line
@@ -289,6 +308,7 @@ FieldFrame *ScheduleEdit::newBlockFileField()
     fitFileField(field.name);
     setLevel(field.name, LineChecks::Normal);
     connect(field.name, &QLineEdit::editingFinished, this, &ScheduleEdit::silentCheck);
+    connect(field.name, &QLineEdit::textChanged, this, &ScheduleEdit::noteEdited);
     connect(field.select, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
     connect(field.save, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
     return field.frame;
@@ -301,10 +321,12 @@ QString ScheduleEdit::blockFileName() const
 
 void ScheduleEdit::setBlockFileName(const QString &name)
 {
-    if (BlockDefFileFrame.isBuilt())
+    if (BlockDefFileFrame.isBuilt()) {
         BlockDefFile->setText(name);
-    else
+    } else if (name != m_blockFile) {
         m_blockFile = name;
+        noteEdited(); // as the field's change would
+    }
 }
 
 FileSelectDialog *ScheduleEdit::newBlockFileDialog()

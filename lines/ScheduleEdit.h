@@ -70,6 +70,9 @@ public:
         }
     }
     bool isChecked() const override;
+    // Goes up whenever what line() and values() give may have changed; no
+    // two lines, nor a line and one deleted before it, share a revision.
+    quint64 revision() const { return m_revision; }
     // Shows the line (its blocks through their text form) and checks it.
     void setLine(const ScheduleLine &line);
     // The lines as values, a line no longer there as an unchecked one.
@@ -148,6 +151,8 @@ signals:
     void copy();
     void cut();
     void log(const QString &msg, const QColor &c);
+    // A field of the line changed: typed, chosen or set.
+    void edited();
 
 public slots:
     void newTargetSelected();
@@ -176,6 +181,7 @@ protected:
 
 private slots:
     void silentCheck();
+    void noteEdited();
 
 private:
     void build(const ScheduleLine *line, int items);
@@ -219,4 +225,5 @@ private:
     bool m_marksHeld = false;
     bool m_building = false;
     QColor m_lineColour; // painted, not a palette: see setLineColour()
+    quint64 m_revision = 0;
 };

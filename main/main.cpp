@@ -11,6 +11,7 @@
 int main(int argc, char **argv)
 {
     ignoreFileSizeSignal();
+    readTimeZoneOnce();
     // Read before the application is built: the help and a refused option
     // need no display.
     config.parseArgs(argc, argv);

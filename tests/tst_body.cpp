@@ -152,6 +152,7 @@ private slots:
     void closingDuringRunAsksFirst();
     void autosaveFollowsTheSchedule();
     void autosaveKeepsTheLastChange();
+    void autosaveFollowsEdits();
     void unwritableAutosaveSaidOnce();
     void unwritableRunPointSaidOnce();
     void restoreAtStart_data();
@@ -1337,8 +1338,8 @@ void TstBody::slowLineMovesTheNextEstimates()
     emit exec->measurementStarted(0);
     now = now.addMSecs(qint64(2000 * first.measurementSeconds));
     emit exec->lineEnded(0, Exec::Measured);
-    QVERIFY2(qAbs(seconds(lines.at(1)->expectedText()) - 2 * second) <= 1,
-             qPrintable(lines.at(1)->expectedText()));
+    // Shown at the next turn, unless the next line's start shows it first.
+    WAIT_VERIFY(qAbs(seconds(lines.at(1)->expectedText()) - 2 * second) <= 1);
     QVERIFY2(qAbs(seconds(lines.at(2)->expectedText()) - 2 * third) <= 1,
              qPrintable(lines.at(2)->expectedText()));
     // Line 1 took all it was planned and more; the two after it twice theirs.
@@ -1695,6 +1696,19 @@ void TstBody::autosaveKeepsTheLastChange()
     delete m_body;
     m_body = nullptr;
     QCOMPARE(autosaved(), shown);
+}
+
+// A field changed with nothing added or removed is saved too, for the next
+// start after a crash to offer it.
+void TstBody::autosaveFollowsEdits()
+{
+    QFile::remove(autosavePath());
+    makeBody();
+    fill(addLine("S1"));
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
+    m_body->schedule().first()->Comment->setText("edited");
+    QVERIFY(m_body->scheduleText().contains("edited"));
+    WAIT_COMPARE(autosaved(), m_body->scheduleText());
 }
 
 void TstBody::unwritableAutosaveSaidOnce()

@@ -9,6 +9,7 @@
 #include "ui/Body.h"
 #include "ui/LogArea.h"
 #include "ui/TargetCtrl.h"
+#include "widgets/Background.h"
 #include "TestHarness.h"
 
 #include <QApplication>
@@ -504,9 +505,8 @@ void TstFaults::beamlineErrors()
     QCOMPARE(m_body->engine()->flags()->errRemote(), !remoteError.isEmpty());
     const TargetCtrl *target = m_body->targetPanel();
     // A status indicator's colours, set or not.
-    QCOMPARE(target->ErrRemote_->styleSheet(),
-             remoteError.isEmpty() ? QStringLiteral("background-color: rgb(176, 192, 192);")
-                                   : QStringLiteral("background-color: rgb(211, 255, 241);"));
+    QCOMPARE(Background::of(target->ErrRemote_),
+             remoteError.isEmpty() ? QColor(176, 192, 192) : QColor(211, 255, 241));
     QCOMPARE(target->ErrRemoteMsg_->text().trimmed(), remoteError);
 }
 

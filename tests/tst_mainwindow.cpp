@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeView>
 #include <QScreen>
 #include <QSignalSpy>
@@ -185,7 +186,12 @@ void TstMainWindow::logIsADock()
     if (!shows->isChecked())
         shows->setChecked(true);
     QVERIFY(dock->isVisible());
-    QVERIFY(m_body->logWindow()->isVisible());
+    LogArea *log = m_body->logWindow();
+    QVERIFY(log->isVisible());
+    // Laid out at its first showing: the find row below the lines.
+    auto *find = log->findChild<QLineEdit *>("Find");
+    QVERIFY(find);
+    QVERIFY(find->mapTo(log, QPoint(0, 0)).y() > log->LogDisp->geometry().bottom());
 
     m_body->ShowLog->setChecked(true);
     m_body->logWindow()->LogDisp->setFocus();

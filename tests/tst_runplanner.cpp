@@ -89,6 +89,7 @@ private slots:
     void learningConverges();
     void learningKeptBetweenRuns();
     void learningKeptPerBeamline();
+    void learningWrittenTogether();
     void operatorTimeIsNotLearned();
     void opticsModeAsTheEngine_data();
     void opticsModeAsTheEngine();
@@ -439,6 +440,34 @@ void TstRunPlanner::learningKeptPerBeamline()
     QCOMPARE(later.plan(m_lines).at(1).seconds, nominal / 10);
     later.learning().setBeamline(real);
     QCOMPARE(later.plan(m_lines).at(1).seconds, nominal);
+}
+
+// Lines ending one after another are not each a settings file written: the
+// first is written at once, the next ones when the run ends.
+void TstRunPlanner::learningWrittenTogether()
+{
+    addLines({quick("1", "Cu K"), quick("1", "Cu K")});
+    const QString path = m_dir.filePath(QStringLiteral("together.ini"));
+    QFile::remove(path);
+    QSettings settings(path, QSettings::IniFormat);
+    RunPlanner planner(&settings);
+    planner.setOverheads(testOverheads());
+    const RunPlanner::LinePlan first = planner.plan(m_lines).at(0);
+    planner.lineMeasured(first, first.preparationSeconds / 2, first.measurementSeconds / 2);
+    const auto keptEstimate = [&] {
+        RunPlanner later(&settings);
+        later.setOverheads(testOverheads());
+        return later.plan(m_lines).at(1).seconds;
+    };
+    RunPlanner nominal;
+    nominal.setOverheads(testOverheads());
+    const double afterFirst = keptEstimate();
+    QVERIFY(afterFirst < nominal.plan(m_lines).at(1).seconds);
+    const RunPlanner::LinePlan second = planner.plan(m_lines).at(1);
+    planner.lineMeasured(second, second.preparationSeconds * 4, second.measurementSeconds * 4);
+    QCOMPARE(keptEstimate(), afterFirst);
+    planner.learning().keep();
+    QVERIFY(keptEstimate() > afterFirst);
 }
 
 // Half an hour before the operator's OK does not make the beamline slower.

@@ -78,6 +78,8 @@ private slots:
     void scanTypeAloneBringsItsTimes();
     void builtLineBuildsOnlyItsSet_data();
     void builtLineBuildsOnlyItsSet();
+    void revisionFollowsEveryChange_data();
+    void revisionFollowsEveryChange();
     void crystalText_data();
     void crystalText();
     void crystalBounds_data();
@@ -598,6 +600,54 @@ void TstSchedule::builtLineBuildsOnlyItsSet()
     QVERIFY(unused->isHidden());
     QVERIFY(unused->findChildren<OneBlock *>().isEmpty());
     QCOMPARE(used->nodes.at(0)->startPosText(), items.at(18));
+}
+
+// The plan and the autosave read a line again only when its revision moved:
+// a change it misses is a stale estimate or a change lost at a crash.
+void TstSchedule::revisionFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"typed", "chosen", "count", "exec", "node", "unit", "values",
+                               "file chosen, field not built", "file typed in its field"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TstSchedule::revisionFollowsEveryChange()
+{
+    QFETCH(QString, change);
+    ScheduleEdit line;
+    ScheduleEdit other;
+    if (change == "file typed in its field")
+        line.BlockDefFile.get(); // built when first used
+    QVERIFY(line.revision() != other.revision());
+    const quint64 before = line.revision();
+    // What the plan and the autosave read: the text form and the exec mark.
+    const auto read = [&line] { return line.values() << QString::number(line.isChecked()); };
+    const QStringList value = read();
+    QSignalSpy edited(&line, &ScheduleEdit::edited);
+    if (change == "typed")
+        line.SampleId->setText("typed");
+    else if (change == "chosen")
+        line.MeasDark->setCurrentIndex(line.MeasDark->currentIndex() == 0 ? 1 : 0);
+    else if (change == "count")
+        line.BlockCount->setValue(line.BlockCount->value() + 1);
+    else if (change == "exec")
+        line.Exec->toggle();
+    else if (change == "node")
+        line.setInUse()->nodes.at(0)->StartPos->setText("8000");
+    else if (change == "unit")
+        line.BlockUnit->setCurrentIndex(line.BlockUnit->currentIndex() == 0 ? 1 : 0);
+    else if (change == "file chosen, field not built")
+        line.blockFileSelected(m_dir.filePath("missing.prm")); // only named: it cannot be read
+    else if (change == "file typed in its field")
+        line.BlockDefFile->setText("other.prm");
+    else
+        line.setValues({"7"});
+    QVERIFY(read() != value);
+    QVERIFY(line.revision() != before);
+    QVERIFY(line.revision() != other.revision());
+    QVERIFY(!edited.isEmpty());
+    QCOMPARE(line.BlockDefFileFrame.isBuilt(), change == "file typed in its field");
 }
 
 void TstSchedule::fiveItemsChangeFiveFields()

@@ -63,6 +63,7 @@ private slots:
     void foundConfigRead();
     void translation();
     void freedMemoryGoesBack();
+    void timeZoneNamedOnce();
 };
 
 QString TstStartup::write(const QString &name, const QByteArray &content)
@@ -655,6 +656,28 @@ void TstStartup::freedMemoryGoesBack()
 #else
     QSKIP("Only the GNU C library gives freed memory back on request");
 #endif
+}
+
+// Named in TZ, the time zone is read once, not looked up at every local
+// time; a TZ given to the program is its own.
+void TstStartup::timeZoneNamedOnce()
+{
+    const QByteArray had = qgetenv("TZ");
+    const bool hadIt = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    readTimeZoneOnce();
+    const QByteArray named = qgetenv("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    readTimeZoneOnce();
+    const QByteArray given = qgetenv("TZ");
+    if (hadIt)
+        qputenv("TZ", had);
+    else
+        qunsetenv("TZ");
+    QCOMPARE(given, QByteArray("Asia/Tokyo"));
+    if (!QFileInfo::exists("/etc/localtime"))
+        QSKIP("no /etc/localtime here");
+    QCOMPARE(named, QByteArray(":/etc/localtime"));
 }
 
 QTEST_MAIN(TstStartup)

@@ -1,5 +1,7 @@
 #include "TestHarness.h"
 
+#include "widgets/Background.h"
+#include "widgets/ClearButton.h"
 #include "widgets/FileSelectDialog.h"
 #include "widgets/LayoutFrame.h"
 #include "widgets/LookButton.h"
@@ -19,14 +21,23 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
-const QString on = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString off = QStringLiteral("background-color: rgb(176, 192, 192);");
+// An indicator's colours, and the sheets that drew them before.
+const QColor on(211, 255, 241);
+const QColor off(176, 192, 192);
+const QString onSheet = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString offSheet = QStringLiteral("background-color: rgb(176, 192, 192);");
 
-// Counts the repolishes a style sheet assignment causes.
-class StyleChanges : public QObject
+QColor stat(const QWidget *indicator)
+{
+    return Background::of(indicator);
+}
+
+// Counts the palette changes (each a repaint) a colour assignment causes.
+class PaletteChanges : public QObject
 {
 public:
     int count = 0;
@@ -34,7 +45,7 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::StyleChange)
+        if (e->type() == QEvent::PaletteChange)
             ++count;
         return false;
     }
@@ -112,7 +123,9 @@ private slots:
     void cleanupTestCase();
 
     void setStatColours();
-    void setStatLeavesEqualSheet();
+    void setStatLooksLikeItsSheet_data();
+    void setStatLooksLikeItsSheet();
+    void setStatLeavesEqualColour();
 
     void targetFlags_data();
     void targetFlags();
@@ -128,6 +141,8 @@ private slots:
     void fileDialogDefaults();
     void layoutFrame();
     void lookButtonPalettes();
+    void clearButtonWithFirstText_data();
+    void clearButtonWithFirstText();
     // Last: it turns accessibility on for the process.
     void quietAccessible();
 };
@@ -152,26 +167,63 @@ void TstWidgets::cleanupTestCase()
 
 void TstWidgets::setStatColours()
 {
-    SetStat stat;
+    SetStat setter;
     QLabel label;
-    stat.setStat(&label, true);
-    QCOMPARE(label.styleSheet(), on);
-    stat.setStat(&label, false);
-    QCOMPARE(label.styleSheet(), off);
+    setter.setStat(&label, true);
+    QCOMPARE(stat(&label), on);
+    QVERIFY(label.autoFillBackground());
+    setter.setStat(&label, false);
+    QCOMPARE(stat(&label), off);
 }
 
-void TstWidgets::setStatLeavesEqualSheet()
+void TstWidgets::setStatLooksLikeItsSheet_data()
 {
-    SetStat stat;
+    QTest::addColumn<bool>("f");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("on") << true << onSheet << "Target is Ready";
+    QTest::newRow("off") << false << offSheet << "Target is Ready";
+    QTest::newRow("off, Japanese") << false << offSheet << QString::fromUtf8("分光器θ回転中");
+}
+
+// An indicator as the panels frame it is drawn as its former sheet drew it:
+// the area, the line around it drawn from that colour, and the text.
+void TstWidgets::setStatLooksLikeItsSheet()
+{
+    QFETCH(bool, f);
+    QFETCH(QString, sheet);
+    QFETCH(QString, text);
+    QWidget panel;
+    const auto indicator = [&] {
+        auto *label = new QLabel(text, &panel);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Plain);
+        return label;
+    };
+    QLabel *drawn = indicator();
+    SetStat().setStat(drawn, f);
+    QLabel *like = indicator();
+    like->setStyleSheet(sheet);
+    drawn->setGeometry(0, 0, 160, 24);
+    like->setGeometry(0, 30, 160, 24);
+    panel.resize(160, 54);
+    panel.ensurePolished();
+    // Each as the panel shows it, over what lies behind it.
+    QCOMPARE(panel.grab(drawn->geometry()).toImage(), panel.grab(like->geometry()).toImage());
+}
+
+void TstWidgets::setStatLeavesEqualColour()
+{
+    SetStat setter;
     QLabel label;
-    StyleChanges changes;
+    PaletteChanges changes;
     label.ensurePolished();
     label.installEventFilter(&changes);
     for (const bool f : {true, false}) {
-        stat.setStat(&label, f);
+        setter.setStat(&label, f);
         const int afterFirst = changes.count;
         QVERIFY(afterFirst > 0);
-        stat.setStat(&label, f);
+        setter.setStat(&label, f);
         QCOMPARE(changes.count, afterFirst);
         changes.count = 0;
     }
@@ -197,22 +249,22 @@ void TstWidgets::targetFlags()
     QCOMPARE(cellOf(panel.gridLayout, indicator), QList<int>({t.row, t.column, 1}));
 
     QVERIFY(!(flags.*t.get)());
-    QCOMPARE(indicator->styleSheet(), off);
+    QCOMPARE(stat(indicator), off);
 
     (flags.*t.set)(true);
     QVERIFY((flags.*t.get)());
-    QCOMPARE(indicator->styleSheet(), on);
+    QCOMPARE(stat(indicator), on);
     // Only the flag written changes.
     for (const TargetFlag &other : ::targetFlags) {
         if (&other == &t)
             continue;
         QVERIFY2(!(flags.*other.get)(), other.indicator);
-        QCOMPARE(panel.findChild<QLabel *>(other.indicator)->styleSheet(), off);
+        QCOMPARE(stat(panel.findChild<QLabel *>(other.indicator)), off);
     }
 
     (flags.*t.set)(false);
     QVERIFY(!(flags.*t.get)());
-    QCOMPARE(indicator->styleSheet(), off);
+    QCOMPARE(stat(indicator), off);
 }
 
 void TstWidgets::targetMessages()
@@ -289,7 +341,7 @@ void TstWidgets::modeSelected()
     flags.setModeSelected("4", "M4", "Before");
     flags.setModeSelected(modeNo, modeId, modeName);
     QCOMPARE(panel.SelectedMode_->text(), shown);
-    QCOMPARE(panel.SelectedMode_->styleSheet(), selected ? on : off);
+    QCOMPARE(stat(panel.SelectedMode_), selected ? on : off);
     QCOMPARE(flags.modeSelected(), selected);
     QTEST(flags.modeNumber(), "number");
     QTEST(flags.modeId(), "id");
@@ -330,13 +382,13 @@ void TstWidgets::changerPanel()
     QCOMPARE(flags.modeNumber(), -1);
     for (QLabel *indicator :
          {panel.MChangerReady_, panel.SelectedMode_, panel.ModeChanging_, panel.ModeChangerBusy_})
-        QCOMPARE(indicator->styleSheet(), off);
+        QCOMPARE(stat(indicator), off);
 
     flags.setReady(true);
     flags.setModeChanging(true);
     QVERIFY(flags.isReady());
-    QCOMPARE(panel.MChangerReady_->styleSheet(), on);
-    QCOMPARE(panel.ModeChanging_->styleSheet(), on);
+    QCOMPARE(stat(panel.MChangerReady_), on);
+    QCOMPARE(stat(panel.ModeChanging_), on);
 }
 
 void TstWidgets::changerGoneKeepsBusy()
@@ -350,19 +402,19 @@ void TstWidgets::changerGoneKeepsBusy()
 
     flags.setReady(false);
     QVERIFY(!flags.isReady());
-    QCOMPARE(panel.MChangerReady_->styleSheet(), off);
+    QCOMPARE(stat(panel.MChangerReady_), off);
     QVERIFY(!flags.modeSelected());
     QCOMPARE(panel.SelectedMode_->text(), QString("Selected Mode : --(--)"));
-    QCOMPARE(panel.SelectedMode_->styleSheet(), off);
+    QCOMPARE(stat(panel.SelectedMode_), off);
     QVERIFY(!flags.modeChanging());
-    QCOMPARE(panel.ModeChanging_->styleSheet(), off);
+    QCOMPARE(stat(panel.ModeChanging_), off);
     // The changer's own report of a change is only ended by the changer.
     QVERIFY(flags.modeChangerBusy());
-    QCOMPARE(panel.ModeChangerBusy_->styleSheet(), on);
+    QCOMPARE(stat(panel.ModeChangerBusy_), on);
 
     flags.setModeChangerBusy(false);
     QVERIFY(!flags.modeChangerBusy());
-    QCOMPARE(panel.ModeChangerBusy_->styleSheet(), off);
+    QCOMPARE(stat(panel.ModeChangerBusy_), off);
 }
 
 void TstWidgets::startDir_data()
@@ -465,6 +517,40 @@ QAccessible::Role roleOf(QWidget *w)
 }
 
 } // namespace
+
+void TstWidgets::clearButtonWithFirstText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("empty, then typed") << "" << true;
+    QTest::newRow("empty, cleared again") << "" << false;
+    QTest::newRow("text already") << "Cu" << false;
+}
+
+// The button comes with the field's first text, and clears it as before.
+void TstWidgets::clearButtonWithFirstText()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, typed);
+    QLineEdit field(before);
+    ClearButton::withFirstText(&field);
+    QCOMPARE(field.isClearButtonEnabled(), !before.isEmpty());
+    if (typed) {
+        QTest::keyClicks(&field, "D0");
+        QVERIFY(field.isClearButtonEnabled());
+    } else if (before.isEmpty()) {
+        field.setText("x");
+        field.clear();
+        QVERIFY(field.isClearButtonEnabled());
+    }
+    auto *clear = field.findChild<QToolButton *>();
+    QVERIFY(clear);
+    clear->click();
+    QVERIFY(field.text().isEmpty());
+    // It stays, for the next text.
+    field.setText("Zn");
+    QVERIFY(field.isClearButtonEnabled());
+}
 
 // Without a tool, the covered widgets answer with a placeholder (no role),
 // those added later too; other widgets keep their own interfaces. Once a

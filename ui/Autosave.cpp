@@ -7,6 +7,7 @@
 #include "exec/RunHistory.h"
 #include "exec/RunPoint.h"
 #include "lines/Csv.h"
+#include "lines/ScheduleEdit.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,8 +78,19 @@ void Autosave::scheduleChanged()
         return;
     // The lines of a run end many a second in a long schedule: written
     // together. What a start changes is written before its first line.
+    writeWithin(m_exec->isRunning());
+}
+
+void Autosave::linesEdited()
+{
+    if (m_on)
+        writeWithin(true);
+}
+
+void Autosave::writeWithin(bool spaced)
+{
     qint64 wait = 0;
-    if (m_exec->isRunning() && m_sinceWrite.isValid())
+    if (spaced && m_sinceWrite.isValid())
         wait = qMax<qint64>(0, minWriteGapMs - m_sinceWrite.elapsed());
     if (m_timer->isActive() && m_timer->remainingTime() <= wait)
         return;
@@ -88,11 +100,19 @@ void Autosave::scheduleChanged()
 void Autosave::write()
 {
     m_timer->stop();
-    m_sinceWrite.start();
     const QString path = filePath();
+    QList<quint64> revisions;
+    revisions.reserve(m_lines.size());
+    for (const ScheduleEdit *line : m_lines)
+        revisions << line->revision();
+    if (revisions == m_written && path == m_writtenTo)
+        return;
+    m_sinceWrite.start();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
     const bool ok = m_csv->writeCsv(path, m_lines, &error);
+    m_written = ok ? revisions : QList<quint64>();
+    m_writtenTo = path;
     // Said once when it starts failing, not at every change.
     if (ok)
         m_writeFailures.written(QStringLiteral("autosave"));

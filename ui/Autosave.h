@@ -49,6 +49,9 @@ public:
     // sooner than minWriteGapMs after the last write, never a change left
     // out.
     void scheduleChanged();
+    // Fields of lines changed: written no sooner than minWriteGapMs after the
+    // last write (an operator typing is many changes), never left out.
+    void linesEdited();
     static constexpr int minWriteGapMs = 2000;
     // What the autosave file holds; empty when there is none, or when it is
     // refused (said in the log).
@@ -76,9 +79,14 @@ public slots:
     void write();
 
 private:
+    void writeWithin(bool spaced);
     void writeRunPoint(const RunPoint &point);
 
     const QList<ScheduleEdit *> &m_lines;
+    // The lines' revisions as last written, and where: what is written
+    // again unchanged (a run's line ends change nothing of its lines) is not.
+    QList<quint64> m_written;
+    QString m_writtenTo;
     Exec *m_exec = nullptr;
     RunHistory *m_history = nullptr;
     Csv *m_csv = nullptr;

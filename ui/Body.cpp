@@ -159,6 +159,10 @@ void Body::createParts()
     connect(m_list.get(), &ScheduleList::deleting, this,
             [this](ScheduleEdit *line) { m_outcomes.remove(line); });
     connect(m_list.get(), &ScheduleList::changed, this, &Body::scheduleChanged);
+    connect(m_list.get(), &ScheduleList::edited, this, [this] {
+        if (m_autosave)
+            m_autosave->linesEdited();
+    });
     connect(m_list.get(), &ScheduleList::log, this,
             qOverload<const QString &, const QColor &>(&Body::log));
     // The panels show what the engine waits on.
@@ -876,11 +880,16 @@ void Body::noticedLineEnded(int idx, Exec::LineOutcome outcome)
     m_outcomes.insert(line, outcome);
     line->setLineColour(LineColours::ofOutcome(outcome));
     m_plan->learnFrom(idx, outcome);
-    scheduleChanged();
+    followSchedule();
+    m_plan->showPlanSoon();
+    showResumePlan();
 }
 void Body::noticedCurrentExecStage(const QString &stage)
 {
-    StageName->setText(stage);
+    // Said at every tick of the engine; a line edit lays its text out anew
+    // at every setText, also the same one.
+    if (StageName->text() != stage)
+        StageName->setText(stage);
 }
 
 void Body::noticedExecFinished(bool ok)
@@ -945,6 +954,14 @@ void Body::setAutosave(bool on)
 
 void Body::scheduleChanged()
 {
+    followSchedule();
+    if (m_plan)
+        m_plan->scheduleChanged();
+    showResumePlan();
+}
+
+void Body::followSchedule()
+{
     exec->followLines(ss);
     if (exec->isRunning() && CurrentNo->text() != QLatin1String("-")) {
         const int at = int(ss.indexOf(exec->currentLine()));
@@ -953,9 +970,6 @@ void Body::scheduleChanged()
     }
     if (m_autosave)
         m_autosave->scheduleChanged();
-    if (m_plan)
-        m_plan->scheduleChanged();
-    showResumePlan();
 }
 
 QByteArray Body::readAutosave()

@@ -172,6 +172,9 @@ private:
     QString measuredTime(const QDateTime &t) const;
     Exec::ResumeMode resumeMode() const;
     void scheduleChanged();
+    // What follows the list without the plan: the engine, the line number
+    // shown and the autosave.
+    void followSchedule();
     void setupPlanning();
     void setupLoader();
     void finishLoad(int kept, const QString &loaded);

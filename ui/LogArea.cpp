@@ -2,6 +2,7 @@
 
 #include "exec/Exec.h"
 #include "ui/LogLevel.h"
+#include "widgets/ClearButton.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -49,7 +50,7 @@ void LogArea::setupFind()
     m_find = new QLineEdit(row);
     m_find->setObjectName(QStringLiteral("Find"));
     m_find->setPlaceholderText(tr("Find (Return: next)"));
-    m_find->setClearButtonEnabled(true);
+    ClearButton::withFirstText(m_find);
     layout->addWidget(m_problemsOnly);
     layout->addWidget(m_find, 1);
     gridLayout->addWidget(row, 2, 0);

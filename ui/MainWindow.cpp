@@ -45,9 +45,13 @@ void MainWindow::setupLogDock()
     LogArea *log = m_body->logWindow();
     m_logDock = new QDockWidget(log->windowTitle(), this);
     m_logDock->setObjectName(QStringLiteral("LogDock"));
-    m_logDock->setWidget(log);
-    addDockWidget(Qt::BottomDockWidgetArea, m_logDock);
+    // The dock shows what it is given, and a hidden log is hidden again at
+    // once: it is laid out when it is first shown, not for that moment.
     const bool shown = m_body->ShowLog->isChecked();
+    log->layout()->setEnabled(shown);
+    m_logDock->setWidget(log);
+    log->layout()->setEnabled(true);
+    addDockWidget(Qt::BottomDockWidgetArea, m_logDock);
     log->setVisible(shown);
     m_logDock->setVisible(shown);
     // Either box shows the log, in view: a floating dock comes to the front.

@@ -28,16 +28,16 @@ PlanPresenter::PlanPresenter(const QList<ScheduleEdit *> &lines, Exec *engine, P
     m_planner.setOverheads(RunPlanner::Overheads::fromConfig());
     connect(m_runInfo->historyButton(), &QPushButton::clicked, this, &PlanPresenter::showHistory);
     connect(prompter, &Prompter::stat, this, &PlanPresenter::noticedPrompterStat);
+    connect(exec, &Exec::finished, this, [this] { m_planner.learning().keep(); });
     connect(exec, &Exec::measurementStarted, this, [this] {
         if (m_lineBegun.isValid())
             m_measBegun = m_clock();
     });
-    // Estimates follow edits of the lines too, within a second: a tenth of
-    // the lines is read again at each turn, so that a long schedule never
-    // holds the engine's ticks up for long.
+    // Estimates follow edits of the lines too: a line whose revision moved
+    // is read again at the next turn.
     m_planTimer = new QTimer(this);
     m_planTimer->setInterval(100);
-    connect(m_planTimer, &QTimer::timeout, this, &PlanPresenter::readSome);
+    connect(m_planTimer, &QTimer::timeout, this, &PlanPresenter::readEdited);
     m_planTimer->start();
     updatePlan();
 }
@@ -58,8 +58,10 @@ void PlanPresenter::readAll()
     m_readOf = ss;
     m_facts.clear();
     m_samples.clear();
+    m_revisions.clear();
     m_facts.reserve(ss.size());
     m_samples.reserve(ss.size());
+    m_revisions.reserve(ss.size());
     for (const ScheduleEdit *line : ss) {
         ScheduleLine value;
         if (line)
@@ -67,10 +69,10 @@ void PlanPresenter::readAll()
         value.exec = line && value.exec;
         m_facts << RunPlanner::factsOf(value);
         m_samples << value.sampleId;
+        m_revisions << (line ? line->revision() : 0);
     }
     RunPlanner::link(&m_facts);
     m_shownSeconds = QList<qint64>(ss.size(), -2);
-    m_nextRead = 0;
 }
 
 bool PlanPresenter::readLine(int i, ScheduleLine *value)
@@ -78,6 +80,7 @@ bool PlanPresenter::readLine(int i, ScheduleLine *value)
     const ScheduleEdit *line = m_readOf.value(i);
     if (!line)
         return false;
+    m_revisions[i] = line->revision();
     const ScheduleLine fresh = line->line();
     if (value)
         *value = fresh;
@@ -92,7 +95,7 @@ bool PlanPresenter::readLine(int i, ScheduleLine *value)
     return changed;
 }
 
-void PlanPresenter::readSome()
+void PlanPresenter::readEdited()
 {
     // The time goes on: the progress and the finish follow it each second.
     if (++m_readTurns >= 10)
@@ -105,11 +108,10 @@ void PlanPresenter::readSome()
         return;
     }
     bool changed = false;
-    const int n = int(m_readOf.size());
-    for (int k = 0; k < (n + 9) / 10; k++, m_nextRead++) {
-        if (m_nextRead >= n)
-            m_nextRead = 0;
-        changed = readLine(m_nextRead) || changed;
+    for (int i = 0; i < m_readOf.size(); i++) {
+        const ScheduleEdit *line = m_readOf.at(i);
+        if (line && line->revision() != m_revisions.at(i))
+            changed = readLine(i) || changed;
     }
     if (changed || m_readTurns == 0)
         showPlan();
@@ -126,6 +128,17 @@ void PlanPresenter::scheduleChanged()
     if (m_readOf != ss || !exec->isRunning())
         readAll();
     showPlan();
+}
+
+void PlanPresenter::showPlanSoon()
+{
+    if (m_planDue)
+        return;
+    m_planDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_planDue)
+            scheduleChanged();
+    });
 }
 
 void PlanPresenter::relabelLines(const QList<RunPlanner::LinePlan> &plan)
@@ -146,6 +159,7 @@ void PlanPresenter::relabelLines(const QList<RunPlanner::LinePlan> &plan)
 
 void PlanPresenter::showPlan()
 {
+    m_planDue = false;
     m_planner.setChangers(
         {oMChanger->ready, oMChanger->manageAll, gMChanger->ready, gMChanger->manageAll});
     const QDateTime now = m_clock();

@@ -63,6 +63,10 @@ public slots:
     // The schedule or the run moved on: the lines read before stand, unless
     // the list itself changed or no run goes on.
     void scheduleChanged();
+    // The same at the next turn of the event loop, unless the plan is shown
+    // before: a line's end is followed by the next line's start in the same
+    // tick of the engine, and that start shows the plan.
+    void showPlanSoon();
     void showHistory();
     void noticedPrompterStat(int count);
 
@@ -73,7 +77,7 @@ private:
     // Reads line i again; true when what the plan takes from it changed.
     bool readLine(int i, ScheduleLine *value = nullptr);
     // Part of the lines each turn of the timer, all of them in a second.
-    void readSome();
+    void readEdited();
     void relabelLines(const QList<RunPlanner::LinePlan> &plan);
     QList<ScheduleEdit *> runList() const;
     void showManualSteps(const QList<RunPlanner::ManualStep> &steps, const QDateTime &now);
@@ -108,9 +112,10 @@ private:
     QList<ScheduleEdit *> m_readOf;
     QList<RunPlanner::LineFacts> m_facts;
     QStringList m_samples;
+    QList<quint64> m_revisions; // of the lines when read
     QList<qint64> m_shownSeconds; // the expected seconds each line shows; -1: none
-    int m_nextRead = 0;
     int m_readTurns = 0;
+    bool m_planDue = false; // shown at the next turn
     int m_linesBegun = 0; // in this run
     int m_linesBefore = 0; // begun before the current one
     double m_secondsBefore = 0; // their planned seconds

@@ -93,6 +93,7 @@ void ScheduleList::connectLine(ScheduleEdit *line)
     connect(line, &ScheduleEdit::copy, this, [this, line] { copy(line); });
     connect(line, &ScheduleEdit::cut, this, [this, line] { cut(line); });
     connect(line, &ScheduleEdit::log, this, &ScheduleList::log);
+    connect(line, &ScheduleEdit::edited, this, &ScheduleList::edited);
 }
 
 // A new line shares nothing that must differ between lines: its data file

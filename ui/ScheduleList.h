@@ -46,6 +46,8 @@ public:
 signals:
     // After every operation, once the lines are shown as they now stand.
     void changed();
+    // A field of a line changed (the lines themselves did not).
+    void edited();
     // A line is about to be deleted: its address may come back as another's.
     void deleting(ScheduleEdit *line);
     void log(const QString &msg, const QColor &c);

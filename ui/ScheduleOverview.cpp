@@ -5,6 +5,7 @@
 #include "ui/OverviewModel.h"
 #include "ui/PlainHeader.h"
 #include "ui/ScheduleList.h"
+#include "widgets/ClearButton.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -36,7 +37,7 @@ void ScheduleOverview::setupView()
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("OverviewFind"));
     m_find->setPlaceholderText(tr("Find a sample, holder or data file"));
-    m_find->setClearButtonEnabled(true);
+    ClearButton::withFirstText(m_find);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setFilterRole(OverviewModel::FindRole);
