@@ -141,8 +141,9 @@ public:
     // The block-file field, shown only for blocks from a file: built when
     // first shown or used.
     LazyWidget<FieldFrame> BlockDefFileFrame {[this] { return newBlockFileField(); }};
-    LazyWidget<QLineEdit> BlockDefFile {
-        [this] { return BlockDefFileFrame->findChild<QLineEdit *>(); }};
+    LazyWidget<QLineEdit> BlockDefFile {[this] {
+        return BlockDefFileFrame->findChild<QLineEdit *>(QStringLiteral("BlockDefFile"));
+    }};
     bool saveMode = false;
 
 signals:
