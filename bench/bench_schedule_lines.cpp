@@ -13,6 +13,7 @@
 #include "app/MeasDefs.h"
 #include "app/Startup.h"
 #include "lines/Csv.h"
+#include "lines/FieldTexts.h"
 #include "lines/ScheduleEdit.h"
 #include "ui/OverviewModel.h"
 #include "ui_OneBlock.h"
@@ -90,6 +91,7 @@ QFrame *plainLine(const QStringList &items)
     auto frame = new QFrame;
     Ui::ScheduleEdit ui;
     ui.setupUi(frame);
+    FieldTexts::place(&ui);
     fillPlainCombos(ui);
     const QList<QLineEdit *> edits = {ui.HolderNo, ui.SampleId,  ui.Comment,   ui.RefSample,
                                       ui.DataFile, ui.TargetElm, ui.TargetCore};

@@ -6,7 +6,9 @@
 #include "app/TextUtils.h"
 #include "schedule/BlockFile.h"
 #include "schedule/BlockRules.h"
+#include "lines/BlockFileField.h"
 #include "lines/Blocks.h"
+#include "lines/FieldTexts.h"
 #include "schedule/LineChecks.h"
 #include "lines/OneBlock.h"
 #include "schedule/TargetRules.h"
@@ -83,7 +85,8 @@ void ScheduleEdit::build(const ScheduleLine *line, int items)
 {
     QuietAccessible::cover(this);
     setupUi(this);
-    fitFileFields();
+    FieldTexts::place(this);
+    fitFileField(DataFile);
     fillBoxes();
     connectChecks();
     setupBlockSets();
@@ -108,21 +111,19 @@ void ScheduleEdit::build(const ScheduleLine *line, int items)
 
 // The file fields show a whole generated data file name
 // ("261231-144555-00001-Cu-K" and a little more) without scrolling inside.
-void ScheduleEdit::fitFileFields()
+void ScheduleEdit::fitFileField(QLineEdit *field)
 {
     static int width = 0;
     if (width == 0) {
         const QString longest = QStringLiteral("000000-000000-00000-Mm-L3.dat");
-        width = DataFile->fontMetrics().horizontalAdvance(longest) + 16;
+        width = field->fontMetrics().horizontalAdvance(longest) + 16;
     }
-    for (QLineEdit *field : {DataFile, BlockDefFile}) {
-        field->setMinimumWidth(width);
-        // The form's frame around the field is narrower than that.
-        QWidget *box = field->parentWidget();
-        if (box != this && box->maximumWidth() < width + 8) {
-            box->setMinimumWidth(width + 8);
-            box->setMaximumWidth(width + 8);
-        }
+    field->setMinimumWidth(width);
+    // The form's frame around the field is narrower than that.
+    QWidget *box = field->parentWidget();
+    if (box != this && box->maximumWidth() < width + 8) {
+        box->setMinimumWidth(width + 8);
+        box->setMaximumWidth(width + 8);
     }
 }
 
@@ -223,8 +224,8 @@ void ScheduleEdit::connectChecks()
     // Whoever keeps what it read of the line (the plan, the autosave) reads
     // it again only when its revision moved.
     noteEdited();
-    for (QLineEdit *edit : {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment, RefSample,
-                            BlockDefFile, MeasTimes}) {
+    for (QLineEdit *edit :
+         {HolderNo, SampleId, TargetElm, TargetCore, DataFile, Comment, RefSample, MeasTimes}) {
         connect(edit, &QLineEdit::editingFinished, this, &ScheduleEdit::silentCheck);
         connect(edit, &QLineEdit::textChanged, this, &ScheduleEdit::noteEdited);
     }
@@ -296,9 +297,36 @@ void ScheduleEdit::setupBlockSets()
 void ScheduleEdit::setupBlockFileDialog()
 {
     m_blockFileDir = scheduleFileDir();
-    m_blockFileName = BlockDefFile->text();
-    connect(BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
-    connect(BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
+    m_blockFile = BlockFileField::defaultName();
+    m_blockFileName = m_blockFile;
+}
+
+FieldFrame *ScheduleEdit::newBlockFileField()
+{
+    const BlockFileField::Parts field
+        = BlockFileField::build(frame_6, gridLayout_7, StdBlockType, m_blockFile);
+    fitFileField(field.name);
+    setLevel(field.name, LineChecks::Normal);
+    connect(field.name, &QLineEdit::editingFinished, this, &ScheduleEdit::silentCheck);
+    connect(field.name, &QLineEdit::textChanged, this, &ScheduleEdit::noteEdited);
+    connect(field.select, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
+    connect(field.save, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
+    return field.frame;
+}
+
+QString ScheduleEdit::blockFileName() const
+{
+    return BlockDefFileFrame.isBuilt() ? BlockDefFile->text() : m_blockFile;
+}
+
+void ScheduleEdit::setBlockFileName(const QString &name)
+{
+    if (BlockDefFileFrame.isBuilt()) {
+        BlockDefFile->setText(name);
+    } else if (name != m_blockFile) {
+        m_blockFile = name;
+        noteEdited(); // as the field's change would
+    }
 }
 
 FileSelectDialog *ScheduleEdit::newBlockFileDialog()
@@ -500,7 +528,8 @@ void ScheduleEdit::newBlockDefTypeSelected(int idx)
     if (idx < 0 || idx > 2)
         return;
     BlockDefStdFrame->setEnabled(idx != 1);
-    BlockDefFileFrame->setVisible(idx == 1);
+    if (idx == 1 || BlockDefFileFrame.isBuilt())
+        BlockDefFileFrame->setVisible(idx == 1);
     BlockDefUserFrame->setEnabled(idx == 2);
 }
 
@@ -606,7 +635,7 @@ ScheduleLine ScheduleEdit::fields() const
     line.measMode = MeasMode->currentIndex();
     line.blockSetup = BlockDefType->currentIndex();
     line.stdType = StdBlockType->currentIndex();
-    line.blockFile = BlockDefFile->text();
+    line.blockFile = blockFileName();
     line.measTimes = MeasTimes->text();
     line.blockCount = BlockCount->value();
     line.unit = BlockUnit->currentIndex();
@@ -662,7 +691,7 @@ void ScheduleEdit::showLine(const ScheduleLine &line, int items)
             choice.box->setCurrentIndex(choice.index);
     }
     if (given(item++))
-        BlockDefFile->setText(line.blockFile);
+        setBlockFileName(line.blockFile);
     if (given(item++))
         MeasTimes->setText(line.measTimes);
     if (given(item++))
@@ -748,8 +777,10 @@ bool ScheduleEdit::checkValues(int idx)
         setLevel(checked[field], result.levels[field]);
     for (QWidget *field : std::initializer_list<QWidget *> {
              Comment, RefSample, MeasDark, Tuning, MonoCrystal, ScanType, MeasMode, BlockDefType,
-             StdBlockType, BlockDefFile, BlockCount, BlockUnit})
+             StdBlockType, BlockCount, BlockUnit})
         setLevel(field, LineChecks::Normal);
+    if (BlockDefFileFrame.isBuilt())
+        setLevel(BlockDefFile.get(), LineChecks::Normal);
     markBlocks(result);
     errs = result.errs;
     warns = result.warns;
@@ -829,7 +860,7 @@ void ScheduleEdit::saveBlockDefFile()
 
 void ScheduleEdit::blockFileSelected(const QString &fname)
 {
-    BlockDefFile->setText(fname);
+    setBlockFileName(fname);
     if (saveMode)
         saveBlockFile(fname);
     else

@@ -7,6 +7,7 @@
 #include "schedule/LineChecks.h"
 #include "schedule/LineSource.h"
 #include "schedule/ScheduleLine.h"
+#include "widgets/FieldFrame.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/aAtom.h"
 
@@ -63,7 +64,7 @@ public:
         case 0:
             return kind + QLatin1Char(' ') + StdBlockType->currentText();
         case 1:
-            return kind + QLatin1Char(' ') + BlockDefFile->text();
+            return kind + QLatin1Char(' ') + blockFileName();
         default:
             return kind + QLatin1Char(' ') + QString::number(BlockCount->value());
         }
@@ -137,6 +138,12 @@ public:
     LazyWidget<QMessageBox> errBox {[this] { return newListBox(m_errText); }};
     LazyWidget<QMessageBox> warnBox {[this] { return newListBox(m_warnText); }};
     LazyWidget<FileSelectDialog> blockFileDialog {[this] { return newBlockFileDialog(); }};
+    // The block-file field, shown only for blocks from a file: built when
+    // first shown or used.
+    LazyWidget<FieldFrame> BlockDefFileFrame {[this] { return newBlockFileField(); }};
+    LazyWidget<QLineEdit> BlockDefFile {[this] {
+        return BlockDefFileFrame->findChild<QLineEdit *>(QStringLiteral("BlockDefFile"));
+    }};
     bool saveMode = false;
 
 signals:
@@ -179,7 +186,7 @@ private slots:
 
 private:
     void build(const ScheduleLine *line, int items);
-    void fitFileFields();
+    void fitFileField(QLineEdit *field);
     void showMarks();
     ScheduleLine fields() const;
     bool takeLine(const ScheduleLine &line, int items);
@@ -192,6 +199,9 @@ private:
     void setupBlockFileDialog();
     QMessageBox *newListBox(const QString &text);
     FileSelectDialog *newBlockFileDialog();
+    FieldFrame *newBlockFileField();
+    QString blockFileName() const;
+    void setBlockFileName(const QString &name);
     void runInitialReactions();
     void settlePostedEvents();
     // Checks asked for while held are made once when released.
@@ -209,6 +219,7 @@ private:
     QString m_warnText;
     QString m_blockFileDir; // where the dialog starts
     QString m_blockFileName; // what it preselects
+    QString m_blockFile; // the field's name while the field is not built
     bool m_checksHeld = false;
     bool m_checkAsked = false;
     bool m_inCutBuffer = false;

@@ -6,6 +6,8 @@
 #include "schedule/ScheduleCsv.h"
 #include "lines/OneBlock.h"
 #include "lines/ScheduleEdit.h"
+#include "app/Startup.h"
+#include "widgets/FieldFrame.h"
 #include "widgets/FileSelectDialog.h"
 #include "xray/Units.h"
 #include "xray/XrayDataBase.h"
@@ -15,12 +17,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #ifdef Q_OS_UNIX
@@ -89,6 +95,16 @@ private slots:
     void blockChecks();
     void blockSetupFrames_data();
     void blockSetupFrames();
+    void fieldTexts_data();
+    void fieldTexts();
+    void fieldTextsLookAsLabels_data();
+    void fieldTextsLookAsLabels();
+    void emptyCellsKeepTheirPlace_data();
+    void emptyCellsKeepTheirPlace();
+    void lineWidgetCount();
+    void blockFileNameShown_data();
+    void blockFileNameShown();
+    void blockFileButtons();
     void restoredEdgeNamedAsChecked_data();
     void restoredEdgeNamedAsChecked();
     void boxesBuiltLateFollowChecks();
@@ -591,7 +607,8 @@ void TstSchedule::builtLineBuildsOnlyItsSet()
 void TstSchedule::revisionFollowsEveryChange_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char *change : {"typed", "chosen", "count", "exec", "node", "unit", "values"})
+    for (const char *change : {"typed", "chosen", "count", "exec", "node", "unit", "values",
+                               "file chosen, field not built", "file typed in its field"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -600,6 +617,8 @@ void TstSchedule::revisionFollowsEveryChange()
     QFETCH(QString, change);
     ScheduleEdit line;
     ScheduleEdit other;
+    if (change == "file typed in its field")
+        line.BlockDefFile.get(); // built when first used
     QVERIFY(line.revision() != other.revision());
     const quint64 before = line.revision();
     // What the plan and the autosave read: the text form and the exec mark.
@@ -618,12 +637,17 @@ void TstSchedule::revisionFollowsEveryChange()
         line.setInUse()->nodes.at(0)->StartPos->setText("8000");
     else if (change == "unit")
         line.BlockUnit->setCurrentIndex(line.BlockUnit->currentIndex() == 0 ? 1 : 0);
+    else if (change == "file chosen, field not built")
+        line.blockFileSelected(m_dir.filePath("missing.prm")); // only named: it cannot be read
+    else if (change == "file typed in its field")
+        line.BlockDefFile->setText("other.prm");
     else
         line.setValues({"7"});
     QVERIFY(read() != value);
     QVERIFY(line.revision() != before);
     QVERIFY(line.revision() != other.revision());
     QVERIFY(!edited.isEmpty());
+    QCOMPARE(line.BlockDefFileFrame.isBuilt(), change == "file typed in its field");
 }
 
 void TstSchedule::fiveItemsChangeFiveFields()
@@ -907,27 +931,342 @@ void TstSchedule::blockChecks()
 
 void TstSchedule::blockSetupFrames_data()
 {
+    QTest::addColumn<int>("before");
     QTest::addColumn<int>("method");
     QTest::addColumn<bool>("stdEnabled");
     QTest::addColumn<bool>("fileShown");
     QTest::addColumn<bool>("userEnabled");
-    QTest::newRow("standard") << 0 << true << false << false;
-    QTest::newRow("file") << 1 << false << true << false;
-    QTest::newRow("user") << 2 << true << false << true;
+    QTest::newRow("standard") << 2 << 0 << true << false << false;
+    QTest::newRow("file") << 2 << 1 << false << true << false;
+    QTest::newRow("user") << 2 << 2 << true << false << true;
+    QTest::newRow("file, then standard") << 1 << 0 << true << false << false;
+    QTest::newRow("file, then user") << 1 << 2 << true << false << true;
 }
 
 void TstSchedule::blockSetupFrames()
 {
+    QFETCH(int, before);
     QFETCH(int, method);
     QFETCH(bool, stdEnabled);
     QFETCH(bool, fileShown);
     QFETCH(bool, userEnabled);
     ScheduleEdit line;
-    line.BlockDefType->setCurrentIndex(2);
+    line.BlockDefType->setCurrentIndex(before);
     line.BlockDefType->setCurrentIndex(method);
     QCOMPARE(line.BlockDefStdFrame->isEnabled(), stdEnabled);
     QCOMPARE(!line.BlockDefFileFrame->isHidden(), fileShown);
     QCOMPARE(line.BlockDefUserFrame->isEnabled(), userEnabled);
+}
+
+void TstSchedule::fieldTexts_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese");
+    QTest::addColumn<QString>("editor"); // named by its title; none for a remark
+    const struct
+    {
+        const char *frame;
+        int row;
+        int column;
+        const char *english;
+        const char *japanese;
+        const char *editor;
+    } texts[] = {
+        {"frame", 0, 0, "Holder No.", "ホルダ番号", "HolderNo"},
+        {"frame", 0, 2, "Sample ID", "試料ID", "SampleId"},
+        {"frame", 2, 0, "Req. (Eiter)", "どちらか必須", ""},
+        {"frame_4", 0, 0, "Target Elm.", "対象元素", "TargetElm"},
+        {"frame_4", 0, 1, "Target Edge", "対象エッジ", "TargetCore"},
+        {"frame_4", 2, 0, "Req.", "必須", ""},
+        {"frame_4", 2, 1, "Opt.", "任意", ""},
+        {"frame_3", 0, 0, "File Name", "ファイル名", "DataFile"},
+        {"frame_3", 2, 0, "Opt. (Gen. Auto)", "任意(自動生成)", ""},
+        {"frame_2", 0, 0, "Sample Description/Comment", "試料覚書/コメント", "Comment"},
+        {"frame_2", 2, 0, "Opt.", "任意", ""},
+        {"frame_11", 0, 0, "Ref. Sample", "参照試料", "RefSample"},
+        {"frame_11", 2, 0, "Opt. (Foil)", "任意(対応フォイル)", ""},
+        {"frame_13", 0, 0, "M. Dark", "ダーク", "MeasDark"},
+        {"frame_13", 2, 0, "Opt.", "任意", ""},
+        {"frame_14", 0, 0, "Tuning", "チューニング", "Tuning"},
+        {"frame_14", 2, 0, "Opt.", "任意", ""},
+        {"frame_7", 0, 0, "Mono. Cryst.", "分光結晶", "MonoCrystal"},
+        {"frame_7", 2, 0, "Opt.", "任意", ""},
+        {"frame_5", 0, 0, "Scan Type", "スキャンタイプ", "ScanType"},
+        {"frame_5", 0, 1, "Meas. Mode", "測定モード", "MeasMode"},
+        {"frame_5", 2, 0, "Opt. (Q.)", "任意(Quick)", ""},
+        {"frame_5", 2, 1, "Opt. (T.)", "任意(透過)", ""},
+        {"frame_9", 0, 0, "Block Def. Type", "ブロック設定法", "BlockDefType"},
+        {"frame_9", 2, 0, "Opt. (S.)", "任意(標準)", ""},
+        {"BlockDefStdFrame", 0, 0, "Std. Type", "標準タイプ", "StdBlockType"},
+        {"BlockDefStdFrame", 2, 0, "Opt.(XAFS)", "任意(XAFS)", ""},
+        {"BlockDefFileFrame", 0, 0, "Def. File", "定義ファイル", "BlockDefFile"},
+        {"BlockDefFileFrame", 2, 0, "Opt./Req.", "選択時必須", ""},
+        {"frame_10", 0, 0, "Meas. Time(s)", "計測時間(複数可)", "MeasTimes"},
+        {"frame_10", 2, 0, "Opt. (1/300)", "任意(1/300)", ""},
+        {"BlockDefUserFrame", 0, 1, "Blocks", "ブロック数", "BlockCount"},
+        {"BlockDefUserFrame", 2, 0, "Opt.", "任意", ""},
+        {"BlockDefUserFrame", 0, 3, "Unit", "単位", "BlockUnit"},
+        {"BlockDefUserFrame", 2, 3, "Opt.", "任意", ""},
+    };
+    for (const auto &text : texts)
+        QTest::addRow("%s %d,%d: %s", text.frame, text.row, text.column, text.english)
+            << QString(text.frame) << text.row << text.column << QString(text.english)
+            << QString::fromUtf8(text.japanese) << QString(text.editor);
+}
+
+// Each field shows its title and remark where the form's labels stood, in the
+// interface's language, and the title names the editor below it for a screen
+// reader.
+void TstSchedule::fieldTexts()
+{
+    QFETCH(QString, frame);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    QFETCH(QString, editor);
+    for (const QString &shown : {english, japanese}) {
+        QTranslator translator;
+        if (shown == japanese)
+            QVERIFY(installTranslation(*QCoreApplication::instance(), translator));
+        ScheduleEdit line;
+        // The file field, built when the operator first chooses blocks from a file.
+        line.BlockDefType->setCurrentIndex(1);
+        QCoreApplication::removeTranslator(&translator);
+        const auto *field = line.findChild<FieldFrame *>(frame);
+        QVERIFY(field);
+        QCOMPARE(field->textAt(row, column), shown);
+        QCOMPARE(field->alignmentAt(row, column),
+                 editor.isEmpty() ? Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter
+                                  : Qt::AlignLeft | Qt::AlignVCenter);
+        if (!editor.isEmpty())
+            QCOMPARE(line.findChild<QWidget *>(editor)->accessibleName(), shown);
+    }
+}
+
+void TstSchedule::fieldTextsLookAsLabels_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("pointSize"); // 0: the application's
+    const QStringList target = {"Target Elm.", "Target Edge"};
+    const QStringList required = {"Req.", "Opt."};
+    QTest::newRow("two columns") << target << required << 160 << true << 0;
+    QTest::newRow("japanese") << QStringList({QString::fromUtf8("対象元素"), "Target Edge"})
+                              << QStringList({QString::fromUtf8("必須"), "Opt."}) << 160 << true
+                              << 0;
+    QTest::newRow("disabled") << target << required << 160 << false << 0;
+    QTest::newRow("larger font, given when shown") << target << required << 200 << true << 15;
+    // Narrower than the titles: each is cut at its own cell, as a label is.
+    QTest::newRow("squeezed") << target << required << 90 << true << 0;
+    // An empty label keeps room in its column.
+    QTest::newRow("empty title") << QStringList({"", "Target Edge"}) << required << 160 << true
+                                 << 0;
+    QTest::newRow("one title, remark over both columns")
+        << QStringList({"Holder No."}) << QStringList({"Req. (Eiter)"}) << 160 << true << 0;
+}
+
+// A field that paints its texts is laid out and drawn as the field with
+// labels was: the same editors' places and the same picture.
+void TstSchedule::fieldTextsLookAsLabels()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, remarks);
+    QFETCH(int, width);
+    QFETCH(bool, enabled);
+    QFETCH(int, pointSize);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter;
+    QWidget window;
+    // A colour of its own for disabled texts, whatever the platform's.
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(200, 0, 0));
+    window.setPalette(palette);
+    auto *row = new QHBoxLayout(&window);
+    QList<QWidget *> editors[2];
+    QList<QLabel *> labels;
+    FieldFrame *painted = nullptr;
+    for (int kind = 0; kind < 2; kind++) {
+        QFrame *frame = kind == 0 ? new QFrame : (painted = new FieldFrame);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        frame->setFixedWidth(width);
+        auto *grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(3);
+        // A lone title leaves its remark the columns of two editors.
+        const int columns = titles.size() == 1 ? 2 : 1;
+        for (int i = 0; i < 2; i++) {
+            auto *editor = new QLineEdit(QStringLiteral("Cu"));
+            editor->setFocusPolicy(Qt::NoFocus); // no cursor in one of the pictures
+            grid->addWidget(editor, 1, i);
+            editors[kind] << editor;
+        }
+        for (int i = 0; i < titles.size(); i++) {
+            if (painted) {
+                painted->addText(titles.at(i), 0, i);
+                painted->addText(remarks.at(i), 2, i, 1, columns, right);
+            } else {
+                labels << new QLabel(titles.at(i));
+                grid->addWidget(labels.last(), 0, i);
+                labels << new QLabel(remarks.at(i));
+                labels.last()->setAlignment(right);
+                grid->addWidget(labels.last(), 2, i, 1, columns);
+            }
+        }
+        frame->setEnabled(enabled);
+        row->addWidget(frame);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (pointSize > 0) {
+        // Given once the texts were measured: they are measured again.
+        QFont font = window.font();
+        font.setPointSize(pointSize);
+        window.setFont(font);
+        QCoreApplication::sendPostedEvents();
+    }
+    // An empty label has no text to paint: only its room is kept.
+    QList<QLabel *> shown;
+    for (QLabel *label : std::as_const(labels)) {
+        if (!label->text().isEmpty())
+            shown << label;
+    }
+    QCOMPARE(painted->texts().size(), shown.size());
+    for (int i = 0; i < shown.size(); i++)
+        QCOMPARE(painted->textRect(i), shown.at(i)->geometry());
+    for (int i = 0; i < 2; i++)
+        QCOMPARE(editors[1].at(i)->geometry(), editors[0].at(i)->geometry());
+    QCOMPARE(painted->grab().toImage(), labels.first()->parentWidget()->grab().toImage());
+}
+
+void TstSchedule::emptyCellsKeepTheirPlace_data()
+{
+    QTest::addColumn<bool>("label");
+    QTest::newRow("empty frame: no room, but its column") << false;
+    QTest::newRow("empty label: a character's room") << true;
+}
+
+// The form's empty cells (a label under the line's number, a frame beside its
+// block nodes) keep their columns, with the spacing around them, and the room
+// they took.
+void TstSchedule::emptyCellsKeepTheirPlace()
+{
+    QFETCH(bool, label);
+    QWidget window;
+    auto *row = new QVBoxLayout(&window);
+    QPushButton *after[2] = {};
+    for (int kind = 0; kind < 2; kind++) {
+        auto *painted = kind == 1 ? new FieldFrame : nullptr;
+        QFrame *frame = painted ? painted : new QFrame;
+        auto *grid = new QGridLayout(frame);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(3);
+        grid->addWidget(new QPushButton(QStringLiteral("before")), 0, 0);
+        grid->addWidget(new QPushButton(QStringLiteral("below")), 1, 0);
+        if (painted && label)
+            painted->addText(QString(), 0, 1, 2, 1);
+        else if (painted)
+            painted->addBlank(0, 1, 2, 1);
+        else
+            grid->addWidget(label ? new QLabel : new QFrame, 0, 1, 2, 1);
+        after[kind] = new QPushButton(QStringLiteral("after"));
+        grid->addWidget(after[kind], 0, 2);
+        grid->setColumnStretch(3, 1);
+        row->addWidget(frame);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(after[1]->geometry(), after[0]->geometry());
+
+    ScheduleEdit line;
+    QVERIFY(line.gridLayout_3->itemAtPosition(2, 0));
+    QVERIFY(line.gridLayout_13->itemAtPosition(0, 5));
+}
+
+// What a line builds: the fields' frames paint their titles and remarks, and
+// the block-file field waits until blocks come from a file, so that neither a
+// label nor a hidden part comes back unnoticed.
+void TstSchedule::lineWidgetCount()
+{
+    ScheduleEdit line;
+    const auto paintedTexts = [&line] {
+        int texts = 0;
+        for (const FieldFrame *field : line.findChildren<FieldFrame *>())
+            texts += int(field->texts().size());
+        return texts;
+    };
+    QCOMPARE(paintedTexts(), 33);
+    QVERIFY(!line.findChild<QWidget *>("BlockDefFileFrame"));
+    const qsizetype widgets = line.findChildren<QWidget *>().size();
+    qInfo("a line of quick scan builds %lld widgets", qlonglong(widgets));
+    QVERIFY2(widgets <= 60, qPrintable(QString::number(widgets)));
+
+    // Its frame, the name and two buttons, in the tab order where the form had them.
+    line.BlockDefType->setCurrentIndex(1);
+    QCOMPARE(paintedTexts(), 35);
+    QCOMPARE(line.findChildren<QWidget *>().size(), widgets + 4);
+    const auto nextTabStop = [](QWidget *w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    QCOMPARE(nextTabStop(line.StdBlockType), line.BlockDefFile.get());
+    QCOMPARE(nextTabStop(line.BlockDefFile.get())->objectName(), "BlockDefFileSelect");
+    QCOMPARE(nextTabStop(nextTabStop(line.BlockDefFile.get()))->objectName(), "BlockDefFileSave");
+    QCOMPARE(nextTabStop(nextTabStop(nextTabStop(line.BlockDefFile.get()))), line.MeasTimes);
+}
+
+void TstSchedule::blockFileNameShown_data()
+{
+    QTest::addColumn<QString>("setup"); // of the line read
+    QTest::addColumn<bool>("typed"); // then typed into the field shown
+    QTest::newRow("read with blocks from the file") << "File" << false;
+    QTest::newRow("read with standard blocks, file chosen later") << "Standard" << false;
+    QTest::newRow("typed after reading") << "File" << true;
+}
+
+// The block-file field, built when first shown, shows the name the line holds,
+// and the line takes what is typed there.
+void TstSchedule::blockFileNameShown()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, typed);
+    ScheduleEdit line;
+    line.setValues({"1", "S1", "c", "", "f.dat", "Cu", "K", "-", "-", "-", "Quick", "Trans", setup,
+                    "XAFS", "blocks/cu.prm", "300", "1", "eV"});
+    QCOMPARE(line.values().at(14), "blocks/cu.prm");
+    line.BlockDefType->setCurrentIndex(1);
+    QVERIFY(!line.BlockDefFileFrame->isHidden());
+    QCOMPARE(line.BlockDefFile->text(), "blocks/cu.prm");
+    QString expected = "blocks/cu.prm";
+    if (typed) {
+        expected = "other.prm";
+        line.BlockDefFile->setText(expected);
+    }
+    QCOMPARE(line.values().at(14), expected);
+    QCOMPARE(line.blockSetupText(), line.BlockDefType->currentText() + ' ' + expected);
+}
+
+// The buttons of the file field, built with it, open the dialog to read a
+// file and to write one.
+void TstSchedule::blockFileButtons()
+{
+    ScheduleEdit line;
+    line.BlockDefType->setCurrentIndex(1);
+    line.BlockDefFileFrame->findChild<QPushButton *>("BlockDefFileSave")->click();
+    QVERIFY(line.blockFileDialog.isBuilt() && line.blockFileDialog->isVisible());
+    QCOMPARE(line.blockFileDialog->acceptMode(), QFileDialog::AcceptSave);
+    line.blockFileDialog->hide();
+    line.BlockDefFileFrame->findChild<QPushButton *>("BlockDefFileSelect")->click();
+    QVERIFY(line.blockFileDialog->isVisible());
+    QCOMPARE(line.blockFileDialog->acceptMode(), QFileDialog::AcceptOpen);
+    line.blockFileDialog->hide();
 }
 
 void TstSchedule::restoredEdgeNamedAsChecked_data()
@@ -1049,6 +1388,7 @@ void TstSchedule::shownColours()
     QCOMPARE(Harness::shownBackground(shown, field.isEmpty()), expected);
     QCOMPARE(line.lineColour(), lineColour);
     QVERIFY(line.styleSheet().isEmpty());
+    line.BlockDefFile.get(); // built when first used
     for (const char *name :
          {"HolderNo", "SampleId", "TargetElm", "TargetCore", "DataFile", "MeasTimes", "Comment",
           "RefSample", "MeasDark", "Tuning", "MonoCrystal", "ScanType", "MeasMode", "BlockDefType",
