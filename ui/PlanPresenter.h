@@ -76,7 +76,9 @@ private:
     void readAll();
     // Reads line i again; true when what the plan takes from it changed.
     bool readLine(int i, ScheduleLine *value = nullptr);
-    // Part of the lines each turn of the timer, all of them in a second.
+    // The lines whose revision moved since they were read, at each turn of
+    // the timer; the plan is shown again when they changed it, and once a
+    // second for the time that goes on.
     void readEdited();
     void relabelLines(const QList<RunPlanner::LinePlan> &plan);
     QList<ScheduleEdit *> runList() const;
